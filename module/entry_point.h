@@ -1,0 +1,31 @@
+// The module's only export. The host calls it once after loading the
+// library, hands over its script manager, monitor function and allocator,
+// and receives the module object.
+#ifndef BRACKLE_MODULE_ENTRY_POINT_H
+#define BRACKLE_MODULE_ENTRY_POINT_H
+
+#include "host/call_conv.h"
+#include "host/host_globals.h"
+#include "host/malloc_iface.h"
+#include "host/script_ifaces.h"
+#include "host/script_man.h"
+
+#if defined(_WIN32)
+#define BRK_EXPORT
+#else
+#define BRK_EXPORT __attribute__((visibility("default")))
+#endif
+
+// Stores the three host pointers (always, even when refusing), then returns
+// 0 with null in *result when the script manager or the allocator is
+// missing; otherwise puts the module object, holding one reference, in
+// *result and returns 1 (also when that reference could not create the
+// parameter cache). REQUIRES: `result` is a valid place.
+extern "C" BRK_EXPORT int BRK_CALL ScriptModuleInit(const char* moduleName, IScriptMan* scriptManager,
+                                                    tMPrintfFunc monitorPrintf, IMalloc* allocator,
+                                                    IScriptModule** result);
+
+// The entry point's type, for hosts that look it up by name.
+typedef int(BRK_CALL* tScriptModuleInitFunc)(const char*, IScriptMan*, tMPrintfFunc, IMalloc*, IScriptModule**);
+
+#endif

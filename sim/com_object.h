@@ -1,0 +1,89 @@
+// SimComObject<Iface>: reference counting and QueryInterface for every object
+// the simulated host hands to the module, with each reference entered in
+// the host's ledger under the interface's name.
+//
+// Two lifetimes:
+//  - host-owned objects (services, managers, properties) start with the
+//    host's own reference, which the ledger does not count, and are deleted
+//    by the host, never by Release;
+//  - transient objects (link and object queries, relations) start with no
+//    reference, are counted from the first AddRef the host makes when handing
+//    them out, and delete themselves when the count returns to 0.
+#ifndef BRACKLE_SIM_COM_OBJECT_H
+#define BRACKLE_SIM_COM_OBJECT_H
+
+#include <string>
+
+#include "host/unknown.h"
+
+namespace sim {
+
+class SimHost;
+
+// A base with a virtual destructor, so the host can own objects of any interface.
+class SimObjectBase {
+public:
+    virtual ~SimObjectBase() = default;
+};
+
+enum class Lifetime { HostOwned, Transient };
+
+template <class Iface>
+class SimComObject : public Iface, public SimObjectBase {
+public:
+    SimComObject(SimHost& host, Lifetime lifetime, std::string ledgerName = Iface::kName)
+        : m_host(host), m_lifetime(lifetime), m_ledgerName(std::move(ledgerName)),
+          m_count(lifetime == Lifetime::HostOwned ? 1 : 0) {}
+
+    tResult BRK_CALL QueryInterface(const GUID& iid, void** out) override {
+        if (iid == IID_IUnknown || iid == *Iface::kIid) {
+            *out = static_cast<Iface*>(this);
+            AddRef();
+            return kS_OK;
+        }
+        return QueryOther(iid, out);
+    }
+    tRefCount BRK_CALL AddRef() override;
+    tRefCount BRK_CALL Release() override;
+
+    SimHost& Host() const { return m_host; }
+    // References held beyond the host's own.
+    int ModuleReferences() const { return m_lifetime == Lifetime::HostOwned ? m_count - 1 : m_count; }
+
+protected:
+    // Answers ids other than IUnknown and the object's own; default: none.
+    virtual tResult QueryOther(const GUID&, void**) { return kE_NOINTERFACE; }
+
+private:
+    SimHost& m_host;
+    Lifetime m_lifetime;
+    std::string m_ledgerName;
+    int m_count;
+};
+
+}  // namespace sim
+
+#include "sim/host.h"
+
+namespace sim {
+
+template <class Iface>
+tRefCount BRK_CALL SimComObject<Iface>::AddRef() {
+    m_host.ledger.Acquired(m_ledgerName);
+    return static_cast<tRefCount>(++m_count);
+}
+
+template <class Iface>
+tRefCount BRK_CALL SimComObject<Iface>::Release() {
+    m_host.ledger.Released(m_ledgerName);
+    const int remaining = --m_count;
+    if (remaining == 0 && m_lifetime == Lifetime::Transient) {
+        delete this;
+        return 0;
+    }
+    return static_cast<tRefCount>(remaining < 0 ? 0 : remaining);
+}
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,82 @@
+#include "sim/core_objects.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace sim {
+
+void* BRK_CALL SimMalloc::Alloc(uint32_t size) {
+    ++m_allocCalls;
+    const Faults& faults = Host().faults;
+    if (faults.failAllocAt > 0 &&
+        (m_allocCalls == faults.failAllocAt || (faults.failAllAllocsFrom && m_allocCalls > faults.failAllocAt))) {
+        return nullptr;
+    }
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block != nullptr) Host().ledger.Allocated(block, size);
+    return block;
+}
+
+void BRK_CALL SimMalloc::Free(void* block) {
+    if (block == nullptr) return;
+    // A block the ledger does not know is left alone: freeing it could
+    // corrupt the heap and hide the fault the ledger just recorded.
+    if (Host().ledger.Freed(block)) std::free(block);
+}
+
+IUnknown* BRK_CALL SimScriptMan::GetService(const GUID* iid) { return Host().LookupService(*iid); }
+
+namespace {
+
+std::string DescribeData(const sMultiParm& data) {
+    switch (data.type) {
+        case kMT_Int:
+            return std::to_string(data.i);
+        case kMT_Float:
+            return std::to_string(data.f);
+        case kMT_String:
+            return data.psz ? std::string("\"") + data.psz + "\"" : std::string("\"\"");
+        case kMT_Vector:
+            return data.pVector ? "(" + std::to_string(data.pVector->x) + "," + std::to_string(data.pVector->y) +
+                                      "," + std::to_string(data.pVector->z) + ")"
+                                : std::string("()");
+        case kMT_Bool:
+            return data.i ? "true" : "false";
+        default:
+            return "";
+    }
+}
+
+TimelineEvent MessageEvent(const char* kind, int from, int to, const char* message, const sMultiParm& d1,
+                           const sMultiParm& d2, const sMultiParm& d3) {
+    TimelineEvent event;
+    event.kind = kind;
+    event.object = to;
+    event.value = from;
+    event.text = message ? message : "";
+    event.args = {DescribeData(d1), DescribeData(d2), DescribeData(d3)};
+    return event;
+}
+
+}  // namespace
+
+tResult BRK_CALL SimScriptMan::SendScriptMessage(sMultiParm& reply, int from, int to, const char* message,
+                                                 const sMultiParm& data1, const sMultiParm& data2,
+                                                 const sMultiParm& data3) {
+    Host().timeline.Add(MessageEvent("send", from, to, message, data1, data2, data3));
+    reply.type = nextReply.type;
+    reply.i = nextReply.intValue;
+    if (nextReply.type == kMT_String) {
+        reply.psz = Host().AllocText(nextReply.text);
+        if (reply.psz == nullptr) reply.type = kMT_Undef;
+    }
+    return kS_OK;
+}
+
+tResult BRK_CALL SimScriptMan::PostScriptMessage(int from, int to, const char* message, const sMultiParm& data1,
+                                                 const sMultiParm& data2, const sMultiParm& data3) {
+    Host().timeline.Add(MessageEvent("post", from, to, message, data1, data2, data3));
+    return kS_OK;
+}
+
+}  // namespace sim

@@ -1,0 +1,95 @@
+// The simulated host's own objects: its allocator, its script manager and
+// its null service.
+#ifndef BRACKLE_SIM_CORE_OBJECTS_H
+#define BRACKLE_SIM_CORE_OBJECTS_H
+
+#include "host/malloc_iface.h"
+#include "host/script_man.h"
+#include "sim/com_object.h"
+
+namespace sim {
+
+// The host allocator: every block is entered in the ledger; the fault
+// switches can make the Nth Alloc fail.
+class SimMalloc : public SimComObject<IMalloc> {
+public:
+    explicit SimMalloc(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
+    void* BRK_CALL Alloc(uint32_t size) override;
+    void BRK_CALL Free(void* block) override;
+    BRK_IMPLEMENT_UNUSED_SLOT(5)
+    BRK_IMPLEMENT_UNUSED_SLOT(7)
+    BRK_IMPLEMENT_UNUSED_SLOT(8)
+    BRK_IMPLEMENT_UNUSED_SLOT(9)
+
+    // Alloc calls since the host was made (the allocation sweep's counter).
+    long AllocCalls() const { return m_allocCalls; }
+    void ResetAllocCalls() { m_allocCalls = 0; }
+
+private:
+    long m_allocCalls = 0;
+};
+
+// The script manager: service lookup, manager queries, send and post.
+class SimScriptMan : public SimComObject<IScriptMan> {
+public:
+    explicit SimScriptMan(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
+    IUnknown* BRK_CALL GetService(const GUID* iid) override;
+    tResult BRK_CALL SendScriptMessage(sMultiParm& reply, int from, int to, const char* message,
+                                       const sMultiParm& data1, const sMultiParm& data2,
+                                       const sMultiParm& data3) override;
+    tResult BRK_CALL PostScriptMessage(int from, int to, const char* message, const sMultiParm& data1,
+                                       const sMultiParm& data2, const sMultiParm& data3) override;
+    BRK_IMPLEMENT_UNUSED_SLOT(4)
+    BRK_IMPLEMENT_UNUSED_SLOT(5)
+    BRK_IMPLEMENT_UNUSED_SLOT(6)
+    BRK_IMPLEMENT_UNUSED_SLOT(7)
+    BRK_IMPLEMENT_UNUSED_SLOT(8)
+    BRK_IMPLEMENT_UNUSED_SLOT(9)
+    BRK_IMPLEMENT_UNUSED_SLOT(10)
+    BRK_IMPLEMENT_UNUSED_SLOT(11)
+    BRK_IMPLEMENT_UNUSED_SLOT(12)
+    BRK_IMPLEMENT_UNUSED_SLOT(14)
+    BRK_IMPLEMENT_UNUSED_SLOT(15)
+    BRK_IMPLEMENT_UNUSED_SLOT(16)
+    BRK_IMPLEMENT_UNUSED_SLOT(17)
+    BRK_IMPLEMENT_UNUSED_SLOT(18)
+    BRK_IMPLEMENT_UNUSED_SLOT(19)
+    BRK_IMPLEMENT_UNUSED_SLOT(20)
+    BRK_IMPLEMENT_UNUSED_SLOT(21)
+    BRK_IMPLEMENT_UNUSED_SLOT(22)
+    BRK_IMPLEMENT_UNUSED_SLOT(23)
+    BRK_IMPLEMENT_UNUSED_SLOT(24)
+    BRK_IMPLEMENT_UNUSED_SLOT(25)
+    BRK_IMPLEMENT_UNUSED_SLOT(26)
+
+    // A reply the next SendScriptMessage writes (tests set it); undefined by default.
+    struct {
+        int32_t type = kMT_Undef;
+        int32_t intValue = 0;
+        std::string text;
+    } nextReply;
+
+protected:
+    tResult QueryOther(const GUID& iid, void** out) override { return Host().QueryManager(iid, out); }
+};
+
+// The null service: what a lookup of a missing service yields.
+class SimNullService : public SimComObject<INullScriptService> {
+public:
+    explicit SimNullService(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
+};
+
+// A host-owned manager: answers queries for other managers as the script
+// manager does, since the host's managers answer each other.
+template <class Iface>
+class SimManagerObject : public SimComObject<Iface> {
+public:
+    explicit SimManagerObject(SimHost& host) : SimComObject<Iface>(host, Lifetime::HostOwned) {}
+
+protected:
+    tResult QueryOther(const GUID& iid, void** out) override { return this->Host().QueryManager(iid, out); }
+};
+
+}  // namespace sim
+
+#endif

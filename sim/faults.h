@@ -1,0 +1,26 @@
+// Fault switches of the simulated host: services and managers it pretends
+// not to have, and an allocator that fails on its Nth call.
+#ifndef BRACKLE_SIM_FAULTS_H
+#define BRACKLE_SIM_FAULTS_H
+
+#include <set>
+#include <string>
+
+namespace sim {
+
+struct Faults {
+    // Interface names as the module reports them ("IQuestSrv", "ISimManager").
+    // A missing service is answered with the null service; a missing
+    // manager's query fails with E_NOINTERFACE.
+    std::set<std::string> missing;
+    // 1-based index of the Alloc call that fails (0: none fails). With
+    // failAllAllocsFrom set, that call and every later one fail.
+    long failAllocAt = 0;
+    bool failAllAllocsFrom = false;
+
+    bool IsMissing(const std::string& name) const { return missing.count(name) != 0; }
+};
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,80 @@
+#include "sim/host.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "sim/com_object.h"
+#include "sim/core_objects.h"
+#include "sim/services/install.h"
+
+namespace sim {
+
+namespace {
+SimHost* g_current = nullptr;
+}
+
+bool GuidLess::operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
+
+SimHost::SimHost() {
+    g_current = this;
+    m_malloc = &Own<SimMalloc>();
+    m_scriptManager = &Own<SimScriptMan>();
+    m_nullService = &Own<SimNullService>();
+    InstallStandardServices(*this);
+}
+
+SimHost::~SimHost() {
+    while (!m_owned.empty()) m_owned.pop_back();
+    if (g_current == this) g_current = nullptr;
+}
+
+SimHost* SimHost::Current() { return g_current; }
+
+int SimHost::MonitorPrintf(const char* format, ...) {
+    char line[2048];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (g_current != nullptr) {
+        TimelineEvent event;
+        event.kind = "monitor";
+        event.text = line;
+        g_current->timeline.Add(std::move(event));
+    }
+    return length;
+}
+
+IUnknown* SimHost::Find(const std::map<GUID, Entry, GuidLess>& table, const GUID& iid) {
+    auto found = table.find(iid);
+    return found == table.end() ? nullptr : found->second.object;
+}
+
+IUnknown* SimHost::LookupService(const GUID& iid) {
+    auto found = m_services.find(iid);
+    IUnknown* answer = m_nullService;
+    if (found != m_services.end() && !faults.IsMissing(found->second.name)) {
+        answer = found->second.object;
+        m_obtained.push_back(found->second.name);
+    }
+    answer->AddRef();
+    return answer;
+}
+
+tResult SimHost::QueryManager(const GUID& iid, void** out) {
+    auto found = m_managers.find(iid);
+    if (found == m_managers.end() || faults.IsMissing(found->second.name)) return kE_NOINTERFACE;
+    m_obtained.push_back(found->second.name);
+    found->second.object->AddRef();
+    *out = found->second.object;
+    return kS_OK;
+}
+
+char* SimHost::AllocText(const std::string& text) {
+    char* copy = static_cast<char*>(m_malloc->Alloc(static_cast<uint32_t>(text.size() + 1)));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+}  // namespace sim

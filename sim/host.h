@@ -1,0 +1,120 @@
+// SimHost: the engine-in-miniature. It owns the world, the ledger, the fault
+// switches and the timeline, and the services and managers that speak the
+// host interfaces over them. The module reaches it only through the three
+// pointers handed to ScriptModuleInit (ScriptManager(), Malloc(),
+// MonitorPrintf) and the references those hand out.
+//
+// One SimHost is current at a time (the monitor function has no context
+// pointer); constructing one makes it current, destroying it clears that.
+#ifndef BRACKLE_SIM_HOST_H
+#define BRACKLE_SIM_HOST_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/guid.h"
+#include "host/host_globals.h"
+#include "host/malloc_iface.h"
+#include "host/script_man.h"
+#include "sim/faults.h"
+#include "sim/ledger.h"
+#include "sim/timeline.h"
+#include "sim/world.h"
+
+namespace sim {
+
+class SimObjectBase;
+
+struct GuidLess {
+    bool operator()(const GUID& a, const GUID& b) const;
+};
+
+class SimHost {
+public:
+    SimHost();
+    ~SimHost();
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
+
+    static SimHost* Current();
+
+    World world;
+    Ledger ledger;
+    Faults faults;
+    Timeline timeline;
+
+    // The three things ScriptModuleInit receives.
+    IScriptMan* ScriptManager() const { return m_scriptManager; }
+    IMalloc* Malloc() const { return m_malloc; }
+    // The host's monitor function: appends a "monitor" event to the current host's timeline.
+    static int MonitorPrintf(const char* format, ...);
+
+    // Service lookup as the script manager answers it: the service with one
+    // reference, or the null service when it is missing or unknown.
+    IUnknown* LookupService(const GUID& iid);
+    // Manager query as every manager and the script manager answer it.
+    tResult QueryManager(const GUID& iid, void** out);
+
+    // Names of the services and managers handed out since the last
+    // ClearObtained(), in order (the fault sweep's record).
+    const std::vector<std::string>& Obtained() const { return m_obtained; }
+    void ClearObtained() { m_obtained.clear(); }
+
+    // A copy of `text` from this host's allocator (counted in the ledger);
+    // null when the allocator is made to fail.
+    char* AllocText(const std::string& text);
+
+    // Installs a host-owned service or manager, registered under `iid`.
+    // Objects are destroyed with the host, in reverse order of installation.
+    template <class T, class... Args>
+    T& InstallService(const GUID& iid, Args&&... args) {
+        T& object = Own<T>(std::forward<Args>(args)...);
+        m_services[iid] = Entry{static_cast<IUnknown*>(&object), T::kName};
+        return object;
+    }
+    template <class T, class... Args>
+    T& InstallManager(const GUID& iid, Args&&... args) {
+        T& object = Own<T>(std::forward<Args>(args)...);
+        m_managers[iid] = Entry{static_cast<IUnknown*>(&object), T::kName};
+        return object;
+    }
+    // Keeps any host-owned object alive as long as the host.
+    template <class T, class... Args>
+    T& Own(Args&&... args) {
+        auto object = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T& ref = *object;
+        m_owned.push_back(std::move(object));
+        return ref;
+    }
+
+    // The installed service or manager of that type, or null.
+    template <class T>
+    T* Service() const {
+        return static_cast<T*>(Find(m_services, *T::kIid));
+    }
+    template <class T>
+    T* Manager() const {
+        return static_cast<T*>(Find(m_managers, *T::kIid));
+    }
+
+private:
+    struct Entry {
+        IUnknown* object = nullptr;
+        const char* name = "";
+    };
+    static IUnknown* Find(const std::map<GUID, Entry, GuidLess>& table, const GUID& iid);
+
+    std::vector<std::unique_ptr<SimObjectBase>> m_owned;
+    std::map<GUID, Entry, GuidLess> m_services;
+    std::map<GUID, Entry, GuidLess> m_managers;
+    std::vector<std::string> m_obtained;
+    IScriptMan* m_scriptManager = nullptr;
+    IMalloc* m_malloc = nullptr;
+    IUnknown* m_nullService = nullptr;
+};
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,9 @@
+#include "sim/services/install.h"
+
+#include "sim/host.h"
+
+namespace sim {
+
+void InstallStandardServices(SimHost&) {}
+
+}  // namespace sim
