@@ -1,9 +1,13 @@
 #include "sim/services/install.h"
 
 #include "sim/host.h"
+#include "sim/services/sim_manager.h"
 
 namespace sim {
 
-void InstallStandardServices(SimHost&) {}
+// One line per area of the engine; each area installs its own services.
+void InstallStandardServices(SimHost& host) {
+    InstallSimManager(host);
+}
 
 }  // namespace sim

@@ -1,0 +1,45 @@
+// Fixture for end-to-end tests: loads the built module library through its
+// one export, exactly as the engine does, into a fresh simulated host.
+#ifndef BRACKLE_TESTS_SUPPORT_MODULE_FIXTURE_H
+#define BRACKLE_TESTS_SUPPORT_MODULE_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "sim/host.h"
+#include "sim/loader.h"
+
+#ifndef BRACKLE_MODULE_PATH
+#error "BRACKLE_MODULE_PATH must name the built module library"
+#endif
+
+class ModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        library = sim::LoadedModule::Open(BRACKLE_MODULE_PATH, &error);
+        ASSERT_TRUE(library) << error;
+    }
+    void TearDown() override {
+        if (module != nullptr) {
+            // Give back every reference the host still holds.
+            while (module->Release() != 0) {
+            }
+            module = nullptr;
+        }
+        library.reset();
+    }
+
+    // Runs ScriptModuleInit with this host; the module lands in `module`.
+    int Init(const char* name = "Brackle") { return library->Init(host, name, &module); }
+
+    void ExpectBalanced() { EXPECT_TRUE(host.ledger.Balanced()) << host.ledger.Report(); }
+
+    sim::SimHost host;
+    std::unique_ptr<sim::LoadedModule> library;
+    IScriptModule* module = nullptr;
+};
+
+#endif
