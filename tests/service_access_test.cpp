@@ -28,6 +28,12 @@ public:
     BRK_IMPLEMENT_UNUSED_SLOT(7)
 };
 
+// An interface no simulated host installs, for the "never heard of it" case.
+constexpr GUID kIID_IUnheardOf = {0x12345678, 0x0001, 0x0002, {0x83, 0x48, 0x00, 0xAA, 0x00, 0xA8, 0x2B, 0x51}};
+struct IUnheardOfSrv : IUnknown {
+    BRK_INTERFACE_INFO("IUnheardOfSrv", kIID_IUnheardOf);
+};
+
 template <class F>
 std::string FailureText(F&& call) {
     try {
@@ -39,8 +45,8 @@ std::string FailureText(F&& call) {
 }
 
 TEST_F(ServiceAccessTest, ServiceTheHostLacksThrowsWithItsName) {
-    // Nothing installed under the quest id: the host answers with its null service.
-    EXPECT_EQ(FailureText([] { GetScriptService<IQuestSrv>(); }), "interface not available (IQuestSrv)");
+    // Nothing installed under the id: the host answers with its null service.
+    EXPECT_EQ(FailureText([] { GetScriptService<IUnheardOfSrv>(); }), "interface not available (IUnheardOfSrv)");
     ExpectBalanced();
 }
 
@@ -74,6 +80,7 @@ TEST_F(ServiceAccessTest, ServiceReleasedWhenAnExceptionPasses) {
 
 TEST_F(ServiceAccessTest, UncheckedLookupHandsOutTheNullServiceWithoutThrowing) {
     host.InstallNullTwin<sim::SimNullTwin<FakeQuestService>>(IID_IQuestScriptService);
+    host.faults.missing.insert("IQuestSrv");
     {
         cComRef<IQuestSrv> quest = GetScriptServiceUnchecked<IQuestSrv>();
         ASSERT_TRUE(quest);

@@ -37,6 +37,9 @@ tResult BRK_CALL SimDebugService::Command(const cScrStr& command, const cScrStr&
     return kS_OK;
 }
 
-void InstallDebugService(SimHost& host) { host.InstallService<SimDebugService>(IID_IDebugScriptService); }
+void InstallDebugService(SimHost& host) {
+    host.InstallService<SimDebugService>(IID_IDebugScriptService);
+    host.InstallNullTwin<SimNullDebugService>(IID_IDebugScriptService);
+}
 
 }  // namespace sim

@@ -11,6 +11,7 @@
 
 #include "host/services/debug_srv.h"
 #include "sim/com_object.h"
+#include "sim/core_objects.h"
 
 namespace sim {
 
@@ -27,6 +28,22 @@ public:
     BRK_IMPLEMENT_UNUSED_SLOT(5)
 };
 
+// Handed out in place of the debug service while it is missing: takes both
+// operations and records nothing, as the engine's null service does.
+class SimNullDebugService : public SimNullTwin<SimDebugService> {
+public:
+    explicit SimNullDebugService(SimHost& host) : SimNullTwin(host) {}
+    tResult BRK_CALL MPrint(const cScrStr&, const cScrStr&, const cScrStr&, const cScrStr&, const cScrStr&,
+                            const cScrStr&, const cScrStr&, const cScrStr&) override {
+        return kS_OK;
+    }
+    tResult BRK_CALL Command(const cScrStr&, const cScrStr&, const cScrStr&, const cScrStr&, const cScrStr&,
+                             const cScrStr&, const cScrStr&, const cScrStr&) override {
+        return kS_OK;
+    }
+};
+
+// Installs the debug service and its null twin.
 void InstallDebugService(SimHost& host);
 
 }  // namespace sim
