@@ -1,0 +1,115 @@
+// Runs every benchmark, then prints the ratio table: each module operation
+// against its reference from the same run, the goal, and the allocation
+// counts per operation.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "bench_support.h"
+#include "host/host_globals.h"
+#include "sim/core_objects.h"
+
+namespace {
+
+std::atomic<uint64_t> g_heapAllocations{0};
+
+std::vector<bench::Comparison>& Comparisons() {
+    static std::vector<bench::Comparison> comparisons;
+    return comparisons;
+}
+
+std::vector<bench::AllocationProbe>& Probes() {
+    static std::vector<bench::AllocationProbe> probes;
+    return probes;
+}
+
+// Keeps each benchmark's time per iteration (ns) beside the usual output.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0) continue;
+            // CPU time: other work on a shared machine inflates wall time unevenly.
+            nsPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> nsPerIteration;
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_heapAllocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace bench {
+
+WiredHost::WiredHost() {
+    g_pScriptManager = host.ScriptManager();
+    g_pMalloc = host.Malloc();
+    g_pfnMPrintf = nullptr;
+}
+
+WiredHost::~WiredHost() {
+    g_pScriptManager = nullptr;
+    g_pMalloc = nullptr;
+}
+
+uint64_t HeapAllocations() { return g_heapAllocations.load(); }
+
+long HostAllocations(sim::SimHost& host) { return static_cast<sim::SimMalloc*>(host.Malloc())->AllocCalls(); }
+
+void AddComparison(const Comparison& comparison) { Comparisons().push_back(comparison); }
+
+void AddAllocationProbe(AllocationProbe probe) { Probes().push_back(std::move(probe)); }
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    int missed = 0;
+    std::printf("\n%-58s %10s %14s  %s\n", "comparison", "ratio", "goal", "");
+    for (const bench::Comparison& c : Comparisons()) {
+        auto measured = reporter.nsPerIteration.find(c.measured);
+        auto reference = reporter.nsPerIteration.find(c.reference);
+        if (measured == reporter.nsPerIteration.end() || reference == reporter.nsPerIteration.end()) continue;
+        const double ratio = c.faster ? reference->second / measured->second : measured->second / reference->second;
+        const bool hasGoal = c.limit > 0;
+        const bool met = !hasGoal || (c.faster ? ratio >= c.limit : ratio <= c.limit);
+        if (!met) ++missed;
+        char goal[32] = "(no goal)";
+        if (hasGoal) std::snprintf(goal, sizeof goal, c.faster ? ">= %.0fx faster" : "<= %.1fx", c.limit);
+        std::printf("%-58s %9.2fx %14s  %s\n", c.label.c_str(), ratio, goal,
+                    !hasGoal ? "" : met ? "met" : "MISSED");
+    }
+
+    constexpr int kRepeat = 1000;
+    std::printf("\n%-58s %10s %14s\n", "allocations per operation", "heap", "host");
+    for (const bench::AllocationProbe& probe : Probes()) {
+        probe.operation();  // warm-up: first use may fill caches
+        const uint64_t heapBefore = bench::HeapAllocations();
+        const long hostBefore = probe.hostAllocations();
+        for (int i = 0; i < kRepeat; ++i) probe.operation();
+        const double heap = static_cast<double>(bench::HeapAllocations() - heapBefore) / kRepeat;
+        const double hostAllocs = static_cast<double>(probe.hostAllocations() - hostBefore) / kRepeat;
+        if (heap != 0.0 || hostAllocs != 0.0) ++missed;
+        std::printf("%-58s %10.2f %14.2f  %s\n", probe.label.c_str(), heap, hostAllocs,
+                    heap == 0.0 && hostAllocs == 0.0 ? "met" : "MISSED");
+    }
+    std::printf("\n%s\n", missed == 0 ? "all goals met" : "some goals missed");
+    return 0;
+}

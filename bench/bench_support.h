@@ -1,0 +1,52 @@
+// Shared pieces of the benchmarks: a simulated host wired to the module's
+// globals, a heap-allocation counter, and the registry of comparisons that
+// the ratio table prints at the end of a run.
+#ifndef BRACKLE_BENCH_BENCH_SUPPORT_H
+#define BRACKLE_BENCH_BENCH_SUPPORT_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "sim/host.h"
+
+namespace bench {
+
+// A simulated host whose pointers sit in the module's globals while it lives.
+class WiredHost {
+public:
+    WiredHost();
+    ~WiredHost();
+    sim::SimHost host;
+};
+
+// Heap allocations (global operator new) made by this process so far.
+uint64_t HeapAllocations();
+// Host-allocator Alloc calls made on `host` so far.
+long HostAllocations(sim::SimHost& host);
+
+// One line of the ratio table: `measured` against `reference` (benchmark
+// names), with the goal's limit. kind "within": ratio must be <= limit;
+// kind "faster": reference/measured must be >= limit. A limit of 0 shows
+// the ratio without a goal.
+struct Comparison {
+    std::string label;
+    std::string measured;
+    std::string reference;
+    double limit;
+    bool faster;
+};
+void AddComparison(const Comparison& comparison);
+
+// An allocation probe: runs `operation` `repeat` times after one warm-up
+// call and reports heap and host allocations per call in the table.
+struct AllocationProbe {
+    std::string label;
+    std::function<void()> operation;
+    std::function<long()> hostAllocations;
+};
+void AddAllocationProbe(AllocationProbe probe);
+
+}  // namespace bench
+
+#endif
