@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-scripts/build-all.sh dev linux32 win32
+bash scripts/install-deps.sh
+bash scripts/build-all.sh dev linux32 win32
 
 if [[ -x build/dev/brackle-sim && -f examples/difficulty-hard.json ]]; then
   build/dev/brackle-sim examples/difficulty-hard.json

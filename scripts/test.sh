@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-scripts/build-all.sh dev linux32 win32
+bash scripts/install-deps.sh
+bash scripts/build-all.sh dev linux32 win32
 
 failed=()
 for preset in dev linux32 win32; do
