@@ -8,8 +8,13 @@
 namespace sim {
 
 IScript* ScriptInstances::Create(const OfferedClass& offered, int objectId) {
-    if (offered.factory == nullptr) return nullptr;
-    IScript* script = offered.factory(offered.className.c_str(), objectId);
+    IScript* script = offered.factory != nullptr ? offered.factory(offered.className.c_str(), objectId) : nullptr;
+    TimelineEvent event;
+    event.kind = "create";
+    event.object = objectId;
+    event.text = offered.className;
+    event.value = script != nullptr ? 1 : 0;
+    m_host.timeline.Add(std::move(event));
     if (script != nullptr) m_instances.push_back(Instance{objectId, offered.className, script});
     return script;
 }

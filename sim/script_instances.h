@@ -1,6 +1,9 @@
 // sim::ScriptInstances: the script instances the simulated host created for
 // its objects, and message delivery to them, as the engine does it.
 //
+// Every factory call is recorded on the timeline as a "create" event
+// (object: the object; text: the class; value: 1 when an instance came
+// back, 0 when the factory returned null).
 // Owns one reference to every instance it created (the factory's) and
 // gives it back in ReleaseAll or on destruction, in creation order.
 // Delivery order: an object's instances in creation order; a broadcast goes

@@ -1,0 +1,30 @@
+# Runs brackle-sim once and checks its exit status and what it printed.
+# Usage: cmake -DTOOL=<brackle-sim> [-DEMULATOR=<qemu>] -DARGS=<a|b|...>
+#              -DEXIT=<status> -DEXPECT=<text|text|...> -P run_case.cmake
+# Every EXPECT text must appear, literally, in standard output or error.
+foreach(var TOOL EXIT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "run_case: -D${var}=... is required")
+  endif()
+endforeach()
+
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND ${EMULATOR} ${TOOL} ${args}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(printed "${out}${err}")
+
+set(failures "")
+if(NOT status STREQUAL "${EXIT}")
+  string(APPEND failures "exit status ${status}, expected ${EXIT}\n")
+endif()
+string(REPLACE "|" ";" expected "${EXPECT}")
+foreach(text IN LISTS expected)
+  string(FIND "${printed}" "${text}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "missing from the output: ${text}\n")
+  endif()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "brackle-sim ${args}:\n${failures}--- stdout:\n${out}--- stderr:\n${err}")
+endif()

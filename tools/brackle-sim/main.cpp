@@ -1,0 +1,60 @@
+// brackle-sim: runs a mission file in the simulated host with the built
+// script module and prints what the engine would have shown and done.
+// Exit status: 0 success; 1 the module leaked (ledger not balanced);
+// 2 bad command line, unreadable or invalid mission, unusable module.
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+
+#include "mission_error.h"
+#include "mission_reader.h"
+#include "options.h"
+#include "runner.h"
+#include "sim/host.h"
+#include "timeline_output.h"
+
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitLeaked = 1;
+constexpr int kExitBadInput = 2;
+
+int Run(const brackle_sim::Options& options, const char* argv0) {
+    sim::SimHost host;
+    brackle_sim::Mission mission = brackle_sim::ReadMission(options.missionFile, host);
+    const std::string modulePath =
+        options.modulePath.empty() ? brackle_sim::DefaultModulePath(argv0) : options.modulePath;
+    const brackle_sim::RunReport report = brackle_sim::RunMission(mission, host, modulePath);
+    if (options.json) {
+        brackle_sim::PrintRunAsJsonLines(std::cout, mission, report, host);
+    } else {
+        brackle_sim::PrintRunAsText(std::cout, mission, report, host);
+    }
+    std::cout.flush();
+    return host.ledger.Balanced() ? kExitSuccess : kExitLeaked;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    brackle_sim::Options options;
+    try {
+        options = brackle_sim::ParseOptions(argc, argv);
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "brackle-sim: " << error.what() << "\n" << brackle_sim::UsageText();
+        return kExitBadInput;
+    }
+    if (options.help) {
+        std::cout << brackle_sim::UsageText();
+        return kExitSuccess;
+    }
+    try {
+        return Run(options, argc > 0 ? argv[0] : nullptr);
+    } catch (const brackle_sim::MissionError& error) {
+        std::cerr << "brackle-sim: " << error.what() << "\n";
+        return kExitBadInput;
+    } catch (const std::exception& error) {
+        std::cerr << "brackle-sim: " << error.what() << "\n";
+        return kExitBadInput;
+    }
+}

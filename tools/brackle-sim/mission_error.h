@@ -1,0 +1,21 @@
+// MissionError: what is wrong with a mission, and where. The place is a
+// path into the mission's JSON ("objects[0].scripts[1]") or a line and
+// column for syntax errors; the reader puts the file name in front.
+#ifndef BRACKLE_TOOLS_SIM_MISSION_ERROR_H
+#define BRACKLE_TOOLS_SIM_MISSION_ERROR_H
+
+#include <stdexcept>
+#include <string>
+
+namespace brackle_sim {
+
+class MissionError : public std::runtime_error {
+public:
+    // `place` may be empty (the mission as a whole).
+    MissionError(const std::string& place, const std::string& problem)
+        : std::runtime_error(place.empty() ? problem : place + ": " + problem) {}
+};
+
+}  // namespace brackle_sim
+
+#endif

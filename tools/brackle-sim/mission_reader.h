@@ -1,0 +1,23 @@
+// Reads a mission file into a simulated host and a Mission.
+//
+// The file is JSON (comments allowed); the format is described in
+// MISSION.md. Top-level sections are read in a fixed order (sections.cpp),
+// whatever their order in the file, so that events can name objects.
+#ifndef BRACKLE_TOOLS_SIM_MISSION_READER_H
+#define BRACKLE_TOOLS_SIM_MISSION_READER_H
+
+#include <string>
+
+#include "mission.h"
+
+namespace brackle_sim {
+
+// Reads `file` into `host` (world and faults) and returns the run's part.
+// Throws MissionError whose text starts with the file name: unreadable
+// file, syntax error (with line and column), unknown field, wrong type,
+// duplicate object, unknown object name...
+Mission ReadMission(const std::string& file, sim::SimHost& host);
+
+}  // namespace brackle_sim
+
+#endif

@@ -1,0 +1,18 @@
+#include "object_fields.h"
+
+namespace brackle_sim {
+
+namespace {
+
+const ObjectFieldReader kObjectFields[] = {
+    {"scripts", &ReadObjectScripts},
+};
+
+}  // namespace
+
+const ObjectFieldReader* ObjectFieldReaders(std::size_t* count) {
+    *count = sizeof kObjectFields / sizeof kObjectFields[0];
+    return kObjectFields;
+}
+
+}  // namespace brackle_sim

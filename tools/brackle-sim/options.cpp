@@ -1,0 +1,72 @@
+#include "options.h"
+
+#include <stdexcept>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+namespace brackle_sim {
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--json") {
+            options.json = true;
+        } else if (argument == "--module") {
+            if (i + 1 >= argc) throw std::invalid_argument("--module needs the path of a module");
+            options.modulePath = argv[++i];
+        } else if (argument.rfind("--module=", 0) == 0) {
+            options.modulePath = argument.substr(9);
+            if (options.modulePath.empty()) throw std::invalid_argument("--module needs the path of a module");
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            throw std::invalid_argument("unknown option " + argument);
+        } else if (!options.missionFile.empty()) {
+            throw std::invalid_argument("one mission at a time (got " + options.missionFile + " and " + argument + ")");
+        } else {
+            options.missionFile = argument;
+        }
+    }
+    if (options.missionFile.empty() && !options.help) throw std::invalid_argument("no mission file given");
+    return options;
+}
+
+std::string UsageText() {
+    return "usage: brackle-sim MISSION [--module PATH] [--json]\n"
+           "  Loads the script module, builds the mission described in the JSON file\n"
+           "  MISSION, plays its events and prints what the engine would have shown\n"
+           "  and done. Exit status: 0 success, 1 the module leaked references or\n"
+           "  host memory, 2 bad command line, mission or module.\n"
+           "  --module PATH  the module to load (default: the one beside this program)\n"
+           "  --json         one JSON object per line instead of text\n";
+}
+
+namespace {
+
+#if defined(_WIN32)
+const char* const kModuleFileName = "Brackle.osm";
+#else
+const char* const kModuleFileName = "Brackle.so";
+#endif
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string DefaultModulePath(const char* argv0) {
+    std::string program = argv0 != nullptr ? argv0 : "";
+#if !defined(_WIN32)
+    char buffer[4096];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length > 0) program.assign(buffer, static_cast<std::size_t>(length));
+#endif
+    return DirectoryOf(program) + "/" + kModuleFileName;
+}
+
+}  // namespace brackle_sim

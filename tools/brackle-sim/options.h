@@ -1,0 +1,31 @@
+// The command line of brackle-sim:
+//   brackle-sim MISSION [--module PATH] [--json]
+#ifndef BRACKLE_TOOLS_SIM_OPTIONS_H
+#define BRACKLE_TOOLS_SIM_OPTIONS_H
+
+#include <string>
+
+namespace brackle_sim {
+
+struct Options {
+    std::string missionFile;
+    std::string modulePath;  // empty: the module built beside the program
+    bool json = false;
+    bool help = false;
+};
+
+// Reads the arguments (argv[1..argc-1]). Throws std::invalid_argument with
+// a one-line reason for a missing mission, an unknown option, a second
+// mission or --module without a path.
+Options ParseOptions(int argc, char** argv);
+
+// The usage text, ending in a newline.
+std::string UsageText();
+
+// The module file that sits beside the running program (`argv0` is the
+// fallback when the system cannot say where the program is).
+std::string DefaultModulePath(const char* argv0);
+
+}  // namespace brackle_sim
+
+#endif

@@ -1,0 +1,49 @@
+// The mission file's top-level sections. Each section has one reader in a
+// file of its own (section_<name>.cpp); sections.cpp lists them in the
+// order they are read. To add a section: write its reader, declare it here,
+// add one row to the table in sections.cpp, and document it in MISSION.md.
+#ifndef BRACKLE_TOOLS_SIM_SECTIONS_H
+#define BRACKLE_TOOLS_SIM_SECTIONS_H
+
+#include <string>
+
+#include "json_fields.h"
+#include "mission.h"
+
+namespace brackle_sim {
+
+// What a section reader works on.
+struct MissionContext {
+    sim::SimHost& host;
+    Mission& mission;
+};
+
+// Reads one section's value (found at `path`) into the context. Throws
+// MissionError for anything wrong in it.
+typedef void (*tSectionReader)(const Json& value, const std::string& path, MissionContext& context);
+
+struct SectionReader {
+    const char* name;
+    tSectionReader read;
+};
+
+// All sections in reading order; `count` receives the row count.
+const SectionReader* MissionSections(std::size_t* count);
+
+void ReadDescriptionSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadFaultsSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadQuestsSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadObjectsSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadEventsSection(const Json& value, const std::string& path, MissionContext& context);
+
+// True when the names are equal without regard to case, as the engine
+// compares object and class names.
+bool SameNameNoCase(const std::string& a, const std::string& b);
+
+// The id of the object named `nameOrId` (an id in the JSON is returned as
+// it is if the object exists); throws MissionError at `path` otherwise.
+int ResolveObject(const Json& nameOrId, const std::string& path, const MissionContext& context);
+
+}  // namespace brackle_sim
+
+#endif
