@@ -1,13 +1,21 @@
 #include "sim/services/install.h"
 
 #include "sim/host.h"
+#include "sim/services/object_srv.h"
+#include "sim/services/property_manager.h"
+#include "sim/services/property_srv.h"
 #include "sim/services/sim_manager.h"
+#include "sim/services/trait_manager.h"
 
 namespace sim {
 
 // One line per area of the engine; each area installs its own services.
 void InstallStandardServices(SimHost& host) {
     InstallSimManager(host);
+    InstallTraitManager(host);
+    InstallPropertyManager(host);
+    InstallPropertySrv(host);
+    InstallObjectSrv(host);
 }
 
 }  // namespace sim
