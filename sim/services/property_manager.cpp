@@ -37,6 +37,7 @@ int BRK_CALL SimDesignNoteProperty::GetSimple(int obj, const char** out) {
         auto found = object->properties.find(kDesignNoteProperty);
         if (found != object->properties.end()) {
             *out = found->second.text.c_str();
+            ++simpleReads;
             return 1;
         }
     }

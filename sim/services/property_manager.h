@@ -71,6 +71,8 @@ public:
     // Calls the listeners interested in `bits` with an event for obj.
     void Fire(uint32_t bits, int obj);
     size_t ListenerCount() const { return m_listeners.size(); }
+    // GetSimple calls answered with a value (to prove a note was read once).
+    int simpleReads = 0;
 
 private:
     struct Registration {
