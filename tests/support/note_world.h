@@ -40,6 +40,12 @@ protected:
         return found->second.text;
     }
 
+    // The cache holds two references for its life: give them back, then check.
+    void ExpectBalancedAfterReleasingCache() {
+        ReleaseParamCache();
+        ExpectBalanced();
+    }
+
     sim::SimDesignNoteProperty& Notes() { return host.Manager<sim::SimPropertyManager>()->DesignNote(); }
     sim::SimSimManager& SimManager() { return *host.Manager<sim::SimSimManager>(); }
     sim::SimTraitManager& Traits() { return *host.Manager<sim::SimTraitManager>(); }
