@@ -1,9 +1,12 @@
 #include "sim/services/install.h"
 
 #include "sim/host.h"
+#include "sim/services/dark_ui_service.h"
+#include "sim/services/debug_service.h"
 #include "sim/services/object_srv.h"
 #include "sim/services/property_manager.h"
 #include "sim/services/property_srv.h"
+#include "sim/services/quest_service.h"
 #include "sim/services/sim_manager.h"
 #include "sim/services/trait_manager.h"
 
@@ -12,6 +15,9 @@ namespace sim {
 // One line per area of the engine; each area installs its own services.
 void InstallStandardServices(SimHost& host) {
     InstallSimManager(host);
+    InstallQuestService(host);
+    InstallDebugService(host);
+    InstallDarkUIService(host);
     InstallTraitManager(host);
     InstallPropertyManager(host);
     InstallPropertySrv(host);
