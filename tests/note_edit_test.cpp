@@ -273,6 +273,27 @@ TEST_F(NoteEditTest, EveryObjectLevelFunctionWithoutPropertyService) {
     EXPECT_EQ(NoteOf(1), "a=1");
 }
 
+TEST_F(NoteEditTest, DollarValuesReadQuestVariablesWithoutDefaults) {
+    host.world.quests["V"] = 12;
+    EXPECT_EQ(GetParamInt("n=$V", "n"), 12);
+    EXPECT_EQ(GetParamInt("n='$V'", "n"), 12);
+    EXPECT_EQ(GetParamInt("n=$W", "n"), 0);  // undefined: 0 at this level
+    EXPECT_EQ(GetParamTime("t=$V", "t"), 12);
+    SetNote(1, "n=$V");
+    EXPECT_EQ(GetObjectParamInt(1, "n"), 12);
+    EXPECT_EQ(GetObjectParamTime(1, "n"), 12);
+
+    host.faults.missing.insert("IQuestSrv");
+    try {
+        GetObjectParamInt(1, "n");
+        ADD_FAILURE() << "no exception";
+    } catch (const no_interface& failure) {
+        EXPECT_STREQ(failure.what(), "interface not available (IQuestSrv)");
+    }
+    EXPECT_THROW(GetParamTime("t=$V", "t"), no_interface);
+    ExpectBalanced();
+}
+
 TEST_F(NoteEditTest, ObjectReaderWithoutObjectService) {
     SetNote(1, "t=Lever");
     host.faults.missing.insert("IObjectSrv");

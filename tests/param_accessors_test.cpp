@@ -131,3 +131,53 @@ TEST_F(ParamAccessorsTest, ObjectReaderWithoutObjectService) {
 }
 
 }  // namespace
+
+namespace {
+
+class QuestReferenceTest : public ParamAccessorsTest {};
+
+struct QuestCase {
+    const char* note;
+    int asInt;   // ParamGetInt with default 99
+    int asTime;  // ParamGetTime with default 77
+};
+
+TEST_F(QuestReferenceTest, DollarValuesReadQuestVariables) {
+    host.world.quests["Kills"] = 7;
+    host.world.quests["T"] = 1500;
+    host.world.quests[""] = 3;
+    host.world.quests["Sp "] = 4;
+    const QuestCase cases[] = {
+        {"n=$Kills", 7, 7},
+        {"n='$Kills'", 7, 7},     // quotes go before the "$" is looked at
+        {"n=$kills", 99, 77},     // quest names keep their case; undefined gives the default
+        {"n=$Nobody", 99, 77},
+        {"n=$T", 1500, 1500},     // a time from a variable has no unit
+        {"n=$", 3, 3},            // the empty name is asked for
+        {"n=$Sp ", 4, 4},         // trailing white space belongs to the name
+    };
+    for (const auto& each : cases) {
+        Note(each.note);
+        EXPECT_EQ(ParamGetInt(1, "n", 99), each.asInt) << each.note;
+        EXPECT_EQ(ParamGetTime(1, "n", 77), each.asTime) << each.note;
+    }
+    ExpectBalancedAfterReleasingCache();
+}
+
+TEST_F(QuestReferenceTest, MissingQuestServiceRaisesOnlyForDollarValues) {
+    Note("n=$Kills;m=5;f=$Kills");
+    host.faults.missing.insert("IQuestSrv");
+    for (const auto& read : {+[] { ParamGetInt(1, "n", 0); }, +[] { ParamGetTime(1, "n", 0); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "no exception";
+        } catch (const no_interface& failure) {
+            EXPECT_STREQ(failure.what(), "interface not available (IQuestSrv)");
+        }
+    }
+    EXPECT_EQ(ParamGetInt(1, "m", 0), 5);
+    EXPECT_FLOAT_EQ(ParamGetFloat(1, "f", 1.0f), 0.0f);
+    ExpectBalancedAfterReleasingCache();
+}
+
+}  // namespace
