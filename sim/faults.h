@@ -13,6 +13,8 @@ struct Faults {
     // A missing service is answered with the null service; a missing
     // manager's query fails with E_NOINTERFACE.
     std::set<std::string> missing;
+    // Property names the property manager pretends not to know ("DesignNote").
+    std::set<std::string> missingProperties;
     // 1-based index of the Alloc call that fails (0: none fails). With
     // failAllAllocsFrom set, that call and every later one fail.
     long failAllocAt = 0;

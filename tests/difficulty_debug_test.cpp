@@ -114,7 +114,7 @@ TEST_F(DifficultyDebugTest, StartingSimulationAppliesTheDebugDifficulty) {
         }
         EXPECT_TRUE(Texts("monitor").empty());
         scripts->ReleaseAll();
-        EXPECT_TRUE(host.ledger.Balanced()) << host.ledger.Report();
+        ExpectBalancedWhileHeld();
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(DifficultyDebugTest, MissingServicesAreReportedOnTheMonitor) {
         EXPECT_EQ(Texts("command").size(), c.commanded ? 1u : 0u);
         EXPECT_TRUE(Texts("screen").empty());
         scripts->ReleaseAll();
-        EXPECT_TRUE(host.ledger.Balanced()) << host.ledger.Report();
+        ExpectBalancedWhileHeld();
     }
 }
 

@@ -3,8 +3,12 @@
 #include "sim/host.h"
 #include "sim/services/dark_ui_service.h"
 #include "sim/services/debug_service.h"
+#include "sim/services/object_srv.h"
+#include "sim/services/property_manager.h"
+#include "sim/services/property_srv.h"
 #include "sim/services/quest_service.h"
 #include "sim/services/sim_manager.h"
+#include "sim/services/trait_manager.h"
 
 namespace sim {
 
@@ -14,6 +18,10 @@ void InstallStandardServices(SimHost& host) {
     InstallQuestService(host);
     InstallDebugService(host);
     InstallDarkUIService(host);
+    InstallTraitManager(host);
+    InstallPropertyManager(host);
+    InstallPropertySrv(host);
+    InstallObjectSrv(host);
 }
 
 }  // namespace sim

@@ -37,6 +37,15 @@ protected:
 
     void ExpectBalanced() { EXPECT_TRUE(host.ledger.Balanced()) << host.ledger.Report(); }
 
+    // Balanced apart from the two references that the module's parameter
+    // cache holds for as long as the host holds the module.
+    void ExpectBalancedWhileHeld() {
+        sim::Ledger rest = host.ledger;
+        rest.Released("ITraitManager");
+        rest.Released("IStringProperty");
+        EXPECT_TRUE(rest.Balanced()) << rest.Report();
+    }
+
     sim::SimHost host;
     std::unique_ptr<sim::LoadedModule> library;
     IScriptModule* module = nullptr;

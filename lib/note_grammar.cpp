@@ -1,0 +1,30 @@
+#include "lib/note_grammar.h"
+
+#include <cstring>
+
+#include "lib/white_space.h"
+
+namespace {
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+}  // namespace
+
+char* UnquoteNoteValue(char* value) {
+    if (!IsQuote(*value)) return value;
+    const char quote = *value;
+    char* rest = value + 1;
+    const size_t length = std::strlen(rest);
+    if (length > 0 && rest[length - 1] == quote) rest[length - 1] = '\0';
+    return rest;
+}
+
+sNoteEntry ReadNoteEntry(char* token) {
+    char* start = SkipWhiteSpace(token);
+    if (*start == '\0') return sNoteEntry{eNoteEntryKind::kIgnoredEmpty, nullptr, nullptr};
+    if (*start == '=') return sNoteEntry{eNoteEntryKind::kIgnoredNoName, nullptr, nullptr};
+    char* equals = std::strchr(start, '=');
+    if (equals == nullptr) return sNoteEntry{eNoteEntryKind::kNameOnly, start, ""};
+    *equals = '\0';
+    char* value = equals + 1;
+    if (*value == '!') return sNoteEntry{eNoteEntryKind::kHidden, start, nullptr};
+    return sNoteEntry{eNoteEntryKind::kValue, start, UnquoteNoteValue(SkipWhiteSpace(value))};
+}

@@ -1,0 +1,9 @@
+#include "lib/quest_values.h"
+
+#include "host/service_access.h"
+#include "host/services/quest_srv.h"
+
+int QuestValueOr(const char* name, int undefinedValue) {
+    cComRef<IQuestSrv> quests = GetScriptService<IQuestSrv>();
+    return quests->Exists(name) ? quests->Get(name) : undefinedValue;
+}

@@ -1,0 +1,26 @@
+// Conversions of parameter texts that scripts and the design-note readers
+// share: times with a unit letter, "#" colour codes, hexadecimal digits.
+#ifndef BRACKLE_LIB_TEXT_CONVERT_H
+#define BRACKLE_LIB_TEXT_CONVERT_H
+
+#include <array>
+#include <cstdint>
+
+// The hexadecimal digit value of each byte: 0-9, A-F and a-f give 0 to 15,
+// every other byte 0.
+extern const std::array<unsigned char, 256> g_cHexTable;
+
+// A time in milliseconds: the leading number read as an unsigned 32-bit
+// decimal (white space and a sign first; "-" negates modulo 2^32; too large
+// gives 4294967295), taken as signed. When it is above 0, the byte right
+// after the digits picks the unit: "m"/"M" minutes, "s"/"S" seconds,
+// anything else milliseconds; the product keeps its low 32 bits (wraps).
+// Null gives 0.
+int strtotime(const char* text);
+
+// A colour from "#RRGGBB" (bytes after the sixth digit ignored; a byte that
+// is no hexadecimal digit counts as 0): red + 256 green + 65536 blue. 0 when
+// the text is null, does not start with "#" or has fewer than six bytes after it.
+uint32_t strtocolor(const char* text);
+
+#endif

@@ -1,0 +1,61 @@
+#include "lib/text_split.h"
+
+#include <cstring>
+
+namespace {
+
+// True when `c` is one of the bytes of `set` (the terminating zero is not a member).
+bool InSet(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+
+// The closing byte of the stretch opened at `open`, or null when none:
+// the next `*open` that is not directly preceded by a backslash.
+char* FindClosingQuote(char* open) {
+    const char quote = *open;
+    for (char* scan = open + 1; *scan != '\0'; ++scan) {
+        if (*scan == quote && scan[-1] != '\\') return scan;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes, bool* unclosedQuote) {
+    if (unclosedQuote != nullptr) *unclosedQuote = false;
+    char* start = *cursor;
+    if (start == nullptr) return nullptr;
+    for (char* scan = start; *scan != '\0'; ++scan) {
+        if (InSet(*scan, quotes)) {
+            char* closing = FindClosingQuote(scan);
+            if (closing == nullptr) {
+                if (unclosedQuote != nullptr) *unclosedQuote = true;
+                *cursor = nullptr;
+                return start;
+            }
+            scan = closing;
+        } else if (InSet(*scan, delimiters)) {
+            *scan = '\0';
+            *cursor = scan + 1;
+            return start;
+        }
+    }
+    *cursor = nullptr;
+    return start;
+}
+
+char* strqsep(char** cursor, const char* delimiters, const char* quotes) {
+    return SplitQuotedToken(cursor, delimiters, quotes, nullptr);
+}
+
+char* SplitToken(char** cursor, const char* delimiters) {
+    char* start = *cursor;
+    if (start == nullptr) return nullptr;
+    for (char* scan = start; *scan != '\0'; ++scan) {
+        if (InSet(*scan, delimiters)) {
+            *scan = '\0';
+            *cursor = scan + 1;
+            return start;
+        }
+    }
+    *cursor = nullptr;
+    return start;
+}

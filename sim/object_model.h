@@ -1,0 +1,46 @@
+// Questions about the simulated world's objects that several services ask:
+// names and inheritance. Pure functions over sim::World; no service state.
+//
+// Inheritance: an object inherits from its metaproperties and from its
+// archetype. The order is fixed here once, for every service that walks it:
+// metaproperties most recently added first, then the archetype. The world
+// is kept free of cycles by the services that change it (see
+// WouldCreateCycle); these walks still visit each object at most once.
+#ifndef BRACKLE_SIM_OBJECT_MODEL_H
+#define BRACKLE_SIM_OBJECT_MODEL_H
+
+#include <string_view>
+#include <vector>
+
+#include "sim/world.h"
+
+namespace sim {
+
+// The objects `obj` inherits from directly: its metaproperties, most recently
+// added first, then its archetype when it has one. Never `obj` itself.
+// Empty for an unknown object.
+std::vector<int> DirectAncestors(const World& world, int obj);
+
+// `obj` itself, then every object it inherits from, transitively and depth
+// first: each direct ancestor (in DirectAncestors order) followed by that
+// ancestor's own ancestors, before the next direct ancestor. Each object
+// appears once, at its first visit.
+std::vector<int> SelfAndAllAncestors(const World& world, int obj);
+
+// True when `ancestor` is `obj` itself or appears in its inheritance.
+bool InheritsFrom(const World& world, int obj, int ancestor);
+
+// True when making `obj` inherit from `ancestor` would close a loop
+// (`ancestor` already inherits from `obj`, or they are the same object).
+bool WouldCreateCycle(const World& world, int obj, int ancestor);
+
+// The id of the object named `name` (ASCII letter case ignored); the lowest
+// id when several share the name; 0 for an empty name or when none has it.
+int FindNamed(const World& world, std::string_view name);
+
+// ASCII case-insensitive equality, as the engine compares names.
+bool NamesEqual(std::string_view a, std::string_view b);
+
+}  // namespace sim
+
+#endif

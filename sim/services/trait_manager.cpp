@@ -1,0 +1,25 @@
+#include "sim/services/trait_manager.h"
+
+#include "sim/object_model.h"
+
+namespace sim {
+
+IObjectQuery* BRK_CALL SimTraitManager::Query(int obj, uint32_t type) {
+    if (answerNull) return nullptr;
+    std::vector<int> objects;
+    if (type == kTraitQueryAncestors) {
+        objects = DirectAncestors(Host().world, obj);
+    } else if (type == kTraitQueryAllAncestors) {
+        objects = SelfAndAllAncestors(Host().world, obj);
+    } else {
+        return nullptr;
+    }
+    ++queriesMade;
+    auto* query = new SimObjectQuery(Host(), std::move(objects));
+    query->AddRef();
+    return query;
+}
+
+void InstallTraitManager(SimHost& host) { host.InstallManager<SimTraitManager>(IID_ITraitManager); }
+
+}  // namespace sim
