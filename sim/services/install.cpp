@@ -1,6 +1,11 @@
 #include "sim/services/install.h"
 
 #include "sim/host.h"
+#include "sim/services/contain_sys.h"
+#include "sim/services/data_service.h"
+#include "sim/services/link_manager.h"
+#include "sim/services/link_service.h"
+#include "sim/services/link_tools_service.h"
 #include "sim/services/sim_manager.h"
 
 namespace sim {
@@ -8,6 +13,11 @@ namespace sim {
 // One line per area of the engine; each area installs its own services.
 void InstallStandardServices(SimHost& host) {
     InstallSimManager(host);
+    InstallLinkService(host);
+    InstallLinkToolsService(host);
+    InstallLinkManager(host);
+    InstallDataService(host);
+    InstallContainSys(host);
 }
 
 }  // namespace sim
