@@ -43,7 +43,10 @@ tResult BRK_CALL SimDataSrv::GetString(cScrStr& result, const char* table, const
     }
     char* text = Host().AllocText(*answer);
     if (text == nullptr) return kE_FAIL;
-    result = text;
+    // The holder is one pointer on the wire; the host writes it as such
+    // (its inline members belong to the module, which the host does not link).
+    static_assert(sizeof(cScrStr) == sizeof(char*), "cScrStr is one pointer");
+    std::memcpy(static_cast<void*>(&result), &text, sizeof text);
     return kS_OK;
 }
 
