@@ -29,9 +29,13 @@ cComRef<T> GetScriptService() {
 
 // Looks up the script service T without the null-service test and without
 // throwing: an empty holder when the host yields nothing.
+// REQUIRES: the host's null service can take T's operations (the host
+// hands it out in place of a missing service).
 template <class T>
 cComRef<T> GetScriptServiceUnchecked() {
-    return cComRef<T>(static_cast<T*>(g_pScriptManager->GetService(T::kIid)));
+    // The host types every lookup result as IUnknown; the object behind it
+    // serves the interface asked for.
+    return cComRef<T>(reinterpret_cast<T*>(g_pScriptManager->GetService(T::kIid)));
 }
 
 // Asks `source` (by default the script manager) for the manager T; any

@@ -81,6 +81,23 @@ public:
     explicit SimNullService(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
 };
 
+// Makes a service class answer as the null service: the base for a
+// service's null twin (SimHost::InstallNullTwin).
+template <class Service>
+class SimNullTwin : public Service {
+public:
+    template <class... Args>
+    explicit SimNullTwin(SimHost& host, Args&&... args) : Service(host, std::forward<Args>(args)...) {}
+
+protected:
+    tResult QueryOther(const GUID& iid, void** out) override {
+        if (iid != IID_INullScriptService) return kE_NOINTERFACE;
+        *out = static_cast<IUnknown*>(this);
+        this->AddRef();
+        return kS_OK;
+    }
+};
+
 // A host-owned manager: answers queries for other managers as the script
 // manager does, since the host's managers answer each other.
 template <class Iface>

@@ -53,11 +53,13 @@ IUnknown* SimHost::Find(const std::map<GUID, Entry, GuidLess>& table, const GUID
 
 IUnknown* SimHost::LookupService(const GUID& iid) {
     auto found = m_services.find(iid);
-    IUnknown* answer = m_nullService;
     if (found != m_services.end() && !faults.IsMissing(found->second.name)) {
-        answer = found->second.object;
         m_obtained.push_back(found->second.name);
+        found->second.object->AddRef();
+        return found->second.object;
     }
+    auto twin = m_nullTwins.find(iid);
+    IUnknown* answer = twin != m_nullTwins.end() ? twin->second.object : m_nullService;
     answer->AddRef();
     return answer;
 }

@@ -74,6 +74,17 @@ public:
         m_services[iid] = Entry{static_cast<IUnknown*>(&object), T::kName};
         return object;
     }
+    // Installs the stand-in handed out for the service `iid` while it is
+    // missing: an object of the service's own type that answers the query
+    // for IID_INullScriptService and does nothing, so that a module calling
+    // the null service's operations (as an unchecked lookup does) reaches a
+    // harmless object. Without a twin the plain null service is handed out.
+    template <class T, class... Args>
+    T& InstallNullTwin(const GUID& iid, Args&&... args) {
+        T& object = Own<T>(std::forward<Args>(args)...);
+        m_nullTwins[iid] = Entry{static_cast<IUnknown*>(&object), "INullScriptService"};
+        return object;
+    }
     template <class T, class... Args>
     T& InstallManager(const GUID& iid, Args&&... args) {
         T& object = Own<T>(std::forward<Args>(args)...);
@@ -109,6 +120,7 @@ private:
     std::vector<std::unique_ptr<SimObjectBase>> m_owned;
     std::map<GUID, Entry, GuidLess> m_services;
     std::map<GUID, Entry, GuidLess> m_managers;
+    std::map<GUID, Entry, GuidLess> m_nullTwins;
     std::vector<std::string> m_obtained;
     IScriptMan* m_scriptManager = nullptr;
     IMalloc* m_malloc = nullptr;

@@ -2,10 +2,13 @@
 
 #include "sim/host.h"
 #include "sim/services/contain_sys.h"
+#include "sim/services/dark_ui_service.h"
 #include "sim/services/data_service.h"
+#include "sim/services/debug_service.h"
 #include "sim/services/link_manager.h"
 #include "sim/services/link_service.h"
 #include "sim/services/link_tools_service.h"
+#include "sim/services/quest_service.h"
 #include "sim/services/sim_manager.h"
 
 namespace sim {
@@ -13,6 +16,9 @@ namespace sim {
 // One line per area of the engine; each area installs its own services.
 void InstallStandardServices(SimHost& host) {
     InstallSimManager(host);
+    InstallQuestService(host);
+    InstallDebugService(host);
+    InstallDarkUIService(host);
     InstallLinkService(host);
     InstallLinkToolsService(host);
     InstallLinkManager(host);

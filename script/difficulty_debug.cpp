@@ -1,0 +1,81 @@
+#include "script/difficulty_debug.h"
+
+#include <exception>
+#include <new>
+
+#include "host/scr_str.h"
+#include "host/service_access.h"
+#include "host/services/debug_srv.h"
+#include "host/services/quest_srv.h"
+#include "lib/text_output.h"
+
+namespace {
+
+// The value shown when no difficulty was read.
+constexpr int kNoDifficulty = -1;
+
+// Monitor prefix for a factory whose set-up failed.
+constexpr const char* kInitFailurePrefix = "Failed to initialise script: ";
+
+void ShowAppliedDifficulty(int objectId, int difficulty) {
+    switch (difficulty) {
+        case kNoDifficulty:
+            DisplayPrintf("Object %i is being used as Difficulty Debug\nNo difficulty defined.", objectId);
+            break;
+        case 0:
+            DisplayPrintf("Object %i is being used as Difficulty Debug\nDifficulty processed as 'Normal' (%i)",
+                          objectId, difficulty);
+            break;
+        case 1:
+            DisplayPrintf("Object %i is being used as Difficulty Debug\nDifficulty processed as 'Hard' (%i)",
+                          objectId, difficulty);
+            break;
+        case 2:
+            DisplayPrintf("Object %i is being used as Difficulty Debug\nDifficulty processed as 'Expert' (%i)",
+                          objectId, difficulty);
+            break;
+        default:
+            DisplayPrintf("Object %i is being used as Difficulty Debug\nInvalid difficulty specified (%i)", objectId,
+                          difficulty);
+            break;
+    }
+}
+
+}  // namespace
+
+IScript* BRK_CALLBACK cScr_KRDifficultyDebug::MakeKRDifficultyDebug(const char* className, int objectId) {
+    cScr_KRDifficultyDebug* script = new (std::nothrow) cScr_KRDifficultyDebug(className, objectId);
+    if (script == nullptr) return nullptr;
+    script->AddRef();
+    try {
+        script->InitScriptData();
+        return script;
+    } catch (const std::exception& caught) {
+        script->DebugString(kInitFailurePrefix, caught.what());
+    } catch (...) {
+        script->DebugString(kInitFailurePrefix, "unknown exception");
+    }
+    script->Release();  // the only reference: destroys the half-made instance
+    return nullptr;
+}
+
+void cScr_KRDifficultyDebug::InitScriptData() {
+    cScriptKR::InitScriptData();
+    RegisterMessageHandler("Sim", static_cast<tScrMsgHandler>(&cScr_KRDifficultyDebug::OnSim));
+}
+
+long cScr_KRDifficultyDebug::OnSim(sScrMsg* msg, sMultiParm*, eScrTraceAction) {
+    if (reinterpret_cast<const sSimMsg*>(msg)->starting == 0) return 0;
+
+    cComRef<IQuestSrv> quests = GetScriptService<IQuestSrv>();
+    int difficulty = kNoDifficulty;
+    if (!quests->Exists("Difficulty") && quests->Exists("DebugDifficulty")) {
+        difficulty = quests->Get("DebugDifficulty");
+        quests->Set("difficulty", difficulty, 0);
+        cComRef<IDebugScrSrv> debug = GetScriptService<IDebugScrSrv>();
+        const cScrStr none;
+        debug->Command("process_difficulty", none, none, none, none, none, none, none);
+    }
+    ShowAppliedDifficulty(ObjectId(), difficulty);
+    return 0;
+}

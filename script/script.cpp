@@ -1,0 +1,125 @@
+#include "script/script.h"
+
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "host/host_globals.h"
+#include "host/managers/sim_manager.h"
+#include "host/service_access.h"
+#include "lib/nocase_compare.h"
+
+namespace {
+
+// The sim manager's state bits that mean "running".
+constexpr uint32_t kSimRunningMask = 0x9;
+
+const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
+cScript::cScript() = default;
+
+cScript::cScript(const char* className, int objectId) : m_objectId(objectId) {
+    if (className != nullptr) {
+        const std::size_t size = std::strlen(className) + 1;
+        m_className.reset(new (std::nothrow) char[size]);
+        if (m_className) std::memcpy(m_className.get(), className, size);
+    }
+}
+
+cScript::~cScript() = default;
+
+tResult BRK_CALL cScript::QueryInterface(const GUID& iid, void** out) {
+    if (iid != IID_IUnknown && iid != IID_IScript) return kE_NOINTERFACE;
+    *out = static_cast<IScript*>(this);
+    AddRef();
+    return kS_OK;
+}
+
+tRefCount BRK_CALL cScript::AddRef() { return static_cast<tRefCount>(++m_refCount); }
+
+tRefCount BRK_CALL cScript::Release() {
+    if (m_refCount == 0) return 0;
+    if (--m_refCount == 0) {
+        delete this;  // the host protocol: the last reference destroys the instance
+        return 0;
+    }
+    return static_cast<tRefCount>(m_refCount);
+}
+
+const char* BRK_CALL cScript::GetClassName() { return m_className ? m_className.get() : "cScript"; }
+
+long BRK_CALL cScript::ReceiveMessage(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace) {
+    long result;
+    try {
+        result = DispatchMessage(msg, reply, trace);
+    } catch (const std::exception& failure) {
+        DebugString("Exception caught: \n", failure.what());
+        return 1;
+    } catch (...) {
+        // Nothing the module raises lands here, but nothing may cross into
+        // the host either.
+        DebugString("Exception caught: \n", "unknown exception");
+        return 1;
+    }
+    if (msg->messageName != nullptr && StrEqualNoCase(msg->messageName, "Sim")) {
+        m_simRunning = reinterpret_cast<const sSimMsg*>(msg)->starting != 0;
+        result = 0;
+    }
+    return result;
+}
+
+void cScript::InitScriptData() {
+    RegisterMessageHandler("ScriptPtrQuery", &cScript::ScriptPtrQuery);
+    cComRef<ISimManager> simManager = QueryManager<ISimManager>();
+    m_simRunning = (simManager->GetState() & kSimRunningMask) != 0;
+}
+
+int cScript::RegisterMessageHandler(const char* name, tScrMsgHandler handler) {
+    const char* key = OrEmpty(name);
+    try {
+        if (!m_handlerTable.Add(key, handler)) DebugString("Message handler already registered: ", key);
+    } catch (const std::exception&) {
+        DebugString("Failed to register message: ", key);
+        return 0;
+    }
+    return 1;
+}
+
+int cScript::UnregisterMessageHandler(const char* name, tScrMsgHandler handler) {
+    // Removal only shrinks the table, so it cannot fail.
+    m_handlerTable.Remove(OrEmpty(name), handler);
+    return 1;
+}
+
+long cScript::DispatchMessage(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace) {
+    long result = 1;
+    if (msg->messageName != nullptr) {
+        if (const cHandlerTable::tHandlerList* own = m_handlerTable.Find(msg->messageName)) {
+            for (tScrMsgHandler handler : *own) {
+                result = (this->*handler)(msg, reply, trace);
+                if (result == 0) return 0;
+            }
+        }
+    }
+    if (const cHandlerTable::tHandlerList* everyMessage = m_handlerTable.CatchAll()) {
+        for (tScrMsgHandler handler : *everyMessage) {
+            result = (this->*handler)(msg, reply, trace);
+            if (result == 0) return 0;
+        }
+    }
+    return result;
+}
+
+long cScript::ScriptPtrQuery(sScrMsg* msg, sMultiParm*, eScrTraceAction) {
+    const auto* query = reinterpret_cast<const sScriptPtrQueryMsg*>(msg);
+    if (query->queryClassName == nullptr || !StrEqualNoCase(query->queryClassName, GetClassName())) return 1;
+    if (query->queryResult != nullptr) *query->queryResult = GetThisPointer();
+    return 0;
+}
+
+void cScript::DebugString(const char* prefix, const char* detail) {
+    if (g_pfnMPrintf == nullptr) return;
+    g_pfnMPrintf("%s #%d: %s%s\n", GetClassName(), static_cast<int>(m_objectId), OrEmpty(prefix), OrEmpty(detail));
+}

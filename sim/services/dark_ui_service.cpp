@@ -1,0 +1,26 @@
+#include "sim/services/dark_ui_service.h"
+
+namespace sim {
+
+tResult BRK_CALL SimDarkUIService::TextMessage(const char* text, uint32_t colour, int timeMs) {
+    TimelineEvent event;
+    event.kind = "screen";
+    event.text = text != nullptr ? text : "";
+    event.colour = colour;
+    event.timeMs = timeMs;
+    Host().timeline.Add(std::move(event));
+    return kS_OK;
+}
+
+tResult BRK_CALL SimDarkUIService::ReadBook(const char* bookName, const char* artName) {
+    TimelineEvent event;
+    event.kind = "book";
+    event.text = bookName != nullptr ? bookName : "";
+    event.args.push_back(artName != nullptr ? artName : "");
+    Host().timeline.Add(std::move(event));
+    return kS_OK;
+}
+
+void InstallDarkUIService(SimHost& host) { host.InstallService<SimDarkUIService>(IID_IDarkUIScriptService); }
+
+}  // namespace sim

@@ -1,0 +1,30 @@
+#include "sim/services/quest_service.h"
+
+namespace sim {
+
+tResult BRK_CALL SimQuestService::Set(const char* name, int value, int) {
+    if (name == nullptr) return kE_FAIL;
+    Host().world.quests[name] = value;
+    TimelineEvent event;
+    event.kind = "quest-set";
+    event.text = name;
+    event.value = value;
+    Host().timeline.Add(std::move(event));
+    return kS_OK;
+}
+
+int BRK_CALL SimQuestService::Get(const char* name) {
+    if (name == nullptr) return 0;
+    const auto& quests = Host().world.quests;
+    auto found = quests.find(name);
+    return found == quests.end() ? 0 : found->second;
+}
+
+int BRK_CALL SimQuestService::Exists(const char* name) {
+    if (name == nullptr) return 0;
+    return Host().world.quests.count(name) != 0 ? 1 : 0;
+}
+
+void InstallQuestService(SimHost& host) { host.InstallService<SimQuestService>(IID_IQuestScriptService); }
+
+}  // namespace sim

@@ -1,0 +1,34 @@
+// The simulated quest service: the mission's named integer variables, kept
+// in world.quests. Names are case-sensitive, as the engine keeps them.
+// Every write is recorded on the timeline as a "quest-set" event (variable
+// name in `text`, value in `value`), so a trial shows what a script changed.
+#ifndef BRACKLE_SIM_SERVICES_QUEST_SERVICE_H
+#define BRACKLE_SIM_SERVICES_QUEST_SERVICE_H
+
+#include "host/services/quest_srv.h"
+#include "sim/com_object.h"
+
+namespace sim {
+
+class SimQuestService : public SimComObject<IQuestSrv> {
+public:
+    explicit SimQuestService(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
+
+    // Creates or overwrites the variable; `flags` is accepted and ignored.
+    // A null name is refused with E_FAIL and records nothing.
+    tResult BRK_CALL Set(const char* name, int value, int flags) override;
+    // The variable's value, 0 when it does not exist (or the name is null).
+    int BRK_CALL Get(const char* name) override;
+    // 1 when the variable exists, else 0.
+    int BRK_CALL Exists(const char* name) override;
+    BRK_IMPLEMENT_UNUSED_SLOT(4)
+    BRK_IMPLEMENT_UNUSED_SLOT(5)
+    BRK_IMPLEMENT_UNUSED_SLOT(6)
+    BRK_IMPLEMENT_UNUSED_SLOT(7)
+};
+
+void InstallQuestService(SimHost& host);
+
+}  // namespace sim
+
+#endif
