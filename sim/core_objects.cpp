@@ -26,8 +26,6 @@ void BRK_CALL SimMalloc::Free(void* block) {
 
 IUnknown* BRK_CALL SimScriptMan::GetService(const GUID* iid) { return Host().LookupService(*iid); }
 
-namespace {
-
 std::string DescribeData(const sMultiParm& data) {
     switch (data.type) {
         case kMT_Int:
@@ -46,6 +44,8 @@ std::string DescribeData(const sMultiParm& data) {
             return "";
     }
 }
+
+namespace {
 
 TimelineEvent MessageEvent(const char* kind, int from, int to, const char* message, const sMultiParm& d1,
                            const sMultiParm& d2, const sMultiParm& d3) {

@@ -3,6 +3,8 @@
 #ifndef BRACKLE_SIM_CORE_OBJECTS_H
 #define BRACKLE_SIM_CORE_OBJECTS_H
 
+#include <string>
+
 #include "host/malloc_iface.h"
 #include "host/script_man.h"
 #include "sim/com_object.h"
@@ -106,6 +108,11 @@ public:
 protected:
     tResult QueryOther(const GUID& iid, void** out) override { return this->Host().QueryManager(iid, out); }
 };
+
+// How a data value reads on the timeline: integers and floats as numbers,
+// texts in double quotes, vectors as "(x,y,z)", booleans as true/false,
+// anything else as "".
+std::string DescribeData(const sMultiParm& data);
 
 }  // namespace sim
 

@@ -5,6 +5,7 @@
 #ifndef BRACKLE_SIM_WORLD_H
 #define BRACKLE_SIM_WORLD_H
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -37,12 +38,24 @@ struct WorldObject {
     std::vector<int> contents;         // contained objects, in containment order
 };
 
+// ---- Links ---------------------------------------------------------------
+// How a flavor's links carry data. The link manager's add receives a bare
+// pointer and copies "the flavor's data": a text up to and including its
+// NUL, or a fixed number of bytes. A flavor without data ignores the pointer.
+enum class LinkDataKind { None, Text, Bytes };
+
+struct LinkDataFormat {
+    LinkDataKind kind = LinkDataKind::Text;
+    std::size_t bytes = 0;  // Bytes only: how many the add copies
+};
+
 struct WorldLink {
     int id = 0;
     int flavor = 0;
     int source = 0;
     int dest = 0;
     bool hasData = false;
+    bool dataIsText = false;    // read back as a text value (else as bytes)
     std::vector<uint8_t> data;  // the link's data bytes (a text includes its NUL)
 };
 
@@ -54,7 +67,10 @@ struct World {
     std::map<std::string, int32_t> quests;
     // Link flavors by name (case-insensitive) and their numbers (1, 2, ...).
     std::map<std::string, int, NoCaseLess> flavors;
-    // Links in creation order; ids are 1, 2, ... and never reused.
+    // Each flavor's data format, by flavor number (absent: text).
+    std::map<int, LinkDataFormat> flavorFormats;
+    // Links in creation order; ids are 1, 2, ... and never reused. Every
+    // link query lists links in this order (ascending id).
     std::vector<WorldLink> links;
     int nextLinkId = 1;
     // String tables: table name -> key -> text.
@@ -66,6 +82,29 @@ struct World {
     const WorldObject* Find(int id) const;
     // The object, created on first use with no name and no archetype.
     WorldObject& Ensure(int id);
+
+    // ---- Links
+    // The flavor's number, made (next free number) on first use; a later
+    // call with a format replaces the flavor's format.
+    int AddFlavor(const std::string& name, LinkDataFormat format = {});
+    // The flavor's number, 0 when no flavor has that name.
+    int FlavorNumber(const std::string& name) const;
+    // The flavor's name, "" for an unknown number.
+    std::string FlavorName(int number) const;
+    LinkDataFormat FlavorFormat(int number) const;
+    // A new link without data; its id is the next one.
+    WorldLink& AddLink(int flavor, int source, int dest);
+    // A new link whose data is `text` with its NUL (read back as text).
+    WorldLink& AddTextLink(int flavor, int source, int dest, const std::string& text);
+    // A new link whose data is exactly `bytes` (read back as bytes).
+    WorldLink& AddBytesLink(int flavor, int source, int dest, const std::vector<uint8_t>& bytes);
+    // The link, null when no link has that id (any more).
+    WorldLink* FindLink(int id);
+    const WorldLink* FindLink(int id) const;
+    // Deletes the link; false when there was none.
+    bool RemoveLink(int id);
+    // True when `link` is of `flavor` (0: any) from `source` to `dest` (0: any).
+    static bool LinkMatches(const WorldLink& link, int flavor, int source, int dest);
 };
 
 }  // namespace sim

@@ -1,0 +1,18 @@
+// Showing the book an object carries: the object's "Book" property names
+// the book's text, kept in the string table "..\books\<name>" of the host's
+// "strings" folder. The book opens in the host's book view with the art
+// named by "BookArt", or its first page ("page_0") is shown as screen text.
+#ifndef BRACKLE_LIB_BOOK_H
+#define BRACKLE_LIB_BOOK_H
+
+// Shows `object`'s book: in the book view when `art` is set and the object
+// has "BookArt" (then `timeMs` is not used), otherwise as the first page's
+// screen text in colour 0 for `timeMs` ms (0: CalcTextTime(page, 500)); an
+// empty or missing page shows nothing. Returns 1 when the object has no
+// "Book" or an empty one (only the property service is asked), else 0.
+// Throws no_interface("IPropertySrv"), ("IDarkUISrv") or ("IDataSrv"),
+// releasing everything already obtained or read.
+// REQUIRES: g_pScriptManager and g_pMalloc are set.
+int ShowBook(int object, bool art, int timeMs);
+
+#endif

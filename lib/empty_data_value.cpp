@@ -1,0 +1,3 @@
+#include "lib/empty_data_value.h"
+
+cMultiParm g_mpUndef;

@@ -1,0 +1,48 @@
+#include "sim/services/contain_sys.h"
+
+namespace sim {
+
+SimContainSys::~SimContainSys() = default;
+
+SimContainSys::Iteration* SimContainSys::Lookup(sContainIter* iter) {
+    for (auto& open : m_open) {
+        if (&open->record == iter) return open.get();
+    }
+    return nullptr;
+}
+
+sContainIter* BRK_CALL SimContainSys::IterStart(int container) {
+    const WorldObject* object = Host().world.Find(container);
+    if (object == nullptr || object->contents.empty()) return nullptr;
+    auto iteration = std::make_unique<Iteration>();
+    iteration->contents = object->contents;
+    iteration->record.object = iteration->contents.front();
+    sContainIter* record = &iteration->record;
+    m_open.push_back(std::move(iteration));
+    Host().ledger.Acquired(kIterationLedgerName);
+    return record;
+}
+
+int BRK_CALL SimContainSys::IterNext(sContainIter* iter) {
+    Iteration* iteration = Lookup(iter);
+    if (iteration == nullptr || iteration->position + 1 >= iteration->contents.size()) return 0;
+    ++iteration->position;
+    iteration->record.object = iteration->contents[iteration->position];
+    return 1;
+}
+
+void BRK_CALL SimContainSys::IterEnd(sContainIter* iter) {
+    if (iter == nullptr) return;
+    for (auto it = m_open.begin(); it != m_open.end(); ++it) {
+        if (&(*it)->record == iter) {
+            m_open.erase(it);
+            Host().ledger.Released(kIterationLedgerName);
+            return;
+        }
+    }
+    Host().ledger.AddProblem("IContainSys: end of an iteration it did not start");
+}
+
+void InstallContainSys(SimHost& host) { host.InstallManager<SimContainSys>(IID_IContainSys); }
+
+}  // namespace sim

@@ -1,0 +1,71 @@
+// The link manager and its relations: links by flavor name, added and
+// removed.
+//
+// - GetRelationNamed: a relation (one reference, deleted when released) for
+//   the flavor of that name (without regard to case), null when none.
+// - Add: a new link (next id, placed last in world order) with its own copy
+//   of the data, taken as the flavor's format says (text up to its NUL, or
+//   the format's byte count; a flavor without data, or a null pointer, gives
+//   a link without data). Answers the new id.
+// - Remove: deletes the link (S_OK), E_FAIL when there is none. A link
+//   query walking over it goes on to the next link (sim/services/link_query.h).
+// - Get: fills the record, non-zero when the link exists; otherwise the
+//   record is left as it was and the answer is 0.
+// A relation's Query lists its flavor's links from src to dst (0: any) in
+// world order, always as a query (possibly empty); AnyLinks answers 1 when
+// at least one such link exists.
+#ifndef BRACKLE_SIM_SERVICES_LINK_MANAGER_H
+#define BRACKLE_SIM_SERVICES_LINK_MANAGER_H
+
+#include "host/managers/link_manager.h"
+#include "sim/com_object.h"
+#include "sim/core_objects.h"
+
+namespace sim {
+
+class SimRelation : public SimComObject<IRelation> {
+public:
+    SimRelation(SimHost& host, int flavor) : SimComObject(host, Lifetime::Transient), m_flavor(flavor) {}
+
+    ILinkQuery* BRK_CALL Query(int src, int dst) override;
+    int BRK_CALL AnyLinks(int src, int dst) override;
+    BRK_IMPLEMENT_UNUSED_SLOT(4)
+    BRK_IMPLEMENT_UNUSED_SLOT(5)
+    BRK_IMPLEMENT_UNUSED_SLOT(6)
+    BRK_IMPLEMENT_UNUSED_SLOT(7)
+    BRK_IMPLEMENT_UNUSED_SLOT(8)
+    BRK_IMPLEMENT_UNUSED_SLOT(9)
+    BRK_IMPLEMENT_UNUSED_SLOT(10)
+    BRK_IMPLEMENT_UNUSED_SLOT(11)
+    BRK_IMPLEMENT_UNUSED_SLOT(12)
+    BRK_IMPLEMENT_UNUSED_SLOT(13)
+    BRK_IMPLEMENT_UNUSED_SLOT(14)
+    BRK_IMPLEMENT_UNUSED_SLOT(16)
+    BRK_IMPLEMENT_UNUSED_SLOT(17)
+    BRK_IMPLEMENT_UNUSED_SLOT(18)
+
+private:
+    int m_flavor;
+};
+
+class SimLinkManager : public SimManagerObject<ILinkManager> {
+public:
+    explicit SimLinkManager(SimHost& host) : SimManagerObject(host) {}
+
+    IRelation* BRK_CALL GetRelationNamed(const char* name) override;
+    tLinkId BRK_CALL Add(int src, int dst, int flavor, void* data) override;
+    tResult BRK_CALL Remove(tLinkId id) override;
+    int BRK_CALL Get(tLinkId id, sLink* out) override;
+    BRK_IMPLEMENT_UNUSED_SLOT(4)
+    BRK_IMPLEMENT_UNUSED_SLOT(6)
+    BRK_IMPLEMENT_UNUSED_SLOT(7)
+    BRK_IMPLEMENT_UNUSED_SLOT(8)
+    BRK_IMPLEMENT_UNUSED_SLOT(9)
+    BRK_IMPLEMENT_UNUSED_SLOT(10)
+};
+
+void InstallLinkManager(SimHost& host);
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,58 @@
+#include "sim/services/link_query.h"
+
+namespace sim {
+
+SimLinkQuery::SimLinkQuery(SimHost& host, int flavor, int source, int dest)
+    : SimComObject(host, Lifetime::Transient) {
+    for (const auto& link : host.world.links) {
+        if (World::LinkMatches(link, flavor, source, dest)) m_ids.push_back(link.id);
+    }
+}
+
+ILinkQuery* SimLinkQuery::Make(SimHost& host, int flavor, int source, int dest) {
+    auto* query = new SimLinkQuery(host, flavor, source, dest);
+    query->AddRef();
+    return query;
+}
+
+void SimLinkQuery::SkipRemoved() {
+    while (m_position < m_ids.size() && Host().world.FindLink(m_ids[m_position]) == nullptr) ++m_position;
+}
+
+int BRK_CALL SimLinkQuery::Done() { return m_position >= m_ids.size() ? 1 : 0; }
+
+tResult BRK_CALL SimLinkQuery::Link(sLink* out) {
+    if (out == nullptr || m_position >= m_ids.size()) return kE_FAIL;
+    const WorldLink* link = Host().world.FindLink(m_ids[m_position]);
+    if (link == nullptr) return kE_FAIL;
+    FillLinkRecord(*link, *out);
+    return kS_OK;
+}
+
+tLinkId BRK_CALL SimLinkQuery::ID() { return m_position < m_ids.size() ? m_ids[m_position] : 0; }
+
+void* BRK_CALL SimLinkQuery::Data() {
+    if (m_position >= m_ids.size()) return nullptr;
+    WorldLink* link = Host().world.FindLink(m_ids[m_position]);
+    return link == nullptr ? nullptr : LinkDataAddress(*link);
+}
+
+tResult BRK_CALL SimLinkQuery::Next() {
+    if (m_position < m_ids.size()) ++m_position;
+    SkipRemoved();
+    return kS_OK;
+}
+
+void FillLinkRecord(const WorldLink& link, sLink& out) {
+    out.sourceObj = link.source;
+    out.destObj = link.dest;
+    out.kind = static_cast<int16_t>(link.flavor);
+}
+
+void* LinkDataAddress(WorldLink& link) {
+    static uint8_t noBytes[1] = {0};
+    if (!link.hasData) return nullptr;
+    return link.data.empty() ? noBytes : link.data.data();
+}
+
+}  // namespace sim

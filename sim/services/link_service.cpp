@@ -1,0 +1,49 @@
+#include "sim/services/link_service.h"
+
+#include "sim/core_objects.h"
+#include "sim/services/link_query.h"
+
+namespace sim {
+
+linkset& BRK_CALL SimLinkSrv::GetAll(linkset& result, int flavor, int src, int dst) {
+    ILinkQuery* query = SimLinkQuery::Make(Host(), flavor, src, dst);
+    if (static_cast<SimLinkQuery*>(query)->Empty()) {
+        query->Release();
+        query = nullptr;
+    }
+    result.query = query;
+    return result;
+}
+
+tLinkId& BRK_CALL SimLinkSrv::GetOne(tLinkId& result, int flavor, int src, int dst) {
+    result = 0;
+    for (const auto& link : Host().world.links) {
+        if (World::LinkMatches(link, flavor, src, dst)) {
+            result = link.id;
+            break;
+        }
+    }
+    return result;
+}
+
+int BRK_CALL SimLinkSrv::BroadcastOnAllLinks(const int& obj, const char* message, int flavor,
+                                             const sMultiParm& data) {
+    TimelineEvent event;
+    event.kind = "broadcast";
+    event.object = obj;
+    event.text = message ? message : "";
+    event.value = flavor;
+    event.args.push_back(DescribeData(data));
+    int reached = 0;
+    for (const auto& link : Host().world.links) {
+        if (!World::LinkMatches(link, flavor, obj, 0)) continue;
+        event.args.push_back(std::to_string(link.dest));
+        ++reached;
+    }
+    Host().timeline.Add(std::move(event));
+    return reached;
+}
+
+void InstallLinkService(SimHost& host) { host.InstallService<SimLinkSrv>(IID_ILinkScriptService); }
+
+}  // namespace sim

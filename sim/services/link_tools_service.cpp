@@ -1,0 +1,52 @@
+#include "sim/services/link_tools_service.h"
+
+#include <cstring>
+#include <string>
+
+#include "sim/services/link_query.h"
+
+namespace sim {
+
+int BRK_CALL SimLinkToolsSrv::LinkKindNamed(const char* name) {
+    namesAsked.push_back(name ? name : "(null)");
+    return name ? Host().world.FlavorNumber(name) : 0;
+}
+
+tResult BRK_CALL SimLinkToolsSrv::LinkGet(tLinkId id, sLink& out) {
+    const WorldLink* link = Host().world.FindLink(id);
+    if (link == nullptr) return kE_FAIL;
+    FillLinkRecord(*link, out);
+    return kS_OK;
+}
+
+tResult BRK_CALL SimLinkToolsSrv::LinkGetData(sMultiParm& out, tLinkId id, const char* field) {
+    out.bits = 0;
+    out.type = kMT_Undef;
+    const WorldLink* link = Host().world.FindLink(id);
+    if (link == nullptr || field != nullptr || !link->hasData) return kE_FAIL;
+    if (link->dataIsText) {
+        std::string text;
+        if (!link->data.empty()) {
+            const char* bytes = reinterpret_cast<const char*>(link->data.data());
+            text.assign(bytes, strnlen(bytes, link->data.size()));
+        }
+        out.psz = Host().AllocText(text);
+        if (out.psz == nullptr) return kE_FAIL;
+        out.type = kMT_String;
+        return kS_OK;
+    }
+    if (link->data.size() == 4) {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = (value << 8) | link->data[static_cast<std::size_t>(i)];
+        out.bits = value;
+        out.type = kMT_Int;
+        return kS_OK;
+    }
+    return kE_FAIL;
+}
+
+void InstallLinkToolsService(SimHost& host) {
+    host.InstallService<SimLinkToolsSrv>(IID_ILinkToolsScriptService);
+}
+
+}  // namespace sim
