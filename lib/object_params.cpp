@@ -14,6 +14,25 @@ namespace {
 
 constexpr const char* kDesignNote = "DesignNote";
 
+// obj's note, host-allocated and the caller's; null when obj has none, and
+// also when obj has one that the host could not hand over (its get failed,
+// for one when the host allocator is out of memory): then *unreadable is set.
+char* ReadOwnedNote(int obj, bool* unreadable) {
+    *unreadable = false;
+    cComRef<IPropertySrv> properties = GetScriptService<IPropertySrv>();
+    if (!properties->Possessed(obj, kDesignNote)) return nullptr;
+    cMultiParm record;
+    properties->Get(record, obj, kDesignNote, nullptr);
+    // Only a text is a note; anything else the host answered is given back.
+    if (record.type != kMT_String || record.psz == nullptr) {
+        *unreadable = true;
+        return nullptr;
+    }
+    char* text = record.psz;
+    record.type = kMT_Undef;  // cleared without releasing: the text is the caller's now
+    return text;
+}
+
 // obj's note as an owned host text (empty holder when obj has none).
 cHostText ReadNote(int obj) { return cHostText(GetObjectParams(obj)); }
 
@@ -32,7 +51,11 @@ Result ReadParam(int obj, const char* name, Result absent, Reader read) {
 // makes the note of an object that has none.
 template <class Rewrite, class FormatAlone>
 int UpdateNote(int obj, Rewrite setParam, FormatAlone formatAlone) {
-    cHostText note = ReadNote(obj);
+    bool unreadable = false;
+    cHostText note(ReadOwnedNote(obj, &unreadable));
+    // A note that exists but could not be read must not be replaced by the
+    // single new entry: that would lose every other parameter.
+    if (unreadable) return 1;
     cHostText updated(note ? setParam(note.get()) : formatAlone());
     note.Reset();
     return WriteNote(obj, updated);
@@ -41,15 +64,8 @@ int UpdateNote(int obj, Rewrite setParam, FormatAlone formatAlone) {
 }  // namespace
 
 char* GetObjectParams(int obj) {
-    cComRef<IPropertySrv> properties = GetScriptService<IPropertySrv>();
-    if (!properties->Possessed(obj, kDesignNote)) return nullptr;
-    cMultiParm record;
-    properties->Get(record, obj, kDesignNote, nullptr);
-    // Only a text is a note; anything else the host answered is given back.
-    if (record.type != kMT_String) return nullptr;
-    char* text = record.psz;
-    record.type = kMT_Undef;  // cleared without releasing: the text is the caller's now
-    return text;
+    bool unreadable = false;
+    return ReadOwnedNote(obj, &unreadable);
 }
 
 int SetObjectParams(int obj, const char* text) {

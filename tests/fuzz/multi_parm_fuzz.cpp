@@ -1,0 +1,16 @@
+// libFuzzer target: cMultiParm built from text and its conversions.
+// Any violated property (tests/support/fuzz_checks.h) is printed and ends
+// the run as a crash, so libFuzzer keeps the input.
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/support/fuzz_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string problems = fuzzcheck::MultiParm(data, size);
+    if (!problems.empty()) {
+        std::fprintf(stderr, "multi_parm: property violated:\n%s", problems.c_str());
+        std::abort();
+    }
+    return 0;
+}
