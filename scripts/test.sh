@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three presets and runs every test:
-# dev natively (sanitizers), linux32 under qemu-i386, win32 statically.
+# dev natively (sanitizers), linux32 under qemu-i386, win32 statically;
+# then runs the fuzz targets for a bounded time (scripts/fuzz.sh).
 # Exits non-zero if any build or test fails; every preset's tests run anyway.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,18 @@ for preset in dev linux32 win32; do
   fi
   echo "== test $preset: $((SECONDS - start)) s"
 done
+
+# Fuzzing in CI mode: every target for a bounded time (BRACKLE_FUZZ_SECONDS,
+# default 30 s each; 0 skips), from the committed seed corpus.
+fuzz_seconds=${BRACKLE_FUZZ_SECONDS:-30}
+if ((fuzz_seconds > 0)); then
+  echo "== fuzz (${fuzz_seconds} s per target)"
+  start=$SECONDS
+  if ! scripts/fuzz.sh "$fuzz_seconds"; then
+    failed+=("fuzz")
+  fi
+  echo "== fuzz: $((SECONDS - start)) s"
+fi
 
 if ((${#failed[@]} > 0)); then
   echo "test: FAILED in ${failed[*]}" >&2
