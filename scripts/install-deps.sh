@@ -7,6 +7,7 @@ packages=(
   cmake make g++ g++-multilib qemu-user
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   googletest nlohmann-json3-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
