@@ -1,0 +1,200 @@
+// The module-heap sweep: each operation runs with its Nth allocation from
+// the global operator new failing (std::bad_alloc, or null for the
+// non-throwing form), for N = 1, 2, ... until a run makes fewer than N.
+// A program of its own, because it replaces the global operator new.
+//
+// Only the Nth allocation fails; the simulated host's own allocations count
+// too, so a failure may also arise inside a host call, which the module
+// must contain the same way. The simulated host itself is not built to
+// survive a failing operator new where it allocates from the host allocator
+// or makes a query object (its ledger's bookkeeping can throw after the
+// block or object exists), so operations on those paths (note building,
+// link queries) are swept for host-allocator failures only, in
+// tests/fault_sweep_test.cpp. Each run must stay inside the documented
+// boundary: the factory gives an instance or null, registration answers 1
+// or 0 with its monitor line, ReceiveMessage answers 0 or 1 and lets
+// nothing pass, the module object answers S_OK or E_FAIL, and a library
+// function either finishes or lets std::bad_alloc pass (library functions
+// catch nothing). Leaks are LeakSanitizer's to find at exit (dev preset).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+
+#include "host/host_globals.h"
+#include "host/multi_parm.h"
+#include "lib/param_accessors.h"
+#include "lib/param_cache_global.h"
+#include "module/script_module.h"
+#include "script/difficulty_debug.h"
+#include "script/script.h"
+#include "sim/host.h"
+#include "sim/message.h"
+#include "sim/services/property_manager.h"
+
+namespace {
+
+long g_newCalls = 0;
+long g_failNewAt = 0;  // 0: the countdown is off
+
+bool NextNewFails() {
+    if (g_failNewAt == 0) return false;
+    return ++g_newCalls == g_failNewAt;
+}
+
+void* Allocate(std::size_t size) {
+    if (NextNewFails()) return nullptr;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* block = Allocate(size);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+void* operator new[](std::size_t size) {
+    void* block = Allocate(size);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace {
+
+constexpr int kObject = 12;
+
+// A script that lets the sweep register a handler of its own.
+class cProbeScript : public cScript {
+public:
+    cProbeScript() : cScript("Probe", kObject) {}
+    long OnPing(sScrMsg*, sMultiParm*, eScrTraceAction) { return 1; }
+    int Register() { return RegisterMessageHandler("Ping", static_cast<tScrMsgHandler>(&cProbeScript::OnPing)); }
+};
+
+struct HeapRow {
+    const char* operation;
+    std::function<void(sim::SimHost&)> arrange;
+    // Runs the operation with the countdown armed; returns "" when the
+    // outcome is within the documented boundary, else what is wrong.
+    std::function<std::string(sim::SimHost&)> act;
+    std::function<void(sim::SimHost&)> cleanup;
+};
+
+std::string MonitorHas(sim::SimHost& host, const std::string& prefix) {
+    for (const auto& event : host.timeline.OfKind("monitor")) {
+        if (event.text.find(prefix) != std::string::npos) return "";
+    }
+    return "no monitor line \"" + prefix + "\"";
+}
+
+// ReceiveMessage of a starting "Sim" on a fresh difficulty-debug script.
+std::string DeliverSim(sim::SimHost& host) {
+    IScript* script = cScr_KRDifficultyDebug::MakeKRDifficultyDebug("KRDifficultyDebug", kObject);
+    if (script == nullptr) return "";  // the factory's failure: null, nothing else
+    sim::Message message = sim::Message::Sim(true, kObject);
+    sMultiParm reply{};
+    const long answer = script->ReceiveMessage(message.Record(), &reply, kScrTraceNone);
+    script->Release();
+    if (answer == 0) return "";
+    if (answer == 1) return MonitorHas(host, "Exception caught: \n");
+    return "answer " + std::to_string(answer);
+}
+
+std::vector<HeapRow> Rows() {
+    auto noteWorld = [](sim::SimHost& host) {
+        host.world.Ensure(40);
+        host.Manager<sim::SimPropertyManager>()->DesignNote().Write(40, std::string("a=1;b='x;y';c=$Kills"));
+        host.world.quests["Kills"] = 3;
+    };
+    return {
+        {"MakeKRDifficultyDebug and InitScriptData", nullptr,
+         [](sim::SimHost& host) -> std::string {
+             IScript* script = cScr_KRDifficultyDebug::MakeKRDifficultyDebug("KRDifficultyDebug", kObject);
+             if (script != nullptr) script->Release();
+             (void)host;
+             return "";
+         },
+         nullptr},
+        {"RegisterMessageHandler", nullptr,
+         [](sim::SimHost& host) -> std::string {
+             cProbeScript* script = new (std::nothrow) cProbeScript;
+             if (script == nullptr) return "";
+             script->AddRef();
+             const int result = script->Register();
+             script->Release();
+             if (result == 1) return "";
+             if (result == 0) return MonitorHas(host, "Failed to register message: Ping");
+             return "result " + std::to_string(result);
+         },
+         nullptr},
+        {"ReceiveMessage Sim starting", [](sim::SimHost& host) { host.world.quests["DebugDifficulty"] = 1; },
+         DeliverSim, nullptr},
+        {"cScriptModule::QueryInterface (first reference creates the cache)", nullptr,
+         [](sim::SimHost&) -> std::string {
+             void* out = nullptr;
+             const tResult status = g_ScriptModule.QueryInterface(IID_IScriptModule, &out);
+             if (status != kS_OK && status != kE_FAIL) return "status " + std::to_string(status);
+             while (g_ScriptModule.Release() != 0) {
+             }
+             return "";
+         },
+         nullptr},
+        {"ParamGetInt through the cache", [noteWorld](sim::SimHost& host) {
+             noteWorld(host);
+             InitParamCache();
+         },
+         [](sim::SimHost&) -> std::string {
+             try {
+                 const int value = ParamGetInt(40, "c", -1);
+                 return value == 3 ? "" : "value " + std::to_string(value);
+             } catch (const std::bad_alloc&) {
+                 return "";
+             }
+         },
+         [](sim::SimHost&) { ReleaseParamCache(); }},
+    };
+}
+
+TEST(ModuleHeapSweep, EveryAllocationCanFailInsideTheDocumentedBoundary) {
+    int runs = 0;
+    for (const HeapRow& row : Rows()) {
+        for (long n = 1; n <= 100000; ++n) {
+            sim::SimHost host;
+            g_pScriptManager = host.ScriptManager();
+            g_pMalloc = host.Malloc();
+            g_pfnMPrintf = &sim::SimHost::MonitorPrintf;
+            if (row.arrange) row.arrange(host);
+            g_newCalls = 0;
+            g_failNewAt = n;
+            std::string problem;
+            try {
+                problem = row.act(host);
+            } catch (const std::exception& caught) {
+                problem = std::string("escaped: ") + caught.what();
+            }
+            const bool reached = g_newCalls >= n;
+            g_failNewAt = 0;
+            if (row.cleanup) row.cleanup(host);
+            g_pScriptManager = nullptr;
+            g_pMalloc = nullptr;
+            g_pfnMPrintf = nullptr;
+            ++runs;
+            EXPECT_EQ(problem, "") << row.operation << " with allocation " << n << " failing";
+            if (!reached) break;
+        }
+    }
+    std::printf("module-heap sweep: %zu operations, %d runs\n", Rows().size(), runs);
+}
+
+}  // namespace
