@@ -47,6 +47,15 @@ brackle_sim_case(example_json EXIT 0 ARGS examples/difficulty-hard.json --json
 brackle_sim_case(explicit_module EXIT 0 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:Brackle>
   EXPECT "Difficulty processed as 'Hard' (1)")
 
+# A module that leaks a service reference on every message: the run ends
+# with exit status 1 and the ledger names what leaked.
+add_library(brackle_sim_leaky_module SHARED ${CMAKE_CURRENT_LIST_DIR}/leaky_module.cpp)
+target_include_directories(brackle_sim_leaky_module PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(brackle_sim_leaky_module PROPERTIES PREFIX "" OUTPUT_NAME LeakyModule)
+brackle_sim_case(leak_reported EXIT 1 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:brackle_sim_leaky_module>
+  EXPECT "message \"Sim\" (starting) delivered to KRDifficultyDebug" "ledger: NOT balanced:"
+         "IQuestSrv: 2 reference(s) not released")
+
 # -------------------------------------------------------- malformed input
 set(bad tests/brackle_sim)
 brackle_sim_case(syntax_error EXIT 2 ARGS ${bad}/syntax-error.json
