@@ -47,6 +47,10 @@ brackle_sim_case(example_json EXIT 0 ARGS examples/difficulty-hard.json --json
 brackle_sim_case(explicit_module EXIT 0 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:Brackle>
   EXPECT "Difficulty processed as 'Hard' (1)")
 
+brackle_sim_case(factory_without_sim_manager EXIT 0 ARGS tests/brackle_sim/no-sim-manager.json
+  EXPECT "script KRDifficultyDebug NOT created (the factory returned null)"
+         "KRDifficultyDebug #12: Failed to initialise script: interface not available (ISimManager)" "${balanced}")
+
 # A module that leaks a service reference on every message: the run ends
 # with exit status 1 and the ledger names what leaked.
 add_library(brackle_sim_leaky_module SHARED ${CMAKE_CURRENT_LIST_DIR}/leaky_module.cpp)
