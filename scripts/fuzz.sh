@@ -39,6 +39,7 @@ for target in "${targets[@]}"; do
   # An empty regressions folder is not kept in the repository.
   rmdir "$found" 2>/dev/null || true
 done
+rmdir tests/fuzz/regressions 2>/dev/null || true
 
 if ((${#failed[@]} > 0)); then
   echo "fuzz: findings in ${failed[*]}" >&2
