@@ -51,6 +51,12 @@ void* Allocate(std::size_t size) {
 
 }  // namespace
 
+// The replacements pair malloc with free on purpose; GCC's optimiser cannot
+// see that every operator new here is ours and warns about the pairing.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     void* block = Allocate(size);
     if (block == nullptr) throw std::bad_alloc();
