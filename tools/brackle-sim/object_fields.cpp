@@ -6,6 +6,9 @@ namespace {
 
 const ObjectFieldReader kObjectFields[] = {
     {"scripts", &ReadObjectScripts},
+    {"archetype", &ReadObjectArchetype},
+    {"metaproperties", &ReadObjectMetaproperties},
+    {"note", &ReadObjectNote},
 };
 
 }  // namespace
