@@ -106,9 +106,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kRepeat; ++i) probe.operation();
         const double heap = static_cast<double>(bench::HeapAllocations() - heapBefore) / kRepeat;
         const double hostAllocs = static_cast<double>(probe.hostAllocations() - hostBefore) / kRepeat;
-        if (heap != 0.0 || hostAllocs != 0.0) ++missed;
+        const bool met = heap == 0.0 && hostAllocs == 0.0;
+        if (probe.zeroIsGoal && !met) ++missed;
         std::printf("%-58s %10.2f %14.2f  %s\n", probe.label.c_str(), heap, hostAllocs,
-                    heap == 0.0 && hostAllocs == 0.0 ? "met" : "MISSED");
+                    !probe.zeroIsGoal ? "(no goal)" : met ? "met" : "MISSED");
     }
     std::printf("\n%s\n", missed == 0 ? "all goals met" : "some goals missed");
     return 0;

@@ -39,11 +39,14 @@ struct Comparison {
 void AddComparison(const Comparison& comparison);
 
 // An allocation probe: runs `operation` `repeat` times after one warm-up
-// call and reports heap and host allocations per call in the table.
+// call and reports heap and host allocations per call in the table. With
+// `zeroIsGoal` false the counts are shown without a goal (the process heap
+// is shared with the simulated host, whose own allocations count too).
 struct AllocationProbe {
     std::string label;
     std::function<void()> operation;
     std::function<long()> hostAllocations;
+    bool zeroIsGoal = true;
 };
 void AddAllocationProbe(AllocationProbe probe);
 

@@ -1,0 +1,214 @@
+// Design-note parameter reads: the cached read against a plain map lookup,
+// against re-reading the note each time, through inheritance, at scale; and
+// parsing against one pass over the same text.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "lib/nocase_compare.h"
+#include "lib/object_params.h"
+#include "lib/param_accessors.h"
+#include "lib/param_cache.h"
+#include "lib/param_cache_global.h"
+#include "sim/services/property_manager.h"
+
+namespace {
+
+// A note of `entries` entries "p0=0;p1=1;...", the read name among them.
+std::string NoteOf(int entries) {
+    std::string note;
+    for (int i = 0; i < entries; ++i) note += "p" + std::to_string(i) + "=" + std::to_string(i) + ";";
+    return note;
+}
+
+constexpr int kNoteEntries = 10;
+const char* const kReadName = "P7";  // case differs from the note's "p7"
+
+// A host with the cache built and `objects` objects carrying a ten-entry
+// note, each read once so that its map is cached; objects 1..3 form a
+// three-level inheritance chain whose root alone holds "depth".
+class ParamWorld {
+public:
+    explicit ParamWorld(int objects) {
+        sim::SimDesignNoteProperty& notes = wired.host.Manager<sim::SimPropertyManager>()->DesignNote();
+        const std::string note = NoteOf(kNoteEntries);
+        for (int id = 1; id <= objects; ++id) {
+            wired.host.world.Ensure(id);
+            notes.Write(id, note);
+        }
+        // 1000001 <- 1000002 <- 1000003: "depth" lives on the root only.
+        for (int level = 0; level < 3; ++level) {
+            sim::WorldObject& object = wired.host.world.Ensure(kChainRoot + level);
+            object.archetype = level == 0 ? 0 : kChainRoot + level - 1;
+            notes.Write(kChainRoot + level, level == 0 ? note + "depth=3;" : note);
+        }
+        InitParamCache();
+        for (int id = 1; id <= objects; ++id) ParamGetInt(id, kReadName, -1);
+        ParamGetInt(kChainRoot + 2, "depth", -1);
+        // A fixed, scattered order of objects to read, the same for every size.
+        uint32_t state = 12345;
+        for (int i = 0; i < 4096; ++i) {
+            state = state * 1664525u + 1013904223u;
+            readOrder.push_back(1 + static_cast<int>((state >> 8) % static_cast<uint32_t>(objects)));
+        }
+    }
+    ~ParamWorld() { ReleaseParamCache(); }
+
+    static constexpr int kChainRoot = 1000001;
+    bench::WiredHost wired;
+    std::vector<int> readOrder;
+};
+
+// One world at a time: the module's cache is a single global.
+ParamWorld& WorldOf(int objects) {
+    static std::unique_ptr<ParamWorld> world;
+    static int size = 0;
+    if (!world || size != objects) {
+        world.reset();
+        world = std::make_unique<ParamWorld>(objects);
+        size = objects;
+    }
+    return *world;
+}
+
+void BM_ParamGetInt_Cached(benchmark::State& state) {
+    ParamWorld& world = WorldOf(100);
+    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(1, kReadName, -1));
+    static_cast<void>(world);
+}
+BENCHMARK(BM_ParamGetInt_Cached);
+
+void BM_ParamGetInt_ThreeLevelsUp(benchmark::State& state) {
+    WorldOf(100);
+    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(ParamWorld::kChainRoot + 2, "depth", -1));
+}
+BENCHMARK(BM_ParamGetInt_ThreeLevelsUp);
+
+struct NoCaseStringLess {
+    bool operator()(const std::string& a, const std::string& b) const { return StrCmpNoCase(a.c_str(), b.c_str()) < 0; }
+};
+
+void BM_Reference_MapLookupAndStrtol(benchmark::State& state) {
+    std::map<std::string, std::string, NoCaseStringLess> note;
+    for (int i = 0; i < kNoteEntries; ++i) note["p" + std::to_string(i)] = std::to_string(i);
+    const std::string name = kReadName;
+    for (auto _ : state) {
+        auto found = note.find(name);
+        benchmark::DoNotOptimize(found == note.end() ? -1 : std::strtol(found->second.c_str(), nullptr, 0));
+    }
+}
+BENCHMARK(BM_Reference_MapLookupAndStrtol);
+
+void BM_Reference_MapLookupAndStrtol_ThreeLevels(benchmark::State& state) {
+    // The same answer found by looking in three objects' maps in turn.
+    std::map<std::string, std::string, NoCaseStringLess> levels[3];
+    for (auto& level : levels) {
+        for (int i = 0; i < kNoteEntries; ++i) level["p" + std::to_string(i)] = std::to_string(i);
+    }
+    levels[2]["depth"] = "3";
+    const std::string name = "depth";
+    for (auto _ : state) {
+        long value = -1;
+        for (auto& level : levels) {
+            auto found = level.find(name);
+            if (found != level.end()) {
+                value = std::strtol(found->second.c_str(), nullptr, 0);
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_Reference_MapLookupAndStrtol_ThreeLevels);
+
+void BM_GetObjectParamInt_Uncached(benchmark::State& state) {
+    WorldOf(100);
+    for (auto _ : state) benchmark::DoNotOptimize(GetObjectParamInt(1, kReadName));
+}
+BENCHMARK(BM_GetObjectParamInt_Uncached);
+
+// The same object read while N objects are cached: how the lookup scales
+// with the cache's size.
+void BM_ParamGetInt_AtScale(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    WorldOf(objects);
+    const int middle = objects / 2;
+    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(middle, kReadName, -1));
+}
+BENCHMARK(BM_ParamGetInt_AtScale)->Arg(100)->Arg(10000)->Arg(100000);
+
+// Scattered objects read in turn: adds the memory hierarchy's cost of a
+// cache larger than the processor's caches (no goal: any container pays it).
+void BM_ParamGetInt_AtScaleScattered(benchmark::State& state) {
+    ParamWorld& world = WorldOf(static_cast<int>(state.range(0)));
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ParamGetInt(world.readOrder[next], kReadName, -1));
+        next = (next + 1) & 4095;
+    }
+}
+BENCHMARK(BM_ParamGetInt_AtScaleScattered)->Arg(100)->Arg(10000)->Arg(100000);
+
+void BM_Parse(benchmark::State& state) {
+    WorldOf(100);
+    const std::string note = NoteOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        tParamMap map;
+        g_pParamCache->Parse(map, note.c_str());
+        benchmark::DoNotOptimize(map.Size());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * note.size()));
+}
+BENCHMARK(BM_Parse)->Arg(1)->Arg(10)->Arg(100);
+
+void BM_Reference_OnePass(benchmark::State& state) {
+    const std::string note = NoteOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const char* text = note.c_str();
+        benchmark::DoNotOptimize(text);
+        size_t separators = 0;
+        for (const char* at = std::strchr(text, ';'); at != nullptr; at = std::strchr(at + 1, ';')) ++separators;
+        benchmark::DoNotOptimize(separators + std::strlen(text));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * note.size()));
+}
+BENCHMARK(BM_Reference_OnePass)->Arg(1)->Arg(10)->Arg(100);
+
+const bool kRegistered = [] {
+    bench::AddComparison({"cached ParamGetInt vs nocase std::map + strtol", "BM_ParamGetInt_Cached",
+                          "BM_Reference_MapLookupAndStrtol", 3.0, false});
+    // No goal: each level up is a host ancestor query, which the reference
+    // does not pay.
+    bench::AddComparison({"cached ParamGetInt three levels up vs three map lookups",
+                          "BM_ParamGetInt_ThreeLevelsUp", "BM_Reference_MapLookupAndStrtol_ThreeLevels", 0,
+                          false});
+    bench::AddComparison({"cached ParamGetInt vs GetObjectParamInt (note re-read)", "BM_ParamGetInt_Cached",
+                          "BM_GetObjectParamInt_Uncached", 10.0, true});
+    bench::AddComparison({"cached read, 100000 vs 100 cached objects", "BM_ParamGetInt_AtScale/100000",
+                          "BM_ParamGetInt_AtScale/100", 2.0, false});
+    bench::AddComparison({"cached read, 10000 vs 100 cached objects", "BM_ParamGetInt_AtScale/10000",
+                          "BM_ParamGetInt_AtScale/100", 2.0, false});
+    bench::AddComparison({"scattered reads, 100000 vs 100 cached objects", "BM_ParamGetInt_AtScaleScattered/100000",
+                          "BM_ParamGetInt_AtScaleScattered/100", 0, false});
+    for (const char* entries : {"1", "10", "100"}) {
+        bench::AddComparison({std::string("Parse of ") + entries + " entries vs one pass over the text",
+                              std::string("BM_Parse/") + entries, std::string("BM_Reference_OnePass/") + entries, 0,
+                              false});
+    }
+    bench::AddAllocationProbe({"cached ParamGetInt", [] { ParamGetInt(1, kReadName, -1); },
+                               [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
+    // The simulated host allocates each ancestor query it hands out; those
+    // count here too, as the heap is shared.
+    bench::AddAllocationProbe({"cached ParamGetInt three levels up (incl. host queries)",
+                               [] { ParamGetInt(ParamWorld::kChainRoot + 2, "depth", -1); },
+                               [] { return bench::HostAllocations(WorldOf(100).wired.host); }, false});
+    return true;
+}();
+
+}  // namespace
