@@ -268,3 +268,28 @@ TEST_F(LinkQueryTest, ThrowingCallbackLeavesNothingHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------ with the host's inheritance
+class InheritedLinkTest : public LibraryTest {};
+
+TEST_F(InheritedLinkTest, ArchetypeLinksAreFoundForDescendants) {
+    const int route = host.world.AddFlavor("Route");
+    host.world.Ensure(300);
+    host.world.Ensure(301).archetype = 300;
+    host.world.Ensure(20);
+    const int archetypeLink = host.world.AddTextLink(route, 300, 20, "key").id;
+    sLink out = UntouchedRecord();
+    EXPECT_EQ(GetOneLinkInheritedSrc("Route", 301, 20, &out), archetypeLink);
+    EXPECT_EQ(out.sourceObj, 300);
+    EXPECT_EQ(GetOneLinkByDataInheritedSrc("Route", 301, 0, nullptr, "KEY", -1), archetypeLink);
+
+    // The object's own link comes before its archetype's.
+    const int ownLink = host.world.AddTextLink(route, 301, 20, "key").id;
+    EXPECT_EQ(GetOneLinkInheritedSrc("Route", 301, 20, nullptr), ownLink);
+    EXPECT_EQ(GetOneLinkByDataInheritedSrc("Route", 301, 20, nullptr, "key", -1), ownLink);
+    ExpectBalanced();
+}
+
+}  // namespace

@@ -75,7 +75,9 @@ TEST_F(SimLinksTest, LinkDataReadsBackAsTextOrInteger) {
         cMultiParm value;
         tools->LinkGetData(value, id, nullptr);
         EXPECT_EQ(value.type, id == number ? kMT_Int : kMT_Undef) << id;
-        if (id == number) EXPECT_EQ(static_cast<int>(value), 0x12A);
+        if (id == number) {
+            EXPECT_EQ(static_cast<int>(value), 0x12A);
+        }
     }
     tools.Reset();
     ExpectBalanced();

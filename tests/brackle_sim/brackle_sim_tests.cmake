@@ -44,15 +44,30 @@ brackle_sim_case(example_json EXIT 0 ARGS examples/difficulty-hard.json --json
   EXPECT "{\"kind\":\"mission\",\"file\":\"examples/difficulty-hard.json\""
          "\"kind\":\"screen\",\"object\":0,\"text\":\"${header}\\nDifficulty processed as 'Hard' (1)\",\"args\":[],\"timeMs\":5000,\"colour\":0"
          "{\"kind\":\"ledger\",\"balanced\":true,\"problems\":[]}")
+brackle_sim_case(example_links_and_books EXIT 0 ARGS examples/links-and-books.json
+  EXPECT "Difficulty processed as 'Normal' (0)" "${balanced}")
 brackle_sim_case(explicit_module EXIT 0 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:Brackle>
   EXPECT "Difficulty processed as 'Hard' (1)")
+
+brackle_sim_case(factory_without_sim_manager EXIT 0 ARGS tests/brackle_sim/no-sim-manager.json
+  EXPECT "script KRDifficultyDebug NOT created (the factory returned null)"
+         "KRDifficultyDebug #12: Failed to initialise script: interface not available (ISimManager)" "${balanced}")
+
+# A module that leaks a service reference on every message: the run ends
+# with exit status 1 and the ledger names what leaked.
+add_library(brackle_sim_leaky_module SHARED ${CMAKE_CURRENT_LIST_DIR}/leaky_module.cpp)
+target_include_directories(brackle_sim_leaky_module PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(brackle_sim_leaky_module PROPERTIES PREFIX "" OUTPUT_NAME LeakyModule)
+brackle_sim_case(leak_reported EXIT 1 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:brackle_sim_leaky_module>
+  EXPECT "message \"Sim\" (starting) delivered to KRDifficultyDebug" "ledger: NOT balanced:"
+         "IQuestSrv: 2 reference(s) not released")
 
 # -------------------------------------------------------- malformed input
 set(bad tests/brackle_sim)
 brackle_sim_case(syntax_error EXIT 2 ARGS ${bad}/syntax-error.json
   EXPECT "brackle-sim: ${bad}/syntax-error.json: line 4, column 3: syntax error")
 brackle_sim_case(unknown_field EXIT 2 ARGS ${bad}/unknown-field.json
-  EXPECT "${bad}/unknown-field.json: objects[0]: unknown field \"scirpts\" (known fields: archetype, id, metaproperties, name, note, scripts)")
+  EXPECT "${bad}/unknown-field.json: objects[0]: unknown field \"scirpts\" (known fields: archetype, contents, id, metaproperties, name, note, properties, scripts)")
 brackle_sim_case(wrong_type EXIT 2 ARGS ${bad}/wrong-type.json
   EXPECT "${bad}/wrong-type.json: objects[0].id: expected an integer, found a string")
 brackle_sim_case(unknown_class EXIT 2 ARGS ${bad}/unknown-class.json
@@ -69,6 +84,10 @@ brackle_sim_case(event_without_action EXIT 2 ARGS ${bad}/event-without-action.js
   EXPECT "${bad}/event-without-action.json: events[0]: an event needs one of the fields \"message\"")
 brackle_sim_case(quest_out_of_range EXIT 2 ARGS ${bad}/quest-out-of-range.json
   EXPECT "${bad}/quest-out-of-range.json: quests.DebugDifficulty: integer 4294967296 is outside the 32-bit signed range")
+brackle_sim_case(bad_link_data EXIT 2 ARGS ${bad}/bad-link-data.json
+  EXPECT "${bad}/bad-link-data.json: links[0].data[1]: a byte is 0 to 255, not 300")
+brackle_sim_case(bad_flavor_format EXIT 2 ARGS ${bad}/bad-flavor-format.json
+  EXPECT "${bad}/bad-flavor-format.json: flavors.ScriptParams: expected \"text\", \"none\" or a byte count, found a string")
 brackle_sim_case(not_an_object EXIT 2 ARGS ${bad}/not-an-object.json
   EXPECT "${bad}/not-an-object.json: the mission: expected an object, found an array")
 brackle_sim_case(missing_file EXIT 2 ARGS ${bad}/no-such-mission.json

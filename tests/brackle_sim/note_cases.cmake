@@ -42,3 +42,5 @@ brackle_sim_case(example_design_notes EXIT 0 ARGS ${notes}
   EXPECT "object -10    design note set to \"delay=2m" "object 6      design note removed" "ledger: balanced")
 brackle_sim_case(unknown_archetype EXIT 2 ARGS tests/brackle_sim/unknown-archetype.json
   EXPECT "tests/brackle_sim/unknown-archetype.json: objects[0].archetype: no object is named \"Dooor\"")
+brackle_sim_case(note_given_twice EXIT 2 ARGS tests/brackle_sim/note-given-twice.json
+  EXPECT "tests/brackle_sim/note-given-twice.json: objects[0].note: the note is given twice")

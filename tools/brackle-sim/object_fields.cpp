@@ -6,6 +6,8 @@ namespace {
 
 const ObjectFieldReader kObjectFields[] = {
     {"scripts", &ReadObjectScripts},
+    {"contents", &ReadObjectContents},
+    {"properties", &ReadObjectProperties},
     {"archetype", &ReadObjectArchetype},
     {"metaproperties", &ReadObjectMetaproperties},
     {"note", &ReadObjectNote},

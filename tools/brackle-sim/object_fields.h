@@ -36,6 +36,10 @@ struct ObjectFieldReader {
 const ObjectFieldReader* ObjectFieldReaders(std::size_t* count);
 
 void ReadObjectScripts(const Json& value, const std::string& path, const ObjectEntry& entry, MissionContext& context);
+void ReadObjectContents(const Json& value, const std::string& path, const ObjectEntry& entry,
+                        MissionContext& context);
+void ReadObjectProperties(const Json& value, const std::string& path, const ObjectEntry& entry,
+                          MissionContext& context);
 void ReadObjectArchetype(const Json& value, const std::string& path, const ObjectEntry& entry, MissionContext& context);
 void ReadObjectMetaproperties(const Json& value, const std::string& path, const ObjectEntry& entry,
                               MissionContext& context);

@@ -1,6 +1,7 @@
 // An object's "note": its own "DesignNote" text, as a level designer
 // writes it. Any text is accepted: "brackle-sim note" tells how the
-// module reads it.
+// module reads it. ("properties" may give the same text as "DesignNote";
+// one object may not use both.)
 #include "object_fields.h"
 #include "sim/host.h"
 #include "sim/services/property_manager.h"
@@ -11,7 +12,11 @@ void ReadObjectNote(const Json& value, const std::string& path, const ObjectEntr
     sim::PropertyValue note;
     note.type = kMT_String;
     note.text = ReadString(value, path);
-    context.host.world.Find(entry.id)->properties[sim::kDesignNoteProperty] = note;
+    auto& properties = context.host.world.Find(entry.id)->properties;
+    if (properties.count(sim::kDesignNoteProperty) != 0) {
+        throw MissionError(path, "the note is given twice (also as \"DesignNote\" in \"properties\")");
+    }
+    properties[sim::kDesignNoteProperty] = note;
 }
 
 }  // namespace brackle_sim

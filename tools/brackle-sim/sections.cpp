@@ -5,12 +5,15 @@ namespace brackle_sim {
 namespace {
 
 // Reading order: what later sections refer to comes first (faults and
-// quests stand alone; events name objects).
+// quests stand alone; links name flavors and objects; events name objects).
 const SectionReader kSections[] = {
     {"description", &ReadDescriptionSection},
     {"faults", &ReadFaultsSection},
     {"quests", &ReadQuestsSection},
     {"objects", &ReadObjectsSection},
+    {"flavors", &ReadFlavorsSection},
+    {"links", &ReadLinksSection},
+    {"strings", &ReadStringsSection},
     {"events", &ReadEventsSection},
 };
 

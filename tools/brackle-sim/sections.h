@@ -34,6 +34,9 @@ void ReadDescriptionSection(const Json& value, const std::string& path, MissionC
 void ReadFaultsSection(const Json& value, const std::string& path, MissionContext& context);
 void ReadQuestsSection(const Json& value, const std::string& path, MissionContext& context);
 void ReadObjectsSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadFlavorsSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadLinksSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadStringsSection(const Json& value, const std::string& path, MissionContext& context);
 void ReadEventsSection(const Json& value, const std::string& path, MissionContext& context);
 
 // True when the names are equal without regard to case, as the engine

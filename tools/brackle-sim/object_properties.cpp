@@ -1,0 +1,32 @@
+// An object's "properties": its own property values by name (such as
+// "Book" and "BookArt"): a text, an integer or a floating-point number.
+#include "object_fields.h"
+#include "sim/host.h"
+
+namespace brackle_sim {
+
+void ReadObjectProperties(const Json& value, const std::string& path, const ObjectEntry& entry,
+                          MissionContext& context) {
+    ReadObject(value, path);
+    sim::WorldObject& object = context.host.world.Ensure(entry.id);
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        const std::string itemPath = MemberPath(path, it.key());
+        if (it.key().empty()) throw MissionError(path, "a property needs a name");
+        sim::PropertyValue property;
+        if (it.value().is_string()) {
+            property.type = kMT_String;
+            property.text = it.value().get<std::string>();
+        } else if (it.value().is_number_integer()) {
+            property.type = kMT_Int;
+            property.intValue = ReadInt32(it.value(), itemPath);
+        } else if (it.value().is_number_float()) {
+            property.type = kMT_Float;
+            property.floatValue = it.value().get<float>();
+        } else {
+            throw MissionError(itemPath, "expected a text or a number, found " + DescribeJsonType(it.value()));
+        }
+        object.properties[it.key()] = property;
+    }
+}
+
+}  // namespace brackle_sim
