@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lib/nocase.h"
+#include "lib/nocase_compare.h"
 #include "lib/text_split.h"
 #include "lib/white_space.h"
 
