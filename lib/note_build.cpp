@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lib/host_text.h"
-#include "lib/nocase.h"
+#include "lib/nocase_compare.h"
 #include "lib/note_format.h"
 #include "lib/text_split.h"
 #include "lib/white_space.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lib/host_text.h"
-#include "lib/nocase.h"
+#include "lib/nocase_compare.h"
 #include "lib/note_grammar.h"
 #include "lib/number_read.h"
 #include "lib/object_names.h"

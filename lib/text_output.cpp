@@ -8,6 +8,7 @@
 #include "host/service_access.h"
 #include "host/services/dark_ui_srv.h"
 #include "host/services/debug_srv.h"
+#include "lib/white_space.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ void FormatInto(FormatBuffer& buffer, const char* format, va_list values) {
     std::vsnprintf(buffer.text, sizeof buffer.text, format, values);
     buffer.text[kMaxFormattedText] = '\0';
 }
-
-bool IsWhiteSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The int32 whose two's-complement bits are `bits`, without relying on an
 // implementation-defined conversion.

@@ -294,6 +294,15 @@ TEST_F(NoteEditTest, DollarValuesReadQuestVariablesWithoutDefaults) {
     ExpectBalanced();
 }
 
+TEST_F(NoteEditTest, ANoteThatIsNoTextReadsAsNoNote) {
+    sim::PropertyValue number;
+    number.type = kMT_Vector;  // a payload the reader must give back
+    host.world.Find(1)->properties["DesignNote"] = number;
+    EXPECT_EQ(Take(GetObjectParams(1)), std::nullopt);
+    EXPECT_EQ(GetObjectParamInt(1, "a"), 0);
+    ExpectBalanced();
+}
+
 TEST_F(NoteEditTest, ObjectReaderWithoutObjectService) {
     SetNote(1, "t=Lever");
     host.faults.missing.insert("IObjectSrv");

@@ -11,6 +11,10 @@
 
 namespace sim {
 
+// The simulation event this host dispatches as a mission's simulation starts
+// (before the scripts receive "Sim").
+constexpr uint32_t kSimEventStarting = 2;
+
 class SimSimManager : public SimManagerObject<ISimManager> {
 public:
     explicit SimSimManager(SimHost& host) : SimManagerObject(host) {}

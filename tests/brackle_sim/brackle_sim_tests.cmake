@@ -67,7 +67,7 @@ set(bad tests/brackle_sim)
 brackle_sim_case(syntax_error EXIT 2 ARGS ${bad}/syntax-error.json
   EXPECT "brackle-sim: ${bad}/syntax-error.json: line 4, column 3: syntax error")
 brackle_sim_case(unknown_field EXIT 2 ARGS ${bad}/unknown-field.json
-  EXPECT "${bad}/unknown-field.json: objects[0]: unknown field \"scirpts\" (known fields: contents, id, name, properties, scripts)")
+  EXPECT "${bad}/unknown-field.json: objects[0]: unknown field \"scirpts\" (known fields: archetype, contents, id, metaproperties, name, note, properties, scripts)")
 brackle_sim_case(wrong_type EXIT 2 ARGS ${bad}/wrong-type.json
   EXPECT "${bad}/wrong-type.json: objects[0].id: expected an integer, found a string")
 brackle_sim_case(unknown_class EXIT 2 ARGS ${bad}/unknown-class.json

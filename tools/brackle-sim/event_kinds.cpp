@@ -6,6 +6,7 @@ namespace {
 
 const EventKind kEventKinds[] = {
     {"message", &ReadMessageEvent},
+    {"note", &ReadNoteEvent},
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ struct EventKind {
 const EventKind* EventKinds(std::size_t* count);
 
 std::unique_ptr<MissionEvent> ReadMessageEvent(JsonFields& fields, MissionContext& context);
+std::unique_ptr<MissionEvent> ReadNoteEvent(JsonFields& fields, MissionContext& context);
 
 }  // namespace brackle_sim
 

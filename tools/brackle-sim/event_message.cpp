@@ -5,10 +5,16 @@
 #include "event_kinds.h"
 #include "sim/message.h"
 #include "sim/script_instances.h"
+#include "sim/services/sim_manager.h"
 
 namespace brackle_sim {
 
 namespace {
+
+// As the engine does when its simulation starts, before scripts hear "Sim".
+void TellSimulationListeners(sim::SimHost& host) {
+    if (auto* simManager = host.Manager<sim::SimSimManager>()) simManager->DispatchEvent(sim::kSimEventStarting);
+}
 
 class MessageEvent : public MissionEvent {
 public:
@@ -18,6 +24,7 @@ public:
     void Run(MissionRun& run) override {
         sim::Message message(m_name, m_from, m_to.value_or(0));
         if (message.IsSim()) message.SetStarting(m_starting);
+        if (message.IsSim() && m_starting) TellSimulationListeners(run.host);
         if (m_to) {
             run.scripts.Deliver(message);
         } else {

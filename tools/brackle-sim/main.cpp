@@ -1,5 +1,6 @@
 // brackle-sim: runs a mission file in the simulated host with the built
 // script module and prints what the engine would have shown and done.
+// "brackle-sim note ..." explains design notes instead (note_command.h).
 // Exit status: 0 success; 1 the module leaked (ledger not balanced);
 // 2 bad command line, unreadable or invalid mission, unusable module.
 #include <exception>
@@ -8,6 +9,7 @@
 
 #include "mission_error.h"
 #include "mission_reader.h"
+#include "note_command.h"
 #include "options.h"
 #include "runner.h"
 #include "sim/host.h"
@@ -37,6 +39,7 @@ int Run(const brackle_sim::Options& options, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (brackle_sim::IsNoteCommand(argc, argv)) return brackle_sim::RunNoteCommand(argc, argv, std::cout, std::cerr);
     brackle_sim::Options options;
     try {
         options = brackle_sim::ParseOptions(argc, argv);

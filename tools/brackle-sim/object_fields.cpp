@@ -8,6 +8,9 @@ const ObjectFieldReader kObjectFields[] = {
     {"scripts", &ReadObjectScripts},
     {"contents", &ReadObjectContents},
     {"properties", &ReadObjectProperties},
+    {"archetype", &ReadObjectArchetype},
+    {"metaproperties", &ReadObjectMetaproperties},
+    {"note", &ReadObjectNote},
 };
 
 }  // namespace

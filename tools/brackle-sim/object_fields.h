@@ -40,6 +40,10 @@ void ReadObjectContents(const Json& value, const std::string& path, const Object
                         MissionContext& context);
 void ReadObjectProperties(const Json& value, const std::string& path, const ObjectEntry& entry,
                           MissionContext& context);
+void ReadObjectArchetype(const Json& value, const std::string& path, const ObjectEntry& entry, MissionContext& context);
+void ReadObjectMetaproperties(const Json& value, const std::string& path, const ObjectEntry& entry,
+                              MissionContext& context);
+void ReadObjectNote(const Json& value, const std::string& path, const ObjectEntry& entry, MissionContext& context);
 
 }  // namespace brackle_sim
 

@@ -41,7 +41,10 @@ std::string UsageText() {
            "  and done. Exit status: 0 success, 1 the module leaked references or\n"
            "  host memory, 2 bad command line, mission or module.\n"
            "  --module PATH  the module to load (default: the one beside this program)\n"
-           "  --json         one JSON object per line instead of text\n";
+           "  --json         one JSON object per line instead of text\n"
+           "       brackle-sim note 'TEXT'\n"
+           "       brackle-sim note --mission FILE --object OBJECT NAME\n"
+           "  Shows a design note as the module reads it, or where a parameter comes from.\n";
 }
 
 namespace {

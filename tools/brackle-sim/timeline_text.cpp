@@ -96,6 +96,12 @@ EventText SendOrPost(const sim::TimelineEvent& e) {
             {}};
 }
 
+// args[0] is "set" or "removed" (event_note.cpp).
+EventText NoteSet(const sim::TimelineEvent& e) {
+    if (!e.args.empty() && e.args[0] == "removed") return {"design note removed", {}};
+    return {"design note set to " + Quoted(e.text), {}};
+}
+
 EventText Generic(const sim::TimelineEvent& e) {
     std::string head = e.kind;
     if (!e.text.empty()) head += " " + Quoted(e.text);
@@ -115,7 +121,7 @@ struct KindFormat {
 const KindFormat kKindFormats[] = {
     {"screen", &Screen},       {"monitor", &Monitor}, {"command", &Command}, {"debug-print", &DebugPrint},
     {"quest-set", &QuestSet},  {"book", &Book},       {"create", &Create},   {"message", &Message},
-    {"send", &SendOrPost},     {"post", &SendOrPost},
+    {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},
 };
 
 EventText Describe(const sim::TimelineEvent& event) {

@@ -1,0 +1,46 @@
+# ctest cases for "brackle-sim note": note texts read as the module reads
+# them (notes/<case>.note, with the texts expected in notes/<case>.expected),
+# lookups through the example mission's inheritance, and malformed input.
+if(WIN32 OR NOT TARGET brackle-sim)
+  return()
+endif()
+
+set(BRACKLE_NOTE_CASE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/run_note_case.cmake)
+file(GLOB BRACKLE_NOTE_CASES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/notes/*.note)
+foreach(note_file IN LISTS BRACKLE_NOTE_CASES)
+  get_filename_component(case ${note_file} NAME_WE)
+  add_test(NAME brackle_sim.note_text_${case}
+           COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
+                   "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                   -DNOTE=${note_file} -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/notes/${case}.expected
+                   -P ${BRACKLE_NOTE_CASE_SCRIPT})
+  set_tests_properties(brackle_sim.note_text_${case} PROPERTIES TIMEOUT 120)
+endforeach()
+
+set(notes examples/design-notes.json)
+brackle_sim_case(note_lookup_hidden_branch EXIT 0 ARGS note --mission ${notes} --object FrontDoor sound
+  EXPECT "-20 \"Silent\" (metaproperty of 5): entry 1 \"sound=!\" hides it"
+         "-10 \"Door\" (archetype of 5): entry 2 \" sound=creak\" gives \"creak\""
+         "Result: \"creak\", supplied by object -10 \"Door\""
+         "ends only its own branch")
+brackle_sim_case(note_lookup_metaproperty_first EXIT 0 ARGS note --mission ${notes} --object 5 delay
+  EXPECT "-30 \"Quick\" (metaproperty of 5): entry 1 \"delay=500\" gives \"500\""
+         "Result: \"500\", supplied by object -30 \"Quick\"")
+brackle_sim_case(note_lookup_own_note_any_case EXIT 0 ARGS note --mission ${notes} --object frontdoor locked
+  EXPECT "5 \"FrontDoor\" (the object asked about): entry 2 \" Locked=0\" gives \"0\"")
+brackle_sim_case(note_lookup_absent_with_warning EXIT 0 ARGS note --mission ${notes} --object Lever1 speed
+  EXPECT "warning, entry 1: a quote in this entry never closes"
+         "Result: no value (readers give their default)")
+brackle_sim_case(note_lookup_unknown_object EXIT 2 ARGS note --mission ${notes} --object Nobody speed
+  EXPECT "brackle-sim note: ${notes}: no object is named or numbered \"Nobody\"")
+brackle_sim_case(note_without_arguments EXIT 2 ARGS note
+  EXPECT "give either one note text, or --mission FILE --object OBJECT NAME"
+         "usage: brackle-sim note 'TEXT'")
+brackle_sim_case(note_bad_mission EXIT 2 ARGS note --mission tests/brackle_sim/inheritance-loop.json --object 1 x
+  EXPECT "tests/brackle_sim/inheritance-loop.json: objects[1].archetype: object 1 already inherits from object 2: the inheritance would loop")
+brackle_sim_case(example_design_notes EXIT 0 ARGS ${notes}
+  EXPECT "object -10    design note set to \"delay=2m" "object 6      design note removed" "ledger: balanced")
+brackle_sim_case(unknown_archetype EXIT 2 ARGS tests/brackle_sim/unknown-archetype.json
+  EXPECT "tests/brackle_sim/unknown-archetype.json: objects[0].archetype: no object is named \"Dooor\"")
+brackle_sim_case(note_given_twice EXIT 2 ARGS tests/brackle_sim/note-given-twice.json
+  EXPECT "tests/brackle_sim/note-given-twice.json: objects[0].note: the note is given twice")

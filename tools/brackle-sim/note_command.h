@@ -1,0 +1,49 @@
+// "brackle-sim note": a level designer's view of design notes, from the
+// module's own parser.
+//   brackle-sim note 'TEXT'
+//       every entry of TEXT as the module reads it, and warnings for what
+//       usually is a mistake;
+//   brackle-sim note --mission FILE --object OBJECT NAME
+//       how the module finds parameter NAME for OBJECT (id or name) in the
+//       mission: which object on the inheritance path supplied the value,
+//       or which hiding mark hid it.
+// Exit status: 0 done (warnings included); 2 bad command line or mission.
+#ifndef BRACKLE_TOOLS_SIM_NOTE_COMMAND_H
+#define BRACKLE_TOOLS_SIM_NOTE_COMMAND_H
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "note_lookup.h"
+#include "note_reading.h"
+
+namespace sim {
+class SimHost;
+}
+
+namespace brackle_sim {
+
+// True when the command line asks for the note sub-command.
+bool IsNoteCommand(int argc, char** argv);
+
+// Runs it; `argv[1]` is "note".
+int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// The usage lines of the sub-command, ending in a newline.
+std::string NoteUsageText();
+
+// Prints a note's entries and warnings.
+void PrintNoteReading(std::ostream& out, const NoteReading& reading);
+
+// Prints a lookup through the world of `host`, and checks the result
+// against the module's own parameter cache built on that host.
+void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::string& name);
+
+// Reads the mission FILE into `host` (the mission reader of brackle-sim).
+// Throws what the reader throws.
+void LoadMissionWorld(const std::string& file, sim::SimHost& host);
+
+}  // namespace brackle_sim
+
+#endif

@@ -1,0 +1,78 @@
+#include "note_lookup.h"
+
+#include "lib/nocase_compare.h"
+#include "note_reading.h"
+#include "sim/object_model.h"
+
+namespace brackle_sim {
+
+namespace {
+
+const std::string* OwnNote(const sim::World& world, int obj) {
+    const sim::WorldObject* object = world.Find(obj);
+    if (object == nullptr) return nullptr;
+    auto found = object->properties.find("DesignNote");
+    return found != object->properties.end() ? &found->second.text : nullptr;
+}
+
+std::string RelationTo(const sim::World& world, int ancestor, int child) {
+    const sim::WorldObject* object = world.Find(child);
+    const bool isArchetype = object != nullptr && object->archetype == ancestor;
+    return std::string(isArchetype ? "archetype of " : "metaproperty of ") + std::to_string(child);
+}
+
+// The entry that decides `name` in a note: the first of that name, or -1.
+int DecidingEntry(const NoteReading& reading, const std::string& name) {
+    for (size_t i = 0; i < reading.entries.size(); ++i) {
+        const NoteEntryReading& entry = reading.entries[i];
+        const bool named = entry.kind == eNoteEntryKind::kNameOnly || entry.kind == eNoteEntryKind::kValue ||
+                           entry.kind == eNoteEntryKind::kHidden;
+        if (named && entry.shadowedBy < 0 && EqualNoCase(entry.name, name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Mirrors the cache's lookup: true when `obj`'s branch supplies a value.
+bool Walk(const sim::World& world, int obj, int depth, std::string relation, const std::string& name,
+          LookupTrace& trace) {
+    LookupStep step;
+    step.object = obj;
+    step.depth = depth;
+    step.relation = std::move(relation);
+    if (const std::string* note = OwnNote(world, obj)) {
+        const NoteReading reading = ReadNoteForDesigner(*note);
+        for (const NoteWarning& warning : reading.warnings) {
+            step.noteWarnings.push_back("entry " + std::to_string(warning.entry + 1) + ": " + warning.text);
+        }
+        step.entry = DecidingEntry(reading, name);
+        step.outcome = LookupOutcome::kNoEntry;
+        if (step.entry >= 0) {
+            const NoteEntryReading& entry = reading.entries[static_cast<size_t>(step.entry)];
+            step.entryText = entry.raw;
+            step.outcome = entry.kind == eNoteEntryKind::kHidden ? LookupOutcome::kHidden : LookupOutcome::kValue;
+            step.value = entry.value;
+        }
+    }
+    const LookupOutcome outcome = step.outcome;
+    trace.steps.push_back(step);
+    if (outcome == LookupOutcome::kValue) {
+        trace.value = step.value;
+        trace.supplier = obj;
+        return true;
+    }
+    if (outcome == LookupOutcome::kHidden) return false;
+    for (int ancestor : sim::DirectAncestors(world, obj)) {
+        if (Walk(world, ancestor, depth + 1, RelationTo(world, ancestor, obj), name, trace)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+LookupTrace TraceNoteLookup(const sim::World& world, int obj, const std::string& name) {
+    LookupTrace trace;
+    Walk(world, obj, 0, "the object asked about", name, trace);
+    return trace;
+}
+
+}  // namespace brackle_sim

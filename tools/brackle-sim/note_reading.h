@@ -1,0 +1,42 @@
+// A design note read entry by entry exactly as the module's parameter cache
+// reads it (the module's own splitter and entry grammar), with what a level
+// designer usually did not mean pointed out.
+#ifndef BRACKLE_TOOLS_SIM_NOTE_READING_H
+#define BRACKLE_TOOLS_SIM_NOTE_READING_H
+
+#include <string>
+#include <vector>
+
+#include "lib/note_grammar.h"
+
+namespace brackle_sim {
+
+struct NoteEntryReading {
+    std::string raw;          // the entry as written, between its delimiters
+    size_t offset = 0;        // where it starts in the note (0-based byte)
+    eNoteEntryKind kind = eNoteEntryKind::kIgnoredEmpty;
+    std::string name;         // as the module keys it (trailing blanks kept)
+    std::string value;        // as the module returns it (kValue, kNameOnly)
+    bool unclosedQuote = false;  // a quote opened in it never closes
+    int shadowedBy = -1;      // index of the earlier entry of the same name, -1 when it counts
+};
+
+struct NoteWarning {
+    int entry;  // index into the entries
+    std::string text;
+};
+
+struct NoteReading {
+    std::vector<NoteEntryReading> entries;  // in note order, ignored ones included
+    std::vector<NoteWarning> warnings;      // in entry order
+};
+
+NoteReading ReadNoteForDesigner(const std::string& note);
+
+// `text` between double quotes, with backslash, double quote and control
+// bytes escaped (\n, \t, \xNN), so blanks and odd bytes stay visible.
+std::string QuoteForDisplay(const std::string& text);
+
+}  // namespace brackle_sim
+
+#endif
