@@ -14,12 +14,12 @@ namespace {
 
 // A text the host wrote into a holder, given back to the host allocator on
 // every path out.
-class cHostText {
+class cOwnedScrStr {
 public:
-    cHostText() = default;
-    ~cHostText() { m_text.Free(); }
-    cHostText(const cHostText&) = delete;
-    cHostText& operator=(const cHostText&) = delete;
+    cOwnedScrStr() = default;
+    ~cOwnedScrStr() { m_text.Free(); }
+    cOwnedScrStr(const cOwnedScrStr&) = delete;
+    cOwnedScrStr& operator=(const cOwnedScrStr&) = delete;
 
     cScrStr& Holder() { return m_text; }
     const char* Text() const { return m_text; }
@@ -32,7 +32,7 @@ private:
 void ShowFirstPage(IDarkUISrv& ui, const char* bookName, int timeMs) {
     cComRef<IDataSrv> data = GetScriptService<IDataSrv>();
     const std::string table = std::string("..\\books\\") + bookName;
-    cHostText page;
+    cOwnedScrStr page;
     data->GetString(page.Holder(), table.c_str(), "page_0", "", "strings");
     if (page.Holder().IsEmpty()) return;
     if (timeMs == 0) timeMs = CalcTextTime(page.Text(), kTextTimePerWord);
