@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bench_support.h"
-#include "lib/nocase_compare.h"
+#include "host/engine_text.h"
 #include "script/difficulty_debug.h"
 
 namespace {

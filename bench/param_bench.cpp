@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "lib/nocase_compare.h"
+#include "host/engine_text.h"
 #include "lib/object_params.h"
 #include "lib/param_accessors.h"
 #include "lib/param_cache.h"

@@ -2,7 +2,7 @@
 
 #include "host/service_access.h"
 #include "host/services/object_srv.h"
-#include "lib/nocase_compare.h"
+#include "host/engine_text.h"
 #include "lib/object_names.h"
 
 int KRStrToObject(const char* text, int source, int own) {

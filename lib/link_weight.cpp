@@ -2,9 +2,9 @@
 
 #include <limits>
 
-namespace {
+#include "host/engine_text.h"
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+namespace {
 
 // The digit's value in `base`, or -1 when it is not a digit of that base.
 int DigitValue(char c, int base) {
@@ -20,7 +20,7 @@ int DigitValue(char c, int base) {
 bool ReadLeadingInteger(const char* text, int32_t& value) {
     if (text == nullptr) return false;
     const char* p = text;
-    while (IsBlank(*p)) ++p;
+    p = SkipWhiteSpace(p);
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
 

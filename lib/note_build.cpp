@@ -4,10 +4,9 @@
 #include <string>
 
 #include "lib/host_text.h"
-#include "lib/nocase_compare.h"
+#include "host/engine_text.h"
 #include "lib/note_format.h"
 #include "lib/text_split.h"
-#include "lib/white_space.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "lib/white_space.h"
+#include "host/engine_text.h"
 
 namespace {
 bool IsQuote(char c) { return c == '"' || c == '\''; }

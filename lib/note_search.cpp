@@ -4,14 +4,13 @@
 #include <string>
 
 #include "lib/host_text.h"
-#include "lib/nocase_compare.h"
+#include "host/engine_text.h"
 #include "lib/note_grammar.h"
 #include "lib/number_read.h"
 #include "lib/object_names.h"
 #include "lib/quest_values.h"
 #include "lib/text_convert.h"
 #include "lib/text_split.h"
-#include "lib/white_space.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lib/nocase_compare.h"
+#include "host/engine_text.h"
 
 namespace {
 bool EntryLess(const tParamMap::sEntry& a, const tParamMap::sEntry& b) { return CompareNoCase(a.name, b.name) < 0; }

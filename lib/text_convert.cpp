@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "lib/white_space.h"
+#include "host/engine_text.h"
 
 namespace {
 

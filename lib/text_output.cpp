@@ -8,7 +8,7 @@
 #include "host/service_access.h"
 #include "host/services/dark_ui_srv.h"
 #include "host/services/debug_srv.h"
-#include "lib/white_space.h"
+#include "host/engine_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lib/nocase_compare.h"
+#include "host/engine_text.h"
 
 namespace {
 

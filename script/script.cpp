@@ -7,7 +7,7 @@
 #include "host/host_globals.h"
 #include "host/managers/sim_manager.h"
 #include "host/service_access.h"
-#include "lib/nocase_compare.h"
+#include "host/engine_text.h"
 
 namespace {
 

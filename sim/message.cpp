@@ -1,7 +1,8 @@
 #include "sim/message.h"
 
-#include <cctype>
 #include <cstring>
+
+#include "host/engine_text.h"
 
 namespace sim {
 
@@ -14,21 +15,11 @@ void FillCommon(sScrMsg& common, const std::string& name, int from, int to) {
     common.messageName = name.c_str();
 }
 
-bool SameNameNoCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
 }  // namespace
 
 Message::Message(std::string name, int from, int to) : m_name(std::move(name)), m_sender(from), m_recipient(to) {
-    if (SameNameNoCase(m_name, "Sim")) m_kind = Kind::Sim;
-    if (SameNameNoCase(m_name, "ScriptPtrQuery")) m_kind = Kind::PtrQuery;
+    if (EqualNoCase(m_name, "Sim")) m_kind = Kind::Sim;
+    if (EqualNoCase(m_name, "ScriptPtrQuery")) m_kind = Kind::PtrQuery;
 }
 
 Message Message::Sim(bool starting, int to, int from) {

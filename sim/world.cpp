@@ -1,18 +1,6 @@
 #include "sim/world.h"
 
-#include <cctype>
-
 namespace sim {
-
-bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
-    const size_t common = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < common; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca < cb;
-    }
-    return a.size() < b.size();
-}
 
 WorldObject* World::Find(int id) {
     auto found = objects.find(id);

@@ -13,12 +13,9 @@
 
 #include "host/records.h"
 
-namespace sim {
+#include "host/engine_text.h"
 
-// ASCII case-insensitive ordering, for names the engine compares without case.
-struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const;
-};
+namespace sim {
 
 // A property value as the world keeps it.
 struct PropertyValue {
@@ -34,7 +31,7 @@ struct WorldObject {
     std::string name;                  // empty: unnamed
     int archetype = 0;                 // the object it descends from, 0 for none
     std::vector<int> metaProperties;   // in the order they were added
-    std::map<std::string, PropertyValue, NoCaseLess> properties;  // own values only
+    std::map<std::string, PropertyValue, stringless_nocase> properties;  // own values only
     std::vector<int> contents;         // contained objects, in containment order
 };
 
@@ -66,7 +63,7 @@ struct World {
     // "difficulty" are two variables).
     std::map<std::string, int32_t> quests;
     // Link flavors by name (case-insensitive) and their numbers (1, 2, ...).
-    std::map<std::string, int, NoCaseLess> flavors;
+    std::map<std::string, int, stringless_nocase> flavors;
     // Each flavor's data format, by flavor number (absent: text).
     std::map<int, LinkDataFormat> flavorFormats;
     // Links in creation order; ids are 1, 2, ... and never reused. Every
@@ -74,7 +71,7 @@ struct World {
     std::vector<WorldLink> links;
     int nextLinkId = 1;
     // String tables: table name -> key -> text.
-    std::map<std::string, std::map<std::string, std::string, NoCaseLess>, NoCaseLess> stringTables;
+    std::map<std::string, std::map<std::string, std::string, stringless_nocase>, stringless_nocase> stringTables;
     // The simulation manager's state word (bit 0 or bit 3: running).
     uint32_t simState = 0;
 

@@ -39,7 +39,7 @@ private:
     bool m_starting;
 };
 
-bool IsEveryObject(const Json& to) { return to.is_string() && SameNameNoCase(to.get<std::string>(), "all"); }
+bool IsEveryObject(const Json& to) { return to.is_string() && EqualNoCase(to.get<std::string>(), "all"); }
 
 }  // namespace
 
@@ -58,7 +58,7 @@ std::unique_ptr<MissionEvent> ReadMessageEvent(JsonFields& fields, MissionContex
                    : ResolveObject(*sender, fields.PathOf("from"), context);
     }
     bool starting = true;
-    if (SameNameNoCase(name, "Sim")) {
+    if (EqualNoCase(name, "Sim")) {
         starting = fields.OptionalBool("starting").value_or(true);
     } else if (fields.Has("starting")) {
         throw MissionError(fields.PathOf("starting"), "only a \"Sim\" message has a starting flag");

@@ -1,6 +1,6 @@
 #include "note_lookup.h"
 
-#include "lib/nocase_compare.h"
+#include "host/engine_text.h"
 #include "note_reading.h"
 #include "sim/object_model.h"
 

@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lib/nocase_compare.h"
+#include "host/engine_text.h"
 #include "lib/text_split.h"
-#include "lib/white_space.h"
 
 namespace brackle_sim {
 

@@ -30,7 +30,7 @@ private:
 const sim::OfferedClass& FindClass(const std::vector<sim::OfferedClass>& offered, const ScriptPlacement& placement,
                                    const std::string& missionFile) {
     for (const sim::OfferedClass& candidate : offered) {
-        if (SameNameNoCase(candidate.className, placement.className)) return candidate;
+        if (EqualNoCase(candidate.className, placement.className)) return candidate;
     }
     std::string names;
     for (const sim::OfferedClass& candidate : offered) names += (names.empty() ? "" : ", ") + candidate.className;

@@ -8,16 +8,12 @@
 
 namespace brackle_sim {
 
-bool SameNameNoCase(const std::string& a, const std::string& b) {
-    return !sim::NoCaseLess()(a, b) && !sim::NoCaseLess()(b, a);
-}
-
 int ResolveObject(const Json& nameOrId, const std::string& path, const MissionContext& context) {
     const sim::World& world = context.host.world;
     if (nameOrId.is_string()) {
         const std::string name = nameOrId.get<std::string>();
         for (const auto& entry : world.objects) {
-            if (!entry.second.name.empty() && SameNameNoCase(entry.second.name, name)) return entry.first;
+            if (!entry.second.name.empty() && EqualNoCase(entry.second.name, name)) return entry.first;
         }
         throw MissionError(path, "no object is named \"" + name + "\"");
     }
@@ -44,7 +40,7 @@ void ReadObjectsSection(const Json& value, const std::string& path, MissionConte
         sim::WorldObject& object = world.Ensure(id);
         if (auto name = fields.OptionalString("name")) {
             for (const auto& other : world.objects) {
-                if (other.first != id && !name->empty() && SameNameNoCase(other.second.name, *name)) {
+                if (other.first != id && !name->empty() && EqualNoCase(other.second.name, *name)) {
                     throw MissionError(fields.PathOf("name"), "object " + std::to_string(other.first) +
                                                                   " is already named \"" + other.second.name + "\"");
                 }

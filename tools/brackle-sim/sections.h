@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "host/engine_text.h"
 #include "json_fields.h"
 #include "mission.h"
 
@@ -38,10 +39,6 @@ void ReadFlavorsSection(const Json& value, const std::string& path, MissionConte
 void ReadLinksSection(const Json& value, const std::string& path, MissionContext& context);
 void ReadStringsSection(const Json& value, const std::string& path, MissionContext& context);
 void ReadEventsSection(const Json& value, const std::string& path, MissionContext& context);
-
-// True when the names are equal without regard to case, as the engine
-// compares object and class names.
-bool SameNameNoCase(const std::string& a, const std::string& b);
 
 // The id of the object named `nameOrId` (an id in the JSON is returned as
 // it is if the object exists); throws MissionError at `path` otherwise.
