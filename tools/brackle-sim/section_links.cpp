@@ -25,9 +25,9 @@ std::vector<uint8_t> ReadBytes(const Json& value, const std::string& path) {
     return bytes;
 }
 
-// "flavor "Position" carries 4 bytes" and the like, for data that does not fit.
+// "the flavor "Position" carries 4 byte(s)" and the like, for data that does not fit.
 std::string FlavorCarries(const std::string& flavorName, const sim::LinkDataFormat& format) {
-    const std::string flavor = "flavor " + Quoted(flavorName) + " carries ";
+    const std::string flavor = "the flavor " + Quoted(flavorName) + " carries ";
     switch (format.kind) {
         case sim::LinkDataKind::None:
             return flavor + "no data";
@@ -47,17 +47,15 @@ void AddLinkWithData(sim::World& world, int flavor, int from, int to, const Json
     }
     const sim::LinkDataFormat format = world.FlavorFormat(flavor);
     const std::string carries = FlavorCarries(world.FlavorName(flavor), format);
-    if (format.kind == sim::LinkDataKind::None) throw MissionError(dataPath, "the " + carries + ": give no \"data\"");
+    if (format.kind == sim::LinkDataKind::None) throw MissionError(dataPath, carries + ": give no \"data\"");
     if (format.kind == sim::LinkDataKind::Text) {
-        if (!data->is_string()) {
-            throw MissionError(dataPath, "the " + carries + ", found " + DescribeJsonType(*data));
-        }
+        if (!data->is_string()) throw MissionError(dataPath, carries + ", found " + DescribeJsonType(*data));
         world.AddTextLink(flavor, from, to, data->get<std::string>());
         return;
     }
-    if (!data->is_array()) throw MissionError(dataPath, "the " + carries + ", found " + DescribeJsonType(*data));
+    if (!data->is_array()) throw MissionError(dataPath, carries + ", found " + DescribeJsonType(*data));
     if (data->size() != format.bytes) {
-        throw MissionError(dataPath, "the " + carries + ", found " + std::to_string(data->size()) + " byte(s)");
+        throw MissionError(dataPath, carries + ", found " + std::to_string(data->size()) + " byte(s)");
     }
     world.AddBytesLink(flavor, from, to, ReadBytes(*data, dataPath));
 }
