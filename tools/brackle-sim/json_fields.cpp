@@ -41,7 +41,9 @@ std::string DescribeJsonType(const Json& value) {
 }
 
 std::string MemberPath(const std::string& path, const std::string& key) {
-    const std::string shown = Shortened(key);
+    bool plain = true;
+    for (unsigned char c : key) plain = plain && c >= 0x20 && c != 0x7F;
+    const std::string shown = plain ? Shortened(key) : Quoted(key);
     return path.empty() ? shown : path + "." + shown;
 }
 

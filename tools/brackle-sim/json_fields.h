@@ -26,8 +26,8 @@ using Json = nlohmann::json;
 std::string DescribeJsonType(const Json& value);
 
 // Paths: Member("objects", "id") is "objects.id"; Index("objects", 2) is
-// "objects[2]". The root's path is "". A long key is shortened in the path
-// (paths are for messages).
+// "objects[2]". The root's path is "". Paths are for messages: a long key
+// is shortened, one with control bytes quoted (Quoted()), so they stay one line.
 std::string MemberPath(const std::string& path, const std::string& key);
 std::string IndexPath(const std::string& path, std::size_t index);
 

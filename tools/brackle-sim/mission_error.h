@@ -26,15 +26,11 @@ constexpr std::size_t kErrorValueBytes = 60;
 
 // `text` as an error repeats it: whole when short, else its first
 // kErrorValueBytes bytes (never ending inside a UTF-8 sequence) and "...".
-inline std::string Shortened(const std::string& text) {
-    if (text.size() <= kErrorValueBytes) return text;
-    std::size_t end = kErrorValueBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end) + "...";
-}
+std::string Shortened(const std::string& text);
 
-// `text` shortened and in double quotes, as errors name a value.
-inline std::string Quoted(const std::string& text) { return "\"" + Shortened(text) + "\""; }
+// `text` shortened and between double quotes, control bytes escaped as the
+// note explainer shows them, so the error stays one line.
+std::string Quoted(const std::string& text);
 
 }  // namespace brackle_sim
 
