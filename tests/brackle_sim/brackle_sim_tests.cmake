@@ -148,6 +148,8 @@ brackle_sim_case(long_class_name EXIT 2 ARGS ${bad}/long-class-name.json
   EXPECT "${bad}/long-class-name.json: objects[0].scripts[0]: the module offers no script class \"${sixty}...\" (it offers:")
 brackle_sim_case(long_key EXIT 2 ARGS ${bad}/long-key.json
   EXPECT "${bad}/long-key.json: quests.${sixty}...: expected an integer, found a string")
+brackle_sim_case(control_byte_key EXIT 2 ARGS ${bad}/control-byte-key.json
+  EXPECT "${bad}/control-byte-key.json: quests.\"Kills\\nTotal\": expected an integer, found a string")
 string(REPEAT "a" 59 fifty_nine)
 brackle_sim_case(long_syntax_token EXIT 2 ARGS ${bad}/long-syntax-token.json
   EXPECT "${bad}/long-syntax-token.json: line 2, column" "last read: '\"${fifty_nine}...'")
