@@ -9,9 +9,10 @@ endif()
 
 set(BRACKLE_SIM_CASE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/run_case.cmake)
 
-# brackle_sim_case(<name> EXIT <status> ARGS <arg>... EXPECT <text>...)
+# brackle_sim_case(<name> EXIT <status> ARGS <arg>... EXPECT <text>...
+#                  [ENV <variable>=<value>...])
 function(brackle_sim_case name)
-  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT" "ARGS;EXPECT")
+  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT" "ARGS;EXPECT;ENV")
   list(JOIN CASE_ARGS "|" args)
   list(JOIN CASE_EXPECT "|" expect)
   add_test(NAME brackle_sim.${name}
@@ -21,6 +22,9 @@ function(brackle_sim_case name)
                    -P ${BRACKLE_SIM_CASE_SCRIPT}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(brackle_sim.${name} PROPERTIES TIMEOUT 120)
+  if(CASE_ENV)
+    set_tests_properties(brackle_sim.${name} PROPERTIES ENVIRONMENT "${CASE_ENV}")
+  endif()
 endfunction()
 
 set(header "Object 12 is being used as Difficulty Debug")
@@ -98,3 +102,66 @@ brackle_sim_case(no_mission EXIT 2 ARGS --json
   EXPECT "brackle-sim: no mission file given" "usage: brackle-sim MISSION [--module PATH] [--json]")
 brackle_sim_case(unknown_option EXIT 2 ARGS examples/difficulty-hard.json --verbose
   EXPECT "brackle-sim: unknown option --verbose")
+
+# Names the engine compares without regard to case, given twice.
+brackle_sim_case(property_case_twins EXIT 2 ARGS ${bad}/property-case-twins.json
+  EXPECT "${bad}/property-case-twins.json: objects[0].properties.designnote: properties \"designnote\" and \"DesignNote\" differ only in letter case")
+brackle_sim_case(string_key_case_twins EXIT 2 ARGS ${bad}/string-key-case-twins.json
+  EXPECT "${bad}/string-key-case-twins.json: strings.books/Letter.title: keys \"title\" and \"Title\" differ only in letter case")
+brackle_sim_case(string_table_case_twins EXIT 2 ARGS ${bad}/string-table-case-twins.json
+  EXPECT "${bad}/string-table-case-twins.json: strings.books/letter: string tables \"books/letter\" and \"books/Letter\" differ only in letter case")
+brackle_sim_case(flavor_case_twins EXIT 2 ARGS ${bad}/flavor-case-twins.json
+  EXPECT "${bad}/flavor-case-twins.json: flavors.scriptparams: flavors \"scriptparams\" and \"ScriptParams\" differ only in letter case")
+
+# Containment that loops.
+brackle_sim_case(contains_itself EXIT 2 ARGS ${bad}/contains-itself.json
+  EXPECT "${bad}/contains-itself.json: objects[0].contents[0]: an object cannot contain itself")
+brackle_sim_case(contain_each_other EXIT 2 ARGS ${bad}/contain-each-other.json
+  EXPECT "${bad}/contain-each-other.json: objects[1].contents[0]: object 1 already contains object 2: the containment would loop")
+
+# Link data that does not fit its flavor; a fault switch without its partner.
+brackle_sim_case(link_bytes_count EXIT 2 ARGS ${bad}/link-bytes-count.json
+  EXPECT "${bad}/link-bytes-count.json: links[0].data: the flavor \"Position\" carries 4 byte(s), found 2 byte(s)")
+brackle_sim_case(link_text_on_none EXIT 2 ARGS ${bad}/link-text-on-none.json
+  EXPECT "${bad}/link-text-on-none.json: links[0].data: the flavor \"ControlDevice\" carries no data: give no \"data\"")
+brackle_sim_case(link_bytes_on_text EXIT 2 ARGS ${bad}/link-bytes-on-text.json
+  EXPECT "${bad}/link-bytes-on-text.json: links[0].data: the flavor \"ScriptParams\" carries a text, found an array")
+brackle_sim_case(link_text_on_bytes EXIT 2 ARGS ${bad}/link-text-on-bytes.json
+  EXPECT "${bad}/link-text-on-bytes.json: links[0].data: the flavor \"Position\" carries 4 byte(s), found a string")
+brackle_sim_case(fail_all_without_fail_at EXIT 2 ARGS ${bad}/fail-all-without-fail-at.json
+  EXPECT "${bad}/fail-all-without-fail-at.json: faults.failAllAllocsFrom: needs \"failAllocAt\" beside it")
+
+# Numbers: JSON has one kind, so a number without a fraction is an integer
+# however it is written; a 30-digit one is out of range, not a fraction.
+brackle_sim_case(integer_30_digits EXIT 2 ARGS ${bad}/integer-30-digits.json
+  EXPECT "${bad}/integer-30-digits.json: quests.DebugDifficulty: the number is outside the 32-bit signed range")
+brackle_sim_case(integer_with_fraction EXIT 2 ARGS ${bad}/integer-with-fraction.json
+  EXPECT "${bad}/integer-with-fraction.json: quests.DebugDifficulty: expected an integer, found a number with a fraction")
+brackle_sim_case(exponent_where_text EXIT 2 ARGS ${bad}/exponent-where-text.json
+  EXPECT "${bad}/exponent-where-text.json: description: expected a string, found a number")
+brackle_sim_case(exponent_integer EXIT 0 ARGS ${bad}/exponent-integer.json
+  EXPECT "Object 12 is being used as Difficulty Debug" "Difficulty processed as 'Hard' (1)")
+
+# Long values are shortened to 60 bytes and "..." (the files hold 200).
+string(REPEAT "A" 60 sixty)
+brackle_sim_case(long_class_name EXIT 2 ARGS ${bad}/long-class-name.json
+  EXPECT "${bad}/long-class-name.json: objects[0].scripts[0]: the module offers no script class \"${sixty}...\" (it offers:")
+brackle_sim_case(long_key EXIT 2 ARGS ${bad}/long-key.json
+  EXPECT "${bad}/long-key.json: quests.${sixty}...: expected an integer, found a string")
+brackle_sim_case(control_byte_key EXIT 2 ARGS ${bad}/control-byte-key.json
+  EXPECT "${bad}/control-byte-key.json: quests.\"Kills\\nTotal\": expected an integer, found a string")
+string(REPEAT "a" 59 fifty_nine)
+brackle_sim_case(long_syntax_token EXIT 2 ARGS ${bad}/long-syntax-token.json
+  EXPECT "${bad}/long-syntax-token.json: line 2, column" "last read: '\"${fifty_nine}...'")
+
+# A folder is no mission; a module is a file, never a name looked up on
+# the library search path (which here would find the built module).
+brackle_sim_case(folder_as_mission EXIT 2 ARGS examples
+  EXPECT "brackle-sim: examples: a folder, not a mission file")
+brackle_sim_case(folder_as_note_mission EXIT 2 ARGS note --mission examples --object FrontDoor sound
+  EXPECT "brackle-sim note: examples: a folder, not a mission file")
+brackle_sim_case(module_bare_name EXIT 2 ARGS examples/difficulty-hard.json --module $<TARGET_FILE_NAME:Brackle>
+  ENV "LD_LIBRARY_PATH=$<TARGET_FILE_DIR:Brackle>"
+  EXPECT "brackle-sim: ./$<TARGET_FILE_NAME:Brackle>: cannot load the module:")
+brackle_sim_case(module_empty_path EXIT 2 ARGS examples/difficulty-hard.json --module ""
+  EXPECT "brackle-sim: --module needs the path of a module")

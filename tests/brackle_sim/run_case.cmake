@@ -2,6 +2,8 @@
 # Usage: cmake -DTOOL=<brackle-sim> [-DEMULATOR=<qemu>] -DARGS=<a|b|...>
 #              -DEXIT=<status> -DEXPECT=<text|text|...> -P run_case.cmake
 # Every EXPECT text must appear, literally, in standard output or error.
+# An empty argument stays an argument ("a||b" is three).
+cmake_minimum_required(VERSION 3.25)
 foreach(var TOOL EXIT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_case: -D${var}=... is required")
@@ -9,8 +11,13 @@ foreach(var TOOL EXIT)
 endforeach()
 
 string(REPLACE "|" ";" args "${ARGS}")
-execute_process(COMMAND ${EMULATOR} ${TOOL} ${args}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Each argument is bracket-quoted, since an unquoted list would drop the empty ones.
+set(quoted_args "")
+foreach(arg IN LISTS args)
+  string(APPEND quoted_args " [==[${arg}]==]")
+endforeach()
+cmake_language(EVAL CODE "execute_process(COMMAND \${EMULATOR} \${TOOL} ${quoted_args}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)")
 set(printed "${out}${err}")
 
 set(failures "")

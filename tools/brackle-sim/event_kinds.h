@@ -2,7 +2,7 @@
 // with exactly one action field, which names its kind ("message": ...);
 // the other fields belong to that kind. To add a kind: write its reader in
 // a file of its own (event_<kind>.cpp), declare it here, add a row to the
-// table in event_kinds.cpp, and document it in MISSION.md.
+// table in section_events.cpp, and document it in MISSION.md.
 #ifndef BRACKLE_TOOLS_SIM_EVENT_KINDS_H
 #define BRACKLE_TOOLS_SIM_EVENT_KINDS_H
 
@@ -17,13 +17,6 @@ namespace brackle_sim {
 // entry; the reader takes the fields it knows (its action field included);
 // the caller rejects the rest. Throws MissionError.
 typedef std::unique_ptr<MissionEvent> (*tEventReader)(JsonFields& fields, MissionContext& context);
-
-struct EventKind {
-    const char* actionField;
-    tEventReader read;
-};
-
-const EventKind* EventKinds(std::size_t* count);
 
 std::unique_ptr<MissionEvent> ReadMessageEvent(JsonFields& fields, MissionContext& context);
 std::unique_ptr<MissionEvent> ReadNoteEvent(JsonFields& fields, MissionContext& context);

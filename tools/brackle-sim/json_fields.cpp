@@ -1,8 +1,22 @@
 #include "json_fields.h"
 
+#include <cmath>
 #include <limits>
 
 namespace brackle_sim {
+
+namespace {
+
+// A number the parser kept as floating point although it has no fraction:
+// written with an exponent (1e0) or too long for 64 bits (a 30-digit
+// integer). JSON has one kind of number, so it is read as the integer it is.
+bool IsWholeFloat(const Json& value) {
+    if (!value.is_number_float()) return false;
+    const double number = value.get<double>();
+    return std::isfinite(number) && std::trunc(number) == number;
+}
+
+}  // namespace
 
 std::string DescribeJsonType(const Json& value) {
     switch (value.type()) {
@@ -14,7 +28,7 @@ std::string DescribeJsonType(const Json& value) {
         case Json::value_t::number_unsigned:
             return "an integer";
         case Json::value_t::number_float:
-            return "a number with a fraction";
+            return IsWholeFloat(value) ? "a number" : "a number with a fraction";
         case Json::value_t::string:
             return "a string";
         case Json::value_t::array:
@@ -26,7 +40,12 @@ std::string DescribeJsonType(const Json& value) {
     }
 }
 
-std::string MemberPath(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string MemberPath(const std::string& path, const std::string& key) {
+    bool plain = true;
+    for (unsigned char c : key) plain = plain && c >= 0x20 && c != 0x7F;
+    const std::string shown = plain ? Shortened(key) : Quoted(key);
+    return path.empty() ? shown : path + "." + shown;
+}
 
 std::string IndexPath(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
@@ -55,6 +74,13 @@ int32_t ReadInt32(const Json& value, const std::string& path) {
         }
         return static_cast<int32_t>(number);
     }
+    if (IsWholeFloat(value)) {
+        const double number = value.get<double>();
+        if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) {
+            throw MissionError(path, "the number is outside the 32-bit signed range");
+        }
+        return static_cast<int32_t>(number);
+    }
     WrongType(value, path, "an integer");
 }
 
@@ -67,6 +93,14 @@ uint32_t ReadUint32(const Json& value, const std::string& path) {
         return static_cast<uint32_t>(number);
     }
     if (value.is_number_integer()) throw MissionError(path, "expected a non-negative integer, found " + value.dump());
+    if (IsWholeFloat(value)) {
+        const double number = value.get<double>();
+        if (number < 0) throw MissionError(path, "expected a non-negative integer, found a negative number");
+        if (number > std::numeric_limits<uint32_t>::max()) {
+            throw MissionError(path, "the number is outside the 32-bit unsigned range");
+        }
+        return static_cast<uint32_t>(number);
+    }
     WrongType(value, path, "a non-negative integer");
 }
 
@@ -136,8 +170,14 @@ void JsonFields::Finish() const {
         std::string known;
         for (const std::string& name : m_known) known += (known.empty() ? "" : ", ") + name;
         throw MissionError(m_path.empty() ? "the mission" : m_path,
-                           "unknown field \"" + it.key() + "\" (known fields: " + known + ")");
+                           "unknown field " + Quoted(it.key()) + " (known fields: " + known + ")");
     }
+}
+
+MissionError CaseTwinError(const std::string& path, const std::string& what, const std::string& later,
+                           const std::string& earlier) {
+    return MissionError(path, what + " " + Quoted(later) + " and " + Quoted(earlier) +
+                                  " differ only in letter case (names are compared without regard to case)");
 }
 
 }  // namespace brackle_sim

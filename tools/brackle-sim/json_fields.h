@@ -26,11 +26,13 @@ using Json = nlohmann::json;
 std::string DescribeJsonType(const Json& value);
 
 // Paths: Member("objects", "id") is "objects.id"; Index("objects", 2) is
-// "objects[2]". The root's path is "".
+// "objects[2]". The root's path is "". Paths are for messages: a long key
+// is shortened, one with control bytes quoted (Quoted()), so they stay one line.
 std::string MemberPath(const std::string& path, const std::string& key);
 std::string IndexPath(const std::string& path, std::size_t index);
 
-// Each reads `value` as the type it names or throws MissionError at `path`.
+// Each reads `value` as the type it names (a number without a fraction is
+// an integer however it is written: 1e0 is 1) or throws MissionError at `path`.
 int32_t ReadInt32(const Json& value, const std::string& path);
 uint32_t ReadUint32(const Json& value, const std::string& path);
 bool ReadBool(const Json& value, const std::string& path);
@@ -39,6 +41,12 @@ std::string ReadString(const Json& value, const std::string& path);
 const Json& ReadArray(const Json& value, const std::string& path);
 // Throws unless `value` is an object.
 const Json& ReadObject(const Json& value, const std::string& path);
+
+// The error for a name given twice in two spellings of letter case where
+// the engine compares names without regard to case: `what` ("keys",
+// "properties", ...) `later` and `earlier` differ only in letter case.
+MissionError CaseTwinError(const std::string& path, const std::string& what, const std::string& later,
+                           const std::string& earlier);
 
 class JsonFields {
 public:

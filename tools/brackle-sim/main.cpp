@@ -2,9 +2,12 @@
 // script module and prints what the engine would have shown and done.
 // "brackle-sim note ..." explains design notes instead (note_command.h).
 // Exit status: 0 success; 1 the module leaked (ledger not balanced);
-// 2 bad command line, unreadable or invalid mission, unusable module.
+// 2 bad command line, unreadable or invalid mission, unusable module;
+// 3 an internal fault of brackle-sim itself (out of memory, or an
+// exception that no reader turned into a placed error: a defect to report).
 #include <exception>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 
 #include "mission_error.h"
@@ -20,6 +23,7 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitLeaked = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitInternalFault = 3;
 
 int Run(const brackle_sim::Options& options, const char* argv0) {
     sim::SimHost host;
@@ -36,9 +40,9 @@ int Run(const brackle_sim::Options& options, const char* argv0) {
     return host.ledger.Balanced() ? kExitSuccess : kExitLeaked;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program without its last line of defence: bad input is reported
+// here (exit 2); anything else escapes to main.
+int RunCommandLine(int argc, char** argv) {
     if (brackle_sim::IsNoteCommand(argc, argv)) return brackle_sim::RunNoteCommand(argc, argv, std::cout, std::cerr);
     brackle_sim::Options options;
     try {
@@ -56,8 +60,20 @@ int main(int argc, char** argv) {
     } catch (const brackle_sim::MissionError& error) {
         std::cerr << "brackle-sim: " << error.what() << "\n";
         return kExitBadInput;
-    } catch (const std::exception& error) {
-        std::cerr << "brackle-sim: " << error.what() << "\n";
-        return kExitBadInput;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return RunCommandLine(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "brackle-sim: internal fault: out of memory\n";
+    } catch (const std::exception& error) {
+        std::cerr << "brackle-sim: internal fault: " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "brackle-sim: internal fault: an exception of unknown type\n";
+    }
+    return kExitInternalFault;
 }

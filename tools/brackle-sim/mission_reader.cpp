@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,6 +16,9 @@ namespace brackle_sim {
 namespace {
 
 std::string ReadWholeFile(const std::string& file) {
+    // A folder opens as an empty stream on some systems; say what it is.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored)) throw MissionError("", "a folder, not a mission file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw MissionError("", std::string("cannot open: ") + std::strerror(errno));
     std::ostringstream text;
@@ -24,13 +28,21 @@ std::string ReadWholeFile(const std::string& file) {
 }
 
 // "line 3, column 5: syntax error ..." from the parser's message, which
-// begins with the parser's own tag and "parse error at ".
+// begins with the parser's own tag and "parse error at ". The token the
+// parser last read may be a whole long value: it is shortened.
 std::string SyntaxProblem(const nlohmann::json::parse_error& error) {
     const std::string text = error.what();
     const std::string marker = "parse error at ";
     const std::size_t at = text.find(marker);
-    if (at == std::string::npos) return text;
-    return text.substr(at + marker.size());
+    std::string problem = at == std::string::npos ? text : text.substr(at + marker.size());
+    const std::string tokenMarker = "last read: '";
+    const std::size_t tokenStart = problem.find(tokenMarker);
+    if (tokenStart == std::string::npos) return problem;
+    const std::size_t from = tokenStart + tokenMarker.size();
+    std::size_t to = problem.rfind("'; expected ");
+    if (to == std::string::npos || to < from) to = problem.rfind('\'');
+    if (to == std::string::npos || to < from) return problem;
+    return problem.substr(0, from) + Shortened(problem.substr(from, to - from)) + problem.substr(to);
 }
 
 // Parses JSON with comments, rejecting a field name that appears twice in
@@ -71,13 +83,7 @@ Mission ReadParsed(const Json& root, const std::string& file, sim::SimHost& host
     Mission mission;
     mission.file = file;
     MissionContext context{host, mission};
-    JsonFields fields(root, "");
-    std::size_t count = 0;
-    const SectionReader* sections = MissionSections(&count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (const Json* value = fields.Take(sections[i].name)) sections[i].read(*value, sections[i].name, context);
-    }
-    fields.Finish();
+    ReadMissionSections(root, context);
     return mission;
 }
 

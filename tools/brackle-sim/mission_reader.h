@@ -14,8 +14,9 @@ namespace brackle_sim {
 
 // Reads `file` into `host` (world and faults) and returns the run's part.
 // Throws MissionError whose text starts with the file name: unreadable
-// file, syntax error (with line and column), unknown field, wrong type,
-// duplicate object, unknown object name...
+// file or a folder, syntax error (with line and column), unknown field,
+// wrong type, duplicate object, unknown object name, a loop...; anything
+// else that escapes (std::bad_alloc) is not the mission's fault.
 Mission ReadMission(const std::string& file, sim::SimHost& host);
 
 }  // namespace brackle_sim

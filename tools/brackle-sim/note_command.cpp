@@ -7,6 +7,7 @@
 
 #include "host/host_globals.h"
 #include "lib/param_cache.h"
+#include "mission_error.h"
 #include "sim/host.h"
 #include "sim/object_model.h"
 
@@ -216,7 +217,7 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
     }
     try {
         return RunMissionForm(file, object, name, out, err);
-    } catch (const std::exception& failure) {
+    } catch (const MissionError& failure) {
         err << "brackle-sim note: " << failure.what() << "\n";
         return kExitBadInput;
     }

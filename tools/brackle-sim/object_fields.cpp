@@ -1,8 +1,44 @@
+// The table of an object's fields after "id" and "name", with the readers
+// that take a few lines each.
 #include "object_fields.h"
+#include "sim/host.h"
+#include "sim/services/property_manager.h"
 
 namespace brackle_sim {
 
 namespace {
+
+// "scripts": the script classes the host creates for the object, in order.
+// Whether the module offers them is checked once it is loaded.
+void ReadObjectScripts(const Json& value, const std::string& path, const ObjectEntry& entry, MissionContext& context) {
+    ReadArray(value, path);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string itemPath = IndexPath(path, i);
+        std::string className = ReadString(value[i], itemPath);
+        if (className.empty()) throw MissionError(itemPath, "a script class needs a name");
+        context.mission.scripts.push_back(ScriptPlacement{entry.id, std::move(className), itemPath});
+    }
+}
+
+// "note": the object's own "DesignNote" text, as a level designer writes
+// it. Any text is accepted: "brackle-sim note" tells how the module reads
+// it. ("properties" may give the same text as "DesignNote"; one object may
+// not use both.)
+void ReadObjectNote(const Json& value, const std::string& path, const ObjectEntry& entry, MissionContext& context) {
+    sim::PropertyValue note;
+    note.type = kMT_String;
+    note.text = ReadString(value, path);
+    auto& properties = context.host.world.Find(entry.id)->properties;
+    if (properties.count(sim::kDesignNoteProperty) != 0) {
+        throw MissionError(path, "the note is given twice (also as \"DesignNote\" in \"properties\")");
+    }
+    properties[sim::kDesignNoteProperty] = note;
+}
+
+struct ObjectFieldReader {
+    const char* name;
+    tObjectFieldReader read;
+};
 
 const ObjectFieldReader kObjectFields[] = {
     {"scripts", &ReadObjectScripts},
@@ -15,9 +51,11 @@ const ObjectFieldReader kObjectFields[] = {
 
 }  // namespace
 
-const ObjectFieldReader* ObjectFieldReaders(std::size_t* count) {
-    *count = sizeof kObjectFields / sizeof kObjectFields[0];
-    return kObjectFields;
+void ReadObjectFields(JsonFields& fields, const ObjectEntry& entry, MissionContext& context) {
+    for (const ObjectFieldReader& reader : kObjectFields) {
+        if (const Json* field = fields.Take(reader.name)) reader.read(*field, fields.PathOf(reader.name), entry, context);
+    }
+    fields.Finish();
 }
 
 }  // namespace brackle_sim

@@ -1,5 +1,7 @@
 // An object's "properties": its own property values by name (such as
 // "Book" and "BookArt"): a text, an integer or a floating-point number.
+// The engine compares property names without regard to case, so two names
+// that differ only in letter case are one property given twice: refused.
 #include "object_fields.h"
 #include "sim/host.h"
 
@@ -25,7 +27,8 @@ void ReadObjectProperties(const Json& value, const std::string& path, const Obje
         } else {
             throw MissionError(itemPath, "expected a text or a number, found " + DescribeJsonType(it.value()));
         }
-        object.properties[it.key()] = property;
+        const auto added = object.properties.emplace(it.key(), property);
+        if (!added.second) throw CaseTwinError(itemPath, "properties", it.key(), added.first->first);
     }
 }
 

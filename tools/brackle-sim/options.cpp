@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #if !defined(_WIN32)
@@ -7,6 +8,26 @@
 #endif
 
 namespace brackle_sim {
+
+namespace {
+
+// The module is a file: a bare name ("Brackle.so") is the file in the
+// current folder, never a library looked up on the system's search path.
+// (POSIX searches only for a name without a slash; Windows searches for
+// any relative path, so there it is made absolute.)
+std::string ModuleFilePath(const std::string& given) {
+    if (given.empty()) throw std::invalid_argument("--module needs the path of a module");
+#if defined(_WIN32)
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(given, failed);
+    return failed ? given : absolute.string();
+#else
+    if (given.find('/') != std::string::npos) return given;
+    return "./" + given;
+#endif
+}
+
+}  // namespace
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -18,10 +39,9 @@ Options ParseOptions(int argc, char** argv) {
             options.json = true;
         } else if (argument == "--module") {
             if (i + 1 >= argc) throw std::invalid_argument("--module needs the path of a module");
-            options.modulePath = argv[++i];
+            options.modulePath = ModuleFilePath(argv[++i]);
         } else if (argument.rfind("--module=", 0) == 0) {
-            options.modulePath = argument.substr(9);
-            if (options.modulePath.empty()) throw std::invalid_argument("--module needs the path of a module");
+            options.modulePath = ModuleFilePath(argument.substr(9));
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw std::invalid_argument("unknown option " + argument);
         } else if (!options.missionFile.empty()) {
@@ -39,8 +59,9 @@ std::string UsageText() {
            "  Loads the script module, builds the mission described in the JSON file\n"
            "  MISSION, plays its events and prints what the engine would have shown\n"
            "  and done. Exit status: 0 success, 1 the module leaked references or\n"
-           "  host memory, 2 bad command line, mission or module.\n"
-           "  --module PATH  the module to load (default: the one beside this program)\n"
+           "  host memory, 2 bad command line, mission or module, 3 internal fault.\n"
+           "  --module PATH  the module file to load, relative to the current folder\n"
+           "                 (default: the one beside this program)\n"
            "  --json         one JSON object per line instead of text\n"
            "       brackle-sim note 'TEXT'\n"
            "       brackle-sim note --mission FILE --object OBJECT NAME\n"

@@ -9,14 +9,14 @@ namespace brackle_sim {
 
 struct Options {
     std::string missionFile;
-    std::string modulePath;  // empty: the module built beside the program
+    std::string modulePath;  // a file path (a bare name made "./NAME"); empty: the module beside the program
     bool json = false;
     bool help = false;
 };
 
 // Reads the arguments (argv[1..argc-1]). Throws std::invalid_argument with
 // a one-line reason for a missing mission, an unknown option, a second
-// mission or --module without a path.
+// mission or --module without a path (or with an empty one).
 Options ParseOptions(int argc, char** argv);
 
 // The usage text, ending in a newline.

@@ -34,8 +34,8 @@ const sim::OfferedClass& FindClass(const std::vector<sim::OfferedClass>& offered
     }
     std::string names;
     for (const sim::OfferedClass& candidate : offered) names += (names.empty() ? "" : ", ") + candidate.className;
-    throw MissionError(missionFile, placement.path + ": the module offers no script class \"" + placement.className +
-                                        "\" (it offers: " + (names.empty() ? "nothing" : names) + ")");
+    throw MissionError(missionFile, placement.path + ": the module offers no script class " + Quoted(placement.className) +
+                                        " (it offers: " + (names.empty() ? "nothing" : names) + ")");
 }
 
 }  // namespace

@@ -5,11 +5,19 @@ namespace brackle_sim {
 
 namespace {
 
+struct EventKind {
+    const char* actionField;
+    tEventReader read;
+};
+
+const EventKind kEventKinds[] = {
+    {"message", &ReadMessageEvent},
+    {"note", &ReadNoteEvent},
+};
+
 std::string ActionList() {
-    std::size_t count = 0;
-    const EventKind* kinds = EventKinds(&count);
     std::string list;
-    for (std::size_t i = 0; i < count; ++i) list += (list.empty() ? "\"" : ", \"") + std::string(kinds[i].actionField) + "\"";
+    for (const EventKind& kind : kEventKinds) list += (list.empty() ? "\"" : ", \"") + std::string(kind.actionField) + "\"";
     return list;
 }
 
@@ -17,18 +25,16 @@ std::string ActionList() {
 
 void ReadEventsSection(const Json& value, const std::string& path, MissionContext& context) {
     ReadArray(value, path);
-    std::size_t count = 0;
-    const EventKind* kinds = EventKinds(&count);
     for (std::size_t i = 0; i < value.size(); ++i) {
         JsonFields fields(value[i], IndexPath(path, i));
         const EventKind* kind = nullptr;
-        for (std::size_t k = 0; k < count; ++k) {
-            if (!fields.Has(kinds[k].actionField)) continue;
+        for (const EventKind& candidate : kEventKinds) {
+            if (!fields.Has(candidate.actionField)) continue;
             if (kind != nullptr) {
                 throw MissionError(fields.Path(), std::string("an event has one action, found \"") +
-                                                      kind->actionField + "\" and \"" + kinds[k].actionField + "\"");
+                                                      kind->actionField + "\" and \"" + candidate.actionField + "\"");
             }
-            kind = &kinds[k];
+            kind = &candidate;
         }
         if (kind == nullptr) throw MissionError(fields.Path(), "an event needs one of the fields " + ActionList());
         context.mission.events.push_back(kind->read(fields, context));

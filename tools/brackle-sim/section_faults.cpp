@@ -39,14 +39,19 @@ void ReadFaultsSection(const Json& value, const std::string& path, MissionContex
             const std::string itemPath = IndexPath(missingPath, i);
             const std::string name = ReadString((*missing)[i], itemPath);
             if (!IsKnownInterface(name)) {
-                throw MissionError(itemPath, "no service or manager is called \"" + name +
-                                                 "\" (known: " + KnownInterfaceList() + ")");
+                throw MissionError(itemPath, "no service or manager is called " + Quoted(name) +
+                                                 " (known: " + KnownInterfaceList() + ")");
             }
             context.host.faults.missing.insert(name);
         }
     }
-    if (auto failAt = fields.OptionalUint32("failAllocAt")) context.host.faults.failAllocAt = *failAt;
-    if (auto failAll = fields.OptionalBool("failAllAllocsFrom")) context.host.faults.failAllAllocsFrom = *failAll;
+    const auto failAt = fields.OptionalUint32("failAllocAt");
+    if (failAt) context.host.faults.failAllocAt = *failAt;
+    if (auto failAll = fields.OptionalBool("failAllAllocsFrom")) {
+        // It says how far the fault at failAllocAt reaches; alone it does nothing.
+        if (!failAt) throw MissionError(fields.PathOf("failAllAllocsFrom"), "needs \"failAllocAt\" beside it");
+        context.host.faults.failAllAllocsFrom = *failAll;
+    }
     fields.Finish();
 }
 

@@ -15,7 +15,7 @@ int ResolveObject(const Json& nameOrId, const std::string& path, const MissionCo
         for (const auto& entry : world.objects) {
             if (!entry.second.name.empty() && EqualNoCase(entry.second.name, name)) return entry.first;
         }
-        throw MissionError(path, "no object is named \"" + name + "\"");
+        throw MissionError(path, "no object is named " + Quoted(name));
     }
     if (nameOrId.is_number_integer()) {
         const int id = ReadInt32(nameOrId, path);
@@ -42,24 +42,20 @@ void ReadObjectsSection(const Json& value, const std::string& path, MissionConte
             for (const auto& other : world.objects) {
                 if (other.first != id && !name->empty() && EqualNoCase(other.second.name, *name)) {
                     throw MissionError(fields.PathOf("name"), "object " + std::to_string(other.first) +
-                                                                  " is already named \"" + other.second.name + "\"");
+                                                                  " is already named " + Quoted(other.second.name));
                 }
             }
             object.name = *name;
         }
     }
 
-    std::size_t count = 0;
-    const ObjectFieldReader* readers = ObjectFieldReaders(&count);
+    std::vector<ObjectEntry> read;
+    read.reserve(entries.size());
     for (JsonFields& fields : entries) {
-        const ObjectEntry entry{fields.Take("id")->get<int>(), fields.Path()};
-        for (std::size_t r = 0; r < count; ++r) {
-            if (const Json* field = fields.Take(readers[r].name)) {
-                readers[r].read(*field, fields.PathOf(readers[r].name), entry, context);
-            }
-        }
-        fields.Finish();
+        read.push_back(ObjectEntry{fields.Take("id")->get<int>(), fields.Path()});
+        ReadObjectFields(fields, read.back(), context);
     }
+    RefuseContainmentLoops(read, world);
 }
 
 }  // namespace brackle_sim

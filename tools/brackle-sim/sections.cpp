@@ -4,6 +4,11 @@ namespace brackle_sim {
 
 namespace {
 
+struct SectionReader {
+    const char* name;
+    tSectionReader read;
+};
+
 // Reading order: what later sections refer to comes first (faults and
 // quests stand alone; links name flavors and objects; events name objects).
 const SectionReader kSections[] = {
@@ -19,9 +24,12 @@ const SectionReader kSections[] = {
 
 }  // namespace
 
-const SectionReader* MissionSections(std::size_t* count) {
-    *count = sizeof kSections / sizeof kSections[0];
-    return kSections;
+void ReadMissionSections(const Json& root, MissionContext& context) {
+    JsonFields fields(root, "");
+    for (const SectionReader& section : kSections) {
+        if (const Json* value = fields.Take(section.name)) section.read(*value, section.name, context);
+    }
+    fields.Finish();
 }
 
 void ReadDescriptionSection(const Json& value, const std::string& path, MissionContext& context) {

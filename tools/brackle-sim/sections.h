@@ -1,7 +1,7 @@
 // The mission file's top-level sections. Each section has one reader in a
-// file of its own (section_<name>.cpp); sections.cpp lists them in the
-// order they are read. To add a section: write its reader, declare it here,
-// add one row to the table in sections.cpp, and document it in MISSION.md.
+// file of its own (section_<name>.cpp); the table in sections.cpp lists
+// them in the order they are read. To add a section: write its reader,
+// declare it here, add one row to the table, and document it in MISSION.md.
 #ifndef BRACKLE_TOOLS_SIM_SECTIONS_H
 #define BRACKLE_TOOLS_SIM_SECTIONS_H
 
@@ -23,13 +23,9 @@ struct MissionContext {
 // MissionError for anything wrong in it.
 typedef void (*tSectionReader)(const Json& value, const std::string& path, MissionContext& context);
 
-struct SectionReader {
-    const char* name;
-    tSectionReader read;
-};
-
-// All sections in reading order; `count` receives the row count.
-const SectionReader* MissionSections(std::size_t* count);
+// Reads every section of the mission `root` in the table's order, then
+// refuses any top-level field that is no section. Throws MissionError.
+void ReadMissionSections(const Json& root, MissionContext& context);
 
 void ReadDescriptionSection(const Json& value, const std::string& path, MissionContext& context);
 void ReadFaultsSection(const Json& value, const std::string& path, MissionContext& context);
