@@ -9,6 +9,8 @@
 # (the guide may leave lines out, never change or reorder them).
 # Usage: cmake -DTOOL=<brackle-sim> [-DEMULATOR=<qemu>] -DGUIDE=<file> -P run_guide_examples.cmake
 #        (run from the source folder, so mission paths resolve as the guide writes them)
+cmake_minimum_required(VERSION 3.25)
+
 foreach(var TOOL GUIDE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_guide_examples: -D${var}=... is required")
@@ -30,14 +32,23 @@ function(unpark out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Splits a command line's arguments: words, '...' and "..." (no escapes).
+# Splits a command line's arguments as the shell does for what the guide
+# writes: plain words, '...' (taken as it is) and "..." (where \" \\ and
+# \$ stand for " \ and $).
 function(split_arguments out text)
   set(arguments "")
   string(STRIP "${text}" rest)
   while(NOT rest STREQUAL "")
-    if(rest MATCHES "^'([^']*)'(.*)$" OR rest MATCHES "^\"([^\"]*)\"(.*)$" OR rest MATCHES "^([^ '\"]+)(.*)$")
+    # One MATCHES per branch: a second one in the same if() resets the matches.
+    if(rest MATCHES "^'([^']*)'(.*)$")
       set(word "${CMAKE_MATCH_1}")
       string(STRIP "${CMAKE_MATCH_2}" rest)
+    elseif(rest MATCHES "^([^ '\"]+)(.*)$")
+      set(word "${CMAKE_MATCH_1}")
+      string(STRIP "${CMAKE_MATCH_2}" rest)
+    elseif(rest MATCHES "^\"((\\\\.|[^\"\\\\])*)\"(.*)$")
+      string(STRIP "${CMAKE_MATCH_3}" rest)
+      string(REGEX REPLACE "\\\\(.)" "\\1" word "${CMAKE_MATCH_1}")
     else()
       message(FATAL_ERROR "run_guide_examples: cannot read the arguments ${text}")
     endif()
