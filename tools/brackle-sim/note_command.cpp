@@ -73,6 +73,13 @@ int UnusedObjectId(const sim::World& world) {
     return id;
 }
 
+// The readers, like the module, must give back all they took from the host.
+void ReportUnbalancedLedger(std::ostream& out, const sim::SimHost& host) {
+    if (host.ledger.Balanced()) return;
+    out << "WARNING: the module's readers did not give back everything they took from the host:\n"
+        << host.ledger.Report();
+}
+
 // The note on an object of its own (in the mission FILE's world when one
 // is given), read by the grammar and by the scripts' typed readers.
 int RunTextForm(const std::string& text, const std::string& file, std::ostream& out) {
@@ -99,6 +106,7 @@ int RunTextForm(const std::string& text, const std::string& file, std::ostream& 
         }
     }
     PrintNoteReading(out, reading);
+    ReportUnbalancedLedger(out, host);
     if (!missionGiven) {
         out << "(Give --mission FILE to read \"$\" quest variables and object names against a mission.)\n";
     }
@@ -116,6 +124,7 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
         return kExitBadInput;
     }
     PrintNoteLookup(out, host, obj, name);
+    ReportUnbalancedLedger(out, host);
     return kExitDone;
 }
 
