@@ -65,11 +65,13 @@ int FindObject(const sim::World& world, const std::string& text) {
     return world.Find(static_cast<int>(number)) != nullptr ? static_cast<int>(number) : 0;
 }
 
-// An id that no object of `world` has, for a note tried out on its own.
+// A positive id that no object of `world` has, for a note tried out on an
+// object of its own: above every id in use, or else the first free one.
 int UnusedObjectId(const sim::World& world) {
-    int id = world.objects.empty() ? 1 : std::max(world.objects.rbegin()->first, 0);
-    while (id < INT32_MAX && world.Find(id) != nullptr) ++id;
-    while (world.Find(id) != nullptr) --id;  // only when every id above 0 is taken
+    const int highest = world.objects.empty() ? 0 : std::max(world.objects.rbegin()->first, 0);
+    if (highest < INT32_MAX) return highest + 1;
+    int id = 1;
+    while (world.Find(id) != nullptr) ++id;
     return id;
 }
 
@@ -210,7 +212,8 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
     const char* cached = library.Cache()->Retrieve(obj, name);
     if ((cached != nullptr) != trace.value.has_value() || (cached != nullptr && *trace.value != cached)) {
         out << "WARNING: the module's own cache answers "
-            << (cached != nullptr ? QuoteForDisplay(cached) : std::string("no value")) << "; the walk above disagrees.\n";
+            << (cached != nullptr ? QuoteForDisplay(cached) : std::string("no value"))
+            << "; the walk above disagrees.\n";
     }
     if (!trace.value) return;
     const ValueReadings readings = ReadAsScripts(obj, name, true);

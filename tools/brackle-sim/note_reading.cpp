@@ -53,13 +53,49 @@ std::vector<std::string> SwallowedNames(const std::string& text) {
     return names;
 }
 
-// A quote opened inside a word ("don't") that closed only after a ";", so
-// what followed it became part of this entry's value.
-void CheckQuoteInsideWord(NoteReading& reading, int index, const NoteEntryReading& entry);
-
 void Warn(NoteReading& reading, int index, std::string text) {
     reading.warnings.push_back(NoteWarning{index, std::move(text)});
 }
+
+// A quote opened inside a word ("don't") that closed only after a ";", so
+// what followed it became part of this entry's value.
+void CheckQuoteInsideWord(NoteReading& reading, int index, const NoteEntryReading& entry) {
+    const size_t swallowedAt = entry.raw.find(';');  // a ";" left in an entry was inside quotes
+    if (swallowedAt == std::string::npos) return;
+    // The first quote of an entry always opens a quoted stretch.
+    const size_t quote = entry.raw.find_first_of(kNoteQuotes);
+    if (quote == 0 || quote >= swallowedAt) return;
+    const auto inWord = [](char c) { return !IsWhiteSpace(c) && c != '=' && c != ';'; };
+    if (!inWord(entry.raw[quote - 1])) return;
+    size_t wordStart = quote, wordEnd = quote + 1;
+    while (wordStart > 0 && inWord(entry.raw[wordStart - 1])) --wordStart;
+    while (wordEnd < entry.raw.size() && inWord(entry.raw[wordEnd])) ++wordEnd;
+
+    const std::string swallowed = entry.raw.substr(swallowedAt + 1);
+    std::string text = std::string(entry.raw[quote] == '\'' ? "the apostrophe" : "the double quote") + " in " +
+                       QuoteForDisplay(entry.raw.substr(wordStart, wordEnd - wordStart)) +
+                       " opens a quoted stretch that runs past \";\", so " + QuoteForDisplay(swallowed) +
+                       " is read as part of this entry";
+    const std::vector<std::string> lost = SwallowedNames(swallowed);
+    for (size_t i = 0; i < lost.size(); ++i) {
+        const char* joint = i > 0 ? ", " : lost.size() == 1 ? " and the entry " : " and the entries ";
+        text += joint + QuoteForDisplay(lost[i]);
+    }
+    if (!lost.empty()) text += lost.size() == 1 ? " is lost" : " are lost";
+    if (IsNamed(entry.kind)) {
+        const std::string meant = entry.raw.substr(0, swallowedAt);
+        const size_t equals = meant.find('=');
+        if (equals != std::string::npos) {
+            const std::string otherQuote = entry.raw[quote] == '\'' ? "\"" : "'";
+            const std::string name = SkipWhiteSpace(meant.substr(0, equals).c_str());
+            const std::string value = SkipWhiteSpace(meant.substr(equals + 1).c_str());
+            text += " (put a value that holds a quote in the other kind of quotes, as in " + name + "=" + otherQuote +
+                    value + otherQuote + ")";
+        }
+    }
+    Warn(reading, index, text);
+}
+
 
 void AddWarnings(NoteReading& reading, int index) {
     const NoteEntryReading& entry = reading.entries[static_cast<size_t>(index)];
@@ -92,41 +128,6 @@ void AddWarnings(NoteReading& reading, int index) {
         Warn(reading, index,
              "white space after the closing quote keeps the quote in the value: " + QuoteForDisplay(entry.value));
     }
-}
-
-void CheckQuoteInsideWord(NoteReading& reading, int index, const NoteEntryReading& entry) {
-    const size_t swallowedAt = entry.raw.find(';');  // a ";" left in an entry was inside quotes
-    if (swallowedAt == std::string::npos) return;
-    // The first quote of an entry always opens a quoted stretch.
-    const size_t quote = entry.raw.find_first_of(kNoteQuotes);
-    if (quote == 0 || quote >= swallowedAt) return;
-    const auto inWord = [](char c) { return !IsWhiteSpace(c) && c != '=' && c != ';'; };
-    if (!inWord(entry.raw[quote - 1])) return;
-    size_t wordStart = quote, wordEnd = quote + 1;
-    while (wordStart > 0 && inWord(entry.raw[wordStart - 1])) --wordStart;
-    while (wordEnd < entry.raw.size() && inWord(entry.raw[wordEnd])) ++wordEnd;
-
-    const std::string swallowed = entry.raw.substr(swallowedAt + 1);
-    std::string text = std::string(entry.raw[quote] == '\'' ? "the apostrophe" : "the double quote") + " in " +
-                       QuoteForDisplay(entry.raw.substr(wordStart, wordEnd - wordStart)) +
-                       " opens a quoted stretch that runs past \";\", so " + QuoteForDisplay(swallowed) +
-                       " is read as part of this entry";
-    const std::vector<std::string> lost = SwallowedNames(swallowed);
-    for (size_t i = 0; i < lost.size(); ++i) {
-        text += (i == 0 ? (lost.size() == 1 ? " and the entry " : " and the entries ") : ", ") + QuoteForDisplay(lost[i]);
-    }
-    if (!lost.empty()) text += lost.size() == 1 ? " is lost" : " are lost";
-    if (IsNamed(entry.kind)) {
-        const std::string meant = entry.raw.substr(0, swallowedAt);
-        const size_t equals = meant.find('=');
-        if (equals != std::string::npos) {
-            text += " (put a value that holds a quote in the other kind of quotes, as in " +
-                    std::string(SkipWhiteSpace(meant.substr(0, equals).c_str())) + "=" +
-                    (entry.raw[quote] == '\'' ? "\"" : "'") + std::string(SkipWhiteSpace(meant.substr(equals + 1).c_str())) +
-                    (entry.raw[quote] == '\'' ? "\"" : "'") + ")";
-        }
-    }
-    Warn(reading, index, text);
 }
 
 // Empty entries between two ";" (or before the first) mean nothing to the

@@ -75,10 +75,8 @@ std::string AnswerText(const char* reader, const ReaderAnswer& answer, const std
                        const std::string& value, bool missionGiven) {
     switch (answer.how) {
         case ReaderAnswer::How::kValue:
-            if (!value.empty() && value[0] == '$') {
-                return std::string(reader) + " " + shown + " (quest variable " + QuoteForDisplay(QuestName(value)) + ")";
-            }
-            return std::string(reader) + " " + shown;
+            if (value.empty() || value[0] != '$') return std::string(reader) + " " + shown;
+            return std::string(reader) + " " + shown + " (quest variable " + QuoteForDisplay(QuestName(value)) + ")";
         case ReaderAnswer::How::kThrew:
             return std::string(reader) + ": the reader throws \"" + answer.thrown + "\"";
         case ReaderAnswer::How::kDefault:
@@ -119,9 +117,9 @@ size_t NumberEnd(const std::string& value, int base) {
     return static_cast<size_t>(end - value.c_str());
 }
 
-// True when all of `value` but trailing white space is one number with a
-// fraction or an exponent, as the float reader reads it.
-bool IsWholeFloat(const std::string& value) {
+// True when all of `value` but trailing white space is one number, as the
+// float reader reads it ("1.5", "1e3").
+bool IsOneFloat(const std::string& value) {
     char* end = nullptr;
     std::strtod(value.c_str(), &end);
     return end != value.c_str() && TrimmedEnd(end).empty();
@@ -136,13 +134,14 @@ bool IsUnitWord(const std::string& rest) {
     return false;
 }
 
-// The octal trap: "010" is 8, "08" is 0.
+// The octal trap: "010" is 8, "08" is 0 (while "007" is 7, as it looks).
 void CheckLeadingZero(const std::string& value, const ValueReadings& readings, std::vector<std::string>& out) {
     const char* digits = SkipWhiteSpace(value.c_str());
     if (*digits == '+' || *digits == '-') ++digits;
     if (digits[0] != '0' || digits[1] < '0' || digits[1] > '9' || readings.integer.how != ReaderAnswer::How::kValue) {
         return;
     }
+    if (std::strtol(value.c_str(), nullptr, 10) == readings.integer.value) return;
     out.push_back(QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) +
                   ": a number that starts with 0 is octal (digits 0 to 7), so 010 is 8 and 08 is 0;"
                   " leave out the leading zero");
@@ -169,7 +168,7 @@ void CheckTrailingText(const std::string& value, const ValueReadings& readings, 
                       " for milliseconds, " + number + "s for seconds, " + number + "m for minutes)");
         return;
     }
-    if (IsWholeFloat(value)) return;  // "1.5": a float, read whole by the float reader
+    if (IsOneFloat(value)) return;  // "1.5": a float, read whole by the float reader
     std::string text = QuoteForDisplay(value) + ": the integer and time readers read only the number " + number +
                        " and ignore " + QuoteForDisplay(rest);
     if (HasLetter(rest)) {
