@@ -3,7 +3,9 @@
 # readers, with the host records and globals they rest on), so that the
 # tool explains notes with the module's own code. The rest of the module
 # reaches brackle-sim only by loading Brackle.so, as the engine does.
-# A unit that these come to need is added here; the link says which.
+# (The host records' units, cScrStr and cMultiParm, also serve the simulated
+# host, whose library does not carry them.) A unit that these come to need
+# is added here; the link says which.
 set(BRACKLE_NOTE_LIBRARY_UNITS
     host/exceptions.cpp
     host/multi_parm.cpp
