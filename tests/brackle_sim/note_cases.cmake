@@ -1,5 +1,7 @@
-# ctest cases for "brackle-sim note": note texts read as the module reads
-# them (notes/<case>.note, with the texts expected in notes/<case>.expected),
+# ctest cases for "brackle-sim note": note texts read as the module and the
+# scripts' readers read them (notes/<case>.note, with the texts expected in
+# notes/<case>.expected, read against the mission named in
+# notes/<case>.mission when there is one), the designer's guide's examples,
 # lookups through the example mission's inheritance, and malformed input.
 if(WIN32 OR NOT TARGET brackle-sim)
   return()
@@ -9,13 +11,28 @@ set(BRACKLE_NOTE_CASE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/run_note_case.cmake)
 file(GLOB BRACKLE_NOTE_CASES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/notes/*.note)
 foreach(note_file IN LISTS BRACKLE_NOTE_CASES)
   get_filename_component(case ${note_file} NAME_WE)
+  set(mission "")
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/notes/${case}.mission)
+    file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/notes/${case}.mission mission LIMIT_COUNT 1)
+  endif()
   add_test(NAME brackle_sim.note_text_${case}
            COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
                    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                    -DNOTE=${note_file} -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/notes/${case}.expected
-                   -P ${BRACKLE_NOTE_CASE_SCRIPT})
+                   -DMISSION=${mission}
+                   -P ${BRACKLE_NOTE_CASE_SCRIPT}
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(brackle_sim.note_text_${case} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# Every note example of the designer's guide, against the explainer.
+add_test(NAME brackle_sim.designers_guide_examples
+         COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
+                 "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                 -DGUIDE=${PROJECT_SOURCE_DIR}/docs/designers.md
+                 -P ${CMAKE_CURRENT_LIST_DIR}/run_guide_examples.cmake
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(brackle_sim.designers_guide_examples PROPERTIES TIMEOUT 300)
 
 set(notes examples/design-notes.json)
 brackle_sim_case(note_lookup_hidden_branch EXIT 0 ARGS note --mission ${notes} --object FrontDoor sound
@@ -25,7 +42,8 @@ brackle_sim_case(note_lookup_hidden_branch EXIT 0 ARGS note --mission ${notes} -
          "ends only its own branch")
 brackle_sim_case(note_lookup_metaproperty_first EXIT 0 ARGS note --mission ${notes} --object 5 delay
   EXPECT "-30 \"Quick\" (metaproperty of 5): entry 1 \"delay=500\" gives \"500\""
-         "Result: \"500\", supplied by object -30 \"Quick\"")
+         "Result: \"500\", supplied by object -30 \"Quick\""
+         "Read as integer 500, float 500, boolean false, time 500 ms, colour #000000, object 0 (none)")
 brackle_sim_case(note_lookup_own_note_any_case EXIT 0 ARGS note --mission ${notes} --object frontdoor locked
   EXPECT "5 \"FrontDoor\" (the object asked about): entry 2 \" Locked=0\" gives \"0\"")
 brackle_sim_case(note_lookup_absent_with_warning EXIT 0 ARGS note --mission ${notes} --object Lever1 speed
@@ -34,8 +52,8 @@ brackle_sim_case(note_lookup_absent_with_warning EXIT 0 ARGS note --mission ${no
 brackle_sim_case(note_lookup_unknown_object EXIT 2 ARGS note --mission ${notes} --object Nobody speed
   EXPECT "brackle-sim note: ${notes}: no object is named or numbered \"Nobody\"")
 brackle_sim_case(note_without_arguments EXIT 2 ARGS note
-  EXPECT "give either one note text, or --mission FILE --object OBJECT NAME"
-         "usage: brackle-sim note 'TEXT'")
+  EXPECT "give one note text (with --mission FILE to read it against a mission), or --mission FILE --object OBJECT NAME"
+         "usage: brackle-sim note [--mission FILE] 'TEXT'")
 brackle_sim_case(note_bad_mission EXIT 2 ARGS note --mission tests/brackle_sim/inheritance-loop.json --object 1 x
   EXPECT "tests/brackle_sim/inheritance-loop.json: objects[1].archetype: object 1 already inherits from object 2: the inheritance would loop")
 brackle_sim_case(example_design_notes EXIT 0 ARGS ${notes}

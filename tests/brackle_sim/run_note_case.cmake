@@ -1,8 +1,8 @@
-# Runs "brackle-sim note TEXT" with TEXT read from a file (notes are full of
-# ";", which a CMake list would split), and checks that every line of the
-# expected file appears, literally, in what it printed.
+# Runs "brackle-sim note [--mission MISSION] TEXT" with TEXT read from a
+# file (notes are full of ";", which a CMake list would split), and checks
+# that every line of the expected file appears, literally, in what it printed.
 # Usage: cmake -DTOOL=<brackle-sim> [-DEMULATOR=<qemu>] -DNOTE=<file>
-#              -DEXPECTED=<file> -P run_note_case.cmake
+#              -DEXPECTED=<file> [-DMISSION=<file>] -P run_note_case.cmake
 foreach(var TOOL NOTE EXPECTED)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_note_case: -D${var}=... is required")
@@ -12,8 +12,13 @@ endforeach()
 file(READ "${NOTE}" note)
 string(REGEX REPLACE "\n$" "" note "${note}")
 # A quoted argument stays one argument, semicolons included.
-execute_process(COMMAND ${EMULATOR} ${TOOL} note "${note}"
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(MISSION)
+  execute_process(COMMAND ${EMULATOR} ${TOOL} note --mission "${MISSION}" "${note}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+else()
+  execute_process(COMMAND ${EMULATOR} ${TOOL} note "${note}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
 
 set(failures "")
 if(NOT status STREQUAL "0")

@@ -1,15 +1,20 @@
 #include "note_command.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <ostream>
 #include <stdexcept>
 
-#include "host/host_globals.h"
+#include "library_scope.h"
 #include "lib/param_cache.h"
 #include "mission_error.h"
+#include "mission_reader.h"
+#include "note_values.h"
 #include "sim/host.h"
 #include "sim/object_model.h"
+#include "sim/services/property_manager.h"
 
 namespace brackle_sim {
 
@@ -30,7 +35,7 @@ void PrintEntry(std::ostream& out, const NoteReading& reading, size_t index) {
     out << "  entry " << index + 1 << ": ";
     switch (entry.kind) {
         case eNoteEntryKind::kIgnoredEmpty:
-            out << "empty";
+            out << "empty, ignored";
             break;
         case eNoteEntryKind::kIgnoredNoName:
             out << QuoteForDisplay(entry.raw) << ": no name, ignored";
@@ -49,6 +54,7 @@ void PrintEntry(std::ostream& out, const NoteReading& reading, size_t index) {
     }
     if (entry.shadowedBy >= 0) out << "  [ignored: entry " << entry.shadowedBy + 1 << " has this name]";
     out << "\n";
+    if (!entry.scriptsRead.empty()) out << "      read as " << entry.scriptsRead << "\n";
 }
 
 // The object named or numbered by `text` in the world, or 0.
@@ -60,38 +66,60 @@ int FindObject(const sim::World& world, const std::string& text) {
     return world.Find(static_cast<int>(number)) != nullptr ? static_cast<int>(number) : 0;
 }
 
-// What the module's own cache answers, on this host; nullopt with a reason
-// in *why when the cache cannot be built (the mission's faults).
-std::optional<std::string> CacheAnswer(sim::SimHost& host, int obj, const std::string& name, bool* built,
-                                       std::string* why) {
-    IScriptMan* savedManager = g_pScriptManager;
-    IMalloc* savedMalloc = g_pMalloc;
-    g_pScriptManager = host.ScriptManager();
-    g_pMalloc = host.Malloc();
-    std::optional<std::string> answer;
-    *built = false;
-    try {
-        cParamCache cache(host.ScriptManager());
-        *built = true;
-        if (const char* value = cache.Retrieve(obj, name)) answer = value;
-    } catch (const std::exception& failure) {
-        *why = failure.what();
-    }
-    g_pScriptManager = savedManager;
-    g_pMalloc = savedMalloc;
-    return answer;
+// A positive id that no object of `world` has, for a note tried out on an
+// object of its own: above every id in use, or else the first free one.
+int UnusedObjectId(const sim::World& world) {
+    const int highest = world.objects.empty() ? 0 : std::max(world.objects.rbegin()->first, 0);
+    if (highest < INT32_MAX) return highest + 1;
+    int id = 1;
+    while (world.Find(id) != nullptr) ++id;
+    return id;
 }
 
-int RunTextForm(const std::string& text, std::ostream& out) {
-    out << "Note " << QuoteForDisplay(text) << " as the module reads it:\n";
-    PrintNoteReading(out, ReadNoteForDesigner(text));
+// The readers, like the module, must give back all they took from the host.
+void ReportUnbalancedLedger(std::ostream& out, const sim::SimHost& host) {
+    if (host.ledger.Balanced()) return;
+    out << "WARNING: the module's readers did not give back everything they took from the host:\n"
+        << host.ledger.Report();
+}
+
+// The note on an object of its own (in the mission FILE's world when one
+// is given), read by the grammar and by the scripts' typed readers.
+int RunTextForm(const std::string& text, const std::string& file, std::ostream& out) {
+    sim::SimHost host;
+    const bool missionGiven = !file.empty();
+    if (missionGiven) ReadMission(file, host);
+    const int obj = UnusedObjectId(host.world);
+    sim::PropertyValue note;
+    note.type = kMT_String;
+    note.text = text;
+    host.world.Ensure(obj).properties[sim::kDesignNoteProperty] = note;
+
+    out << "Note " << QuoteForDisplay(text) << " as the module reads it";
+    if (missionGiven) out << " (on a new object in " << file << ")";
+    out << ":\n";
+    NoteReading reading = ReadNoteForDesigner(text);
+    {
+        LibraryScope library(host);
+        if (library.Cache() != nullptr) {
+            AddScriptReadings(reading, obj, &host.world, missionGiven);
+        } else {
+            out << "(The module's cache could not be built on this mission's host: " << library.CacheFailure()
+                << "; every reader gives the script's default.)\n";
+        }
+    }
+    PrintNoteReading(out, reading);
+    ReportUnbalancedLedger(out, host);
+    if (!missionGiven) {
+        out << "(Give --mission FILE to read \"$\" quest variables and object names against a mission.)\n";
+    }
     return kExitDone;
 }
 
 int RunMissionForm(const std::string& file, const std::string& objectText, const std::string& name,
                    std::ostream& out, std::ostream& err) {
     sim::SimHost host;
-    LoadMissionWorld(file, host);
+    ReadMission(file, host);
     const int obj = FindObject(host.world, objectText);
     if (obj == 0) {
         err << "brackle-sim note: " << file << ": no object is named or numbered " << QuoteForDisplay(objectText)
@@ -99,6 +127,7 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
         return kExitBadInput;
     }
     PrintNoteLookup(out, host, obj, name);
+    ReportUnbalancedLedger(out, host);
     return kExitDone;
 }
 
@@ -107,21 +136,20 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
 bool IsNoteCommand(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "note") == 0; }
 
 std::string NoteUsageText() {
-    return "usage: brackle-sim note 'TEXT'\n"
+    return "usage: brackle-sim note [--mission FILE] 'TEXT'\n"
            "       brackle-sim note --mission FILE --object OBJECT NAME\n"
-           "  Shows a design note's entries exactly as the module reads them, with\n"
-           "  warnings; or where OBJECT's parameter NAME comes from in a mission.\n";
+           "  Shows a design note's entries exactly as the module reads them, what the\n"
+           "  scripts' readers make of each value, and warnings; or where OBJECT's\n"
+           "  parameter NAME comes from in a mission.\n";
 }
 
 void PrintNoteReading(std::ostream& out, const NoteReading& reading) {
-    // Empty entries (";;", a trailing ";") mean nothing; they keep their numbers.
-    size_t shown = 0;
-    for (size_t i = 0; i < reading.entries.size(); ++i) {
-        if (reading.entries[i].kind == eNoteEntryKind::kIgnoredEmpty) continue;
-        PrintEntry(out, reading, i);
-        ++shown;
-    }
-    if (shown == 0) out << "  no entries\n";
+    // A note of empty entries only (blank, or nothing but ";") has nothing to list.
+    const bool anyEntry = std::any_of(reading.entries.begin(), reading.entries.end(), [](const NoteEntryReading& e) {
+        return e.kind != eNoteEntryKind::kIgnoredEmpty;
+    });
+    for (size_t i = 0; anyEntry && i < reading.entries.size(); ++i) PrintEntry(out, reading, i);
+    if (!anyEntry) out << "  no entries\n";
     if (reading.warnings.empty()) {
         out << "No warnings.\n";
         return;
@@ -177,46 +205,59 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
         out << "Result: no value (readers give their default)\n";
     }
 
-    bool built = false;
-    std::string why;
-    const std::optional<std::string> cached = CacheAnswer(host, obj, name, &built, &why);
-    if (!built) {
-        out << "(The module's cache could not be built on this mission's host: " << why << ".)\n";
-    } else if (cached != trace.value) {
+    const LibraryScope library(host);
+    if (library.Cache() == nullptr) {
+        out << "(The module's cache could not be built on this mission's host: " << library.CacheFailure() << ".)\n";
+        return;
+    }
+    const char* cached = library.Cache()->Retrieve(obj, name);
+    if ((cached != nullptr) != trace.value.has_value() || (cached != nullptr && *trace.value != cached)) {
         out << "WARNING: the module's own cache answers "
-            << (cached ? QuoteForDisplay(*cached) : std::string("no value")) << "; the walk above disagrees.\n";
+            << (cached != nullptr ? QuoteForDisplay(cached) : std::string("no value"))
+            << "; the walk above disagrees.\n";
+    }
+    if (!trace.value) return;
+    const ValueReadings readings = ReadAsScripts(obj, name, true);
+    out << "Read as " << DescribeReadings(*trace.value, readings, &world, true) << "\n";
+    for (const std::string& surprise : ValueSurprises(*trace.value, readings, true)) {
+        out << "warning, " << surprise << "\n";
     }
 }
 
 int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args(argv + 2, argv + argc);
-    if (args.size() == 1 && args[0] != "--help" && args[0] != "--mission") return RunTextForm(args[0], out);
+    // One argument is the note, whatever it looks like ("--x=1" too).
+    if (args.size() == 1 && args[0] != "--help" && args[0] != "--mission") return RunTextForm(args[0], "", out);
     if (args.size() == 1 && args[0] == "--help") {
         out << NoteUsageText();
         return kExitDone;
     }
-    std::string file, object, name;
-    bool haveName = false;
+    std::string file, object, positional;
+    bool haveFile = false, haveObject = false, havePositional = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--mission" && i + 1 < args.size()) {
+        if (args[i] == "--mission" && i + 1 < args.size() && !haveFile) {
             file = args[++i];
-        } else if (args[i] == "--object" && i + 1 < args.size()) {
+            haveFile = true;
+        } else if (args[i] == "--object" && i + 1 < args.size() && !haveObject) {
             object = args[++i];
-        } else if (!haveName && args[i].rfind("--", 0) != 0) {
-            name = args[i];
-            haveName = true;
+            haveObject = true;
+        } else if (!havePositional && args[i].rfind("--", 0) != 0) {
+            positional = args[i];
+            havePositional = true;
         } else {
             err << "brackle-sim note: unexpected argument " << QuoteForDisplay(args[i]) << "\n" << NoteUsageText();
             return kExitBadInput;
         }
     }
-    if (file.empty() || object.empty() || !haveName) {
-        err << "brackle-sim note: give either one note text, or --mission FILE --object OBJECT NAME\n"
+    if (!havePositional || (haveFile && file.empty()) || (haveObject && (object.empty() || !haveFile))) {
+        err << "brackle-sim note: give one note text (with --mission FILE to read it against a mission),"
+               " or --mission FILE --object OBJECT NAME\n"
             << NoteUsageText();
         return kExitBadInput;
     }
     try {
-        return RunMissionForm(file, object, name, out, err);
+        if (!haveObject) return RunTextForm(positional, file, out);
+        return RunMissionForm(file, object, positional, out, err);
     } catch (const MissionError& failure) {
         err << "brackle-sim note: " << failure.what() << "\n";
         return kExitBadInput;

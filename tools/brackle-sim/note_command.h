@@ -1,7 +1,10 @@
 // "brackle-sim note": a level designer's view of design notes, from the
-// module's own parser.
-//   brackle-sim note 'TEXT'
-//       every entry of TEXT as the module reads it, and warnings for what
+// module's own parser and readers (the module's library, linked in and lent
+// to a simulated host for the command's length).
+//   brackle-sim note [--mission FILE] 'TEXT'
+//       every entry of TEXT as the module reads it, what the scripts' typed
+//       readers make of each value ("$" quest variables and object names
+//       read against the mission FILE, when given), and warnings for what
 //       usually is a mistake;
 //   brackle-sim note --mission FILE --object OBJECT NAME
 //       how the module finds parameter NAME for OBJECT (id or name) in the
@@ -33,16 +36,14 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 // The usage lines of the sub-command, ending in a newline.
 std::string NoteUsageText();
 
-// Prints a note's entries and warnings.
+// Prints a note's entries, with what the readers read where known, and
+// its warnings.
 void PrintNoteReading(std::ostream& out, const NoteReading& reading);
 
-// Prints a lookup through the world of `host`, and checks the result
-// against the module's own parameter cache built on that host.
+// Prints a lookup through the world of `host` and what the readers read
+// for it, and checks the result against the module's own parameter cache
+// built on that host. REQUIRES: no LibraryScope is open on `host`.
 void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::string& name);
-
-// Reads the mission FILE into `host` (the mission reader of brackle-sim).
-// Throws what the reader throws.
-void LoadMissionWorld(const std::string& file, sim::SimHost& host);
 
 }  // namespace brackle_sim
 

@@ -1,7 +1,9 @@
 #include "note_reading.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "host/engine_text.h"
 #include "lib/text_split.h"
@@ -34,9 +36,66 @@ bool KeepsItsClosingQuote(const std::string& raw) {
     return closing + 1 < raw.size();
 }
 
+bool IsNamed(eNoteEntryKind kind) {
+    return kind == eNoteEntryKind::kNameOnly || kind == eNoteEntryKind::kValue || kind == eNoteEntryKind::kHidden;
+}
+
+// Names of the entries written as "name=..." in `text`, a stretch of note
+// that a quote swallowed; each piece between ";" read as an entry.
+std::vector<std::string> SwallowedNames(const std::string& text) {
+    std::vector<std::string> names;
+    std::string copy = text;
+    char* cursor = copy.data();
+    while (char* piece = SplitToken(&cursor, kNoteDelimiters)) {
+        const sNoteEntry read = ReadNoteEntry(piece);
+        if (read.kind == eNoteEntryKind::kValue || read.kind == eNoteEntryKind::kHidden) names.push_back(read.name);
+    }
+    return names;
+}
+
 void Warn(NoteReading& reading, int index, std::string text) {
     reading.warnings.push_back(NoteWarning{index, std::move(text)});
 }
+
+// A quote opened inside a word ("don't") that closed only after a ";", so
+// what followed it became part of this entry's value.
+void CheckQuoteInsideWord(NoteReading& reading, int index, const NoteEntryReading& entry) {
+    const size_t swallowedAt = entry.raw.find(';');  // a ";" left in an entry was inside quotes
+    if (swallowedAt == std::string::npos) return;
+    // The first quote of an entry always opens a quoted stretch.
+    const size_t quote = entry.raw.find_first_of(kNoteQuotes);
+    if (quote == 0 || quote >= swallowedAt) return;
+    const auto inWord = [](char c) { return !IsWhiteSpace(c) && c != '=' && c != ';'; };
+    if (!inWord(entry.raw[quote - 1])) return;
+    size_t wordStart = quote, wordEnd = quote + 1;
+    while (wordStart > 0 && inWord(entry.raw[wordStart - 1])) --wordStart;
+    while (wordEnd < entry.raw.size() && inWord(entry.raw[wordEnd])) ++wordEnd;
+
+    const std::string swallowed = entry.raw.substr(swallowedAt + 1);
+    std::string text = std::string(entry.raw[quote] == '\'' ? "the apostrophe" : "the double quote") + " in " +
+                       QuoteForDisplay(entry.raw.substr(wordStart, wordEnd - wordStart)) +
+                       " opens a quoted stretch that runs past \";\", so " + QuoteForDisplay(swallowed) +
+                       " is read as part of this entry";
+    const std::vector<std::string> lost = SwallowedNames(swallowed);
+    for (size_t i = 0; i < lost.size(); ++i) {
+        const char* joint = i > 0 ? ", " : lost.size() == 1 ? " and the entry " : " and the entries ";
+        text += joint + QuoteForDisplay(lost[i]);
+    }
+    if (!lost.empty()) text += lost.size() == 1 ? " is lost" : " are lost";
+    if (IsNamed(entry.kind)) {
+        const std::string meant = entry.raw.substr(0, swallowedAt);
+        const size_t equals = meant.find('=');
+        if (equals != std::string::npos) {
+            const std::string otherQuote = entry.raw[quote] == '\'' ? "\"" : "'";
+            const std::string name = SkipWhiteSpace(meant.substr(0, equals).c_str());
+            const std::string value = SkipWhiteSpace(meant.substr(equals + 1).c_str());
+            text += " (put a value that holds a quote in the other kind of quotes, as in " + name + "=" + otherQuote +
+                    value + otherQuote + ")";
+        }
+    }
+    Warn(reading, index, text);
+}
+
 
 void AddWarnings(NoteReading& reading, int index) {
     const NoteEntryReading& entry = reading.entries[static_cast<size_t>(index)];
@@ -50,12 +109,11 @@ void AddWarnings(NoteReading& reading, int index) {
         text += " (an apostrophe in a value, as in don't, opens a quote: put the value in double quotes)";
         Warn(reading, index, text);
     }
+    if (!entry.unclosedQuote) CheckQuoteInsideWord(reading, index, entry);
     if (entry.kind == eNoteEntryKind::kIgnoredNoName) {
         Warn(reading, index, "this entry has no name before \"=\" and is ignored");
     }
-    const bool named = entry.kind == eNoteEntryKind::kNameOnly || entry.kind == eNoteEntryKind::kValue ||
-                       entry.kind == eNoteEntryKind::kHidden;
-    if (named && EndsInWhiteSpace(entry.name)) {
+    if (IsNamed(entry.kind) && EndsInWhiteSpace(entry.name)) {
         Warn(reading, index,
              "the name " + QuoteForDisplay(entry.name) + " ends in white space, so a lookup of " +
                  QuoteForDisplay(Trimmed(entry.name)) + " does not find it (write the name right before \"=\")");
@@ -69,6 +127,17 @@ void AddWarnings(NoteReading& reading, int index) {
     if (entry.kind == eNoteEntryKind::kValue && KeepsItsClosingQuote(entry.raw)) {
         Warn(reading, index,
              "white space after the closing quote keeps the quote in the value: " + QuoteForDisplay(entry.value));
+    }
+}
+
+// Empty entries between two ";" (or before the first) mean nothing to the
+// module; the one after a note's final ";" is how notes usually end.
+void WarnOfEmptyEntries(NoteReading& reading) {
+    for (size_t i = 0; i + 1 < reading.entries.size(); ++i) {
+        if (reading.entries[i].kind != eNoteEntryKind::kIgnoredEmpty) continue;
+        Warn(reading, static_cast<int>(i),
+             "this entry is empty (nothing but white space before its \";\"), so the module skips it;"
+             " was a value meant here?");
     }
 }
 
@@ -102,6 +171,8 @@ NoteReading ReadNoteForDesigner(const std::string& note) {
     char* const base = copy.data();
     char* cursor = base;
     bool unclosed = false;
+    // The first entry of each name, by name without regard to case.
+    std::unordered_map<std::string, int, stringhash_nocase, stringequal_nocase> firstOfName;
     while (char* token = SplitQuotedToken(&cursor, kNoteDelimiters, kNoteQuotes, &unclosed)) {
         NoteEntryReading entry;
         entry.raw = token;
@@ -111,19 +182,16 @@ NoteReading ReadNoteForDesigner(const std::string& note) {
         entry.kind = read.kind;
         if (read.name != nullptr) entry.name = read.name;
         if (read.value != nullptr) entry.value = read.value;
-        if (entry.kind == eNoteEntryKind::kNameOnly || entry.kind == eNoteEntryKind::kValue ||
-            entry.kind == eNoteEntryKind::kHidden) {
-            for (size_t i = 0; i < reading.entries.size(); ++i) {
-                const NoteEntryReading& earlier = reading.entries[i];
-                if (earlier.shadowedBy < 0 && !earlier.name.empty() && EqualNoCase(earlier.name, entry.name)) {
-                    entry.shadowedBy = static_cast<int>(i);
-                    break;
-                }
-            }
+        if (IsNamed(entry.kind)) {
+            const auto first = firstOfName.emplace(entry.name, static_cast<int>(reading.entries.size()));
+            if (!first.second) entry.shadowedBy = first.first->second;
         }
         reading.entries.push_back(std::move(entry));
         AddWarnings(reading, static_cast<int>(reading.entries.size() - 1));
     }
+    WarnOfEmptyEntries(reading);
+    std::stable_sort(reading.warnings.begin(), reading.warnings.end(),
+                     [](const NoteWarning& a, const NoteWarning& b) { return a.entry < b.entry; });
     return reading;
 }
 

@@ -19,6 +19,7 @@ struct NoteEntryReading {
     std::string value;        // as the module returns it (kValue, kNameOnly)
     bool unclosedQuote = false;  // a quote opened in it never closes
     int shadowedBy = -1;      // index of the earlier entry of the same name, -1 when it counts
+    std::string scriptsRead;  // what the scripts' typed readers read (see note_values.h); empty: not asked
 };
 
 struct NoteWarning {
@@ -31,6 +32,8 @@ struct NoteReading {
     std::vector<NoteWarning> warnings;      // in entry order
 };
 
+// The entries and the warnings of the grammar (the readers are not asked).
+// Cost linear in the note's length.
 NoteReading ReadNoteForDesigner(const std::string& note);
 
 // `text` between double quotes, with backslash, double quote and control

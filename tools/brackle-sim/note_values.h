@@ -1,0 +1,73 @@
+// What the scripts read from one design-note parameter: the library's own
+// typed readers (integer, float, boolean, time, colour, object) asked for
+// the parameter through a parameter cache on a simulated host, and the
+// surprises a level designer should hear about (a time unit that is not
+// what it seems, an octal or half-read integer, an undefined quest
+// variable). Nothing here converts a value itself: the numbers shown are
+// the readers' answers.
+#ifndef BRACKLE_TOOLS_SIM_NOTE_VALUES_H
+#define BRACKLE_TOOLS_SIM_NOTE_VALUES_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+struct World;
+}
+
+namespace brackle_sim {
+
+struct NoteReading;
+
+// One reader's answer for a value it may refuse to convert.
+struct ReaderAnswer {
+    enum class How {
+        kValue,    // the reader converted the value
+        kDefault,  // the reader gave the script's own default ("$" naming an undefined quest variable)
+        kThrew,    // the reader threw (the host lacks a service): `thrown` says what
+    };
+    How how = How::kValue;
+    int32_t value = 0;
+    std::string thrown;
+};
+
+struct ValueReadings {
+    ReaderAnswer integer;  // ParamGetInt
+    ReaderAnswer time;     // ParamGetTime, in ms
+    float floating = 0;    // ParamGetFloat
+    bool boolean = false;  // the value as a variant record converts to a boolean
+    uint32_t colour = 0;   // strtocolor of ParamGetString
+    bool objectAsked = false;
+    ReaderAnswer object;   // ParamGetObject, when objectAsked
+};
+
+// The readers' answers for parameter `name` of `obj`. `askObject`: also ask
+// ParamGetObject (worth it only where the host's world has the mission's
+// objects). REQUIRES: a LibraryScope on the host that holds `obj` is open
+// and its cache was built; `name` is a parameter that `obj`'s note gives a
+// value (not hidden).
+ValueReadings ReadAsScripts(int obj, const std::string& name, bool askObject);
+
+// One line (no newline) that shows the readings of `value`: "integer 8,
+// float 8, boolean false, time 8 ms, colour #000000[, object ...]".
+// `world` names the objects found (may be null); `missionGiven` tells
+// whether "$" quest variables could be read at all.
+std::string DescribeReadings(const std::string& value, const ValueReadings& readings, const sim::World* world,
+                             bool missionGiven);
+
+// What in `value`, read as `readings` show, a designer probably did not
+// mean; empty when nothing. `missionGiven`: as above.
+std::vector<std::string> ValueSurprises(const std::string& value, const ValueReadings& readings,
+                                        bool missionGiven);
+
+// Asks the readers about every entry of `reading` (a note that object `obj`
+// carries as its own) that the module counts, fills each one's
+// `scriptsRead` and adds the surprises to the warnings, in entry order.
+// `world`, `missionGiven`: as for DescribeReadings; object names are read
+// only when a mission is given. REQUIRES: as ReadAsScripts.
+void AddScriptReadings(NoteReading& reading, int obj, const sim::World* world, bool missionGiven);
+
+}  // namespace brackle_sim
+
+#endif
