@@ -34,8 +34,12 @@ commit=$(git rev-parse --short HEAD)
 # What the bundle needs, checked before the long builds.
 git cat-file -e HEAD:docs/designers.md 2>/dev/null ||
   fail "docs/designers.md (the designer's guide) is missing from commit $commit: the bundle needs it"
-git show HEAD:CHANGELOG.md 2>/dev/null | grep -q "^## \[$version\]" ||
+changelog=$(git show HEAD:CHANGELOG.md 2>/dev/null || true)
+grep -q "^## \[$version\]" <<<"$changelog" ||
   fail "CHANGELOG.md has no section \"## [$version]\": describe the release there first"
+readme=$(git show HEAD:README.md)
+grep -q "^Brackle is at version $version\. " <<<"$readme" ||
+  fail "README.md does not say \"Brackle is at version $version.\" (section Version and release)"
 
 echo "== release Brackle $version from commit $commit"
 src=$root/build/release/src
