@@ -53,7 +53,9 @@ cd "$src"
 for preset in win32 linux32; do
   echo "== build $preset"
   start=$SECONDS
-  cmake --preset "$preset" -DBRACKLE_DIST_DIR="$root/dist" >/dev/null
+  dist=()
+  [[ $preset == win32 ]] && dist=(-DBRACKLE_DIST_DIR="$root/dist")
+  cmake --preset "$preset" "${dist[@]}" >/dev/null
   cmake --build --preset "$preset" -j 2
   echo "== test $preset"
   ctest --preset "$preset" -j 2 || fail "tests of the $preset preset failed: no bundle written"
