@@ -1,10 +1,16 @@
-# Reads the export and import tables of the built Windows module and fails
-# unless the engine would find exactly what it asks for, and the file would
-# load on a bare system:
+# Reads the built Windows module (objdump -p, windres) and fails unless the
+# engine would find exactly what it asks for, the file would load on a bare
+# system, and it says which version it is:
 #   - one exported function, ScriptModuleInit, plain name, ordinal 1;
-#   - imports from system DLLs only (no C++ or gcc runtime DLLs).
-# Usage: cmake -DOBJDUMP=<i686-w64-mingw32-objdump> -DMODULE=<Brackle.osm> -P check_osm.cmake
-foreach(var OBJDUMP MODULE)
+#   - imports from system DLLs only (no C++ or gcc runtime DLLs);
+#   - no time stamps (PE header, export and resource directories), so the
+#     same sources give the same bytes;
+#   - a version resource (read back with windres) whose file and product
+#     versions are the project's VERSION, product name "Brackle", with a
+#     description.
+# Usage: cmake -DOBJDUMP=<i686-w64-mingw32-objdump> -DWINDRES=<i686-w64-mingw32-windres>
+#              -DVERSION=<x.y.z> -DMODULE=<Brackle.osm> -P check_osm.cmake
+foreach(var OBJDUMP WINDRES VERSION MODULE)
   if(NOT ${var})
     message(FATAL_ERROR "check_osm: -D${var}=... is required")
   endif()
@@ -75,8 +81,63 @@ foreach(dll IN LISTS imports)
   endif()
 endforeach()
 
+# Time stamps (a deterministic build has none): the COFF header's
+# TimeDateStamp, read from the file (little-endian, 8 bytes into the "PE\0\0"
+# header that e_lfanew at 0x3c points to), and those objdump shows in the
+# export directory and the resource directory tables.
+function(read_le32 offset out)
+  file(READ "${MODULE}" hex OFFSET ${offset} LIMIT 4 HEX)
+  string(REGEX REPLACE "^(..)(..)(..)(..)$" "\\4\\3\\2\\1" hex "${hex}")
+  math(EXPR value "0x${hex}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+read_le32(60 pe_header)
+math(EXPR stamp_offset "${pe_header} + 8")
+read_le32(${stamp_offset} header_stamp)
+if(NOT header_stamp EQUAL 0)
+  list(APPEND failures "the PE header carries the link time (TimeDateStamp ${header_stamp}): link with --no-insert-timestamp")
+endif()
+string(REGEX MATCHALL "Time/Date stamp[ \t]+[0-9a-fA-F]+|Time: [0-9a-fA-F]+" stamps "${dump}")
+foreach(stamp IN LISTS stamps)
+  if(NOT stamp MATCHES "[ \t]0+$")
+    list(APPEND failures "a time stamp in the export or resource directory: ${stamp}")
+  endif()
+endforeach()
+
+# The version resource, decompiled by windres into resource-script text.
+execute_process(COMMAND "${WINDRES}" -J coff -O rc -i "${MODULE}"
+                OUTPUT_VARIABLE rc_text ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 AND NOT err MATCHES "no resource section")
+  list(APPEND failures "${WINDRES} cannot read the resources (${rc}): ${err}")
+elseif(NOT rc_text MATCHES "VERSIONINFO")
+  list(APPEND failures "no version resource (Windows would show no version, product name or description)")
+else()
+  string(REPLACE "." ";" parts "${VERSION}")
+  list(APPEND parts 0 0 0)
+  list(SUBLIST parts 0 4 parts)
+  list(JOIN parts ", " numbers)
+  foreach(field FILEVERSION PRODUCTVERSION)
+    if(NOT rc_text MATCHES "\n[ \t]*${field} ([0-9, ]+)\n")
+      list(APPEND failures "version resource: no ${field}")
+    elseif(NOT CMAKE_MATCH_1 STREQUAL numbers)
+      list(APPEND failures "version resource: ${field} is ${CMAKE_MATCH_1}, the project's version is ${VERSION} (${numbers})")
+    endif()
+  endforeach()
+  foreach(pair "FileVersion=${VERSION}" "ProductVersion=${VERSION}" "ProductName=Brackle" "FileDescription=")
+    string(REGEX MATCH "^[^=]+" key "${pair}")
+    string(REGEX REPLACE "^[^=]+=" "" want "${pair}")
+    if(NOT rc_text MATCHES "VALUE \"${key}\", \"([^\"]*)\"")
+      list(APPEND failures "version resource: no string ${key}")
+    elseif(want AND NOT CMAKE_MATCH_1 STREQUAL want)
+      list(APPEND failures "version resource: ${key} is \"${CMAKE_MATCH_1}\", expected \"${want}\"")
+    elseif(NOT want AND CMAKE_MATCH_1 STREQUAL "")
+      list(APPEND failures "version resource: ${key} is empty")
+    endif()
+  endforeach()
+endif()
+
 if(failures)
   list(JOIN failures "\n  " text)
   message(FATAL_ERROR "check_osm: ${MODULE}:\n  ${text}")
 endif()
-message(STATUS "check_osm: ${MODULE}: exports ScriptModuleInit @1 only; imports ${imports}")
+message(STATUS "check_osm: ${MODULE}: exports ScriptModuleInit @1 only; imports ${imports}; version ${VERSION}")

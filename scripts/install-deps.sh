@@ -3,9 +3,12 @@
 # Quick and silent when everything is present; apt runs only for what is missing.
 set -euo pipefail
 
+# binutils-mingw-w64-i686 brings windres (the DLL's version resource);
+# mingw-w64-i686-dev and g++-mingw-w64-i686 the notices that
+# scripts/release.sh bundles for what is linked statically into the DLL.
 packages=(
   cmake make g++ g++-multilib qemu-user
-  g++-mingw-w64-i686 binutils-mingw-w64-i686
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   googletest nlohmann-json3-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
 )

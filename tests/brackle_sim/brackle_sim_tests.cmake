@@ -9,16 +9,20 @@ endif()
 
 set(BRACKLE_SIM_CASE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/run_case.cmake)
 
-# brackle_sim_case(<name> EXIT <status> ARGS <arg>... EXPECT <text>...
+# brackle_sim_case(<name> EXIT <status> [FIRST <first line>] ARGS <arg>... EXPECT <text>...
 #                  [ENV <variable>=<value>...])
 function(brackle_sim_case name)
-  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT" "ARGS;EXPECT;ENV")
+  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT;FIRST" "ARGS;EXPECT;ENV")
   list(JOIN CASE_ARGS "|" args)
   list(JOIN CASE_EXPECT "|" expect)
+  set(first "")
+  if(DEFINED CASE_FIRST)
+    set(first "-DFIRST=${CASE_FIRST}")
+  endif()
   add_test(NAME brackle_sim.${name}
            COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
                    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-                   "-DARGS=${args}" -DEXIT=${CASE_EXIT} "-DEXPECT=${expect}"
+                   "-DARGS=${args}" -DEXIT=${CASE_EXIT} "-DEXPECT=${expect}" ${first}
                    -P ${BRACKLE_SIM_CASE_SCRIPT}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(brackle_sim.${name} PROPERTIES TIMEOUT 120)
@@ -34,7 +38,7 @@ set(balanced "ledger: balanced")
 brackle_sim_case(example_normal EXIT 0 ARGS examples/difficulty-normal.json
   EXPECT "quest variable \"difficulty\" set to 0" "debug command \"process_difficulty\""
          "on screen for 5000 ms, colour #000000:" "${header}" "Difficulty processed as 'Normal' (0)" "${balanced}")
-brackle_sim_case(example_hard EXIT 0 ARGS examples/difficulty-hard.json
+brackle_sim_case(example_hard EXIT 0 FIRST "brackle-sim ${PROJECT_VERSION}" ARGS examples/difficulty-hard.json
   EXPECT "quest variable \"difficulty\" set to 1" "Difficulty processed as 'Hard' (1)" "${balanced}")
 brackle_sim_case(example_expert EXIT 0 ARGS examples/difficulty-expert.json
   EXPECT "quest variable \"difficulty\" set to 2" "Difficulty processed as 'Expert' (2)" "${balanced}")
@@ -45,6 +49,7 @@ brackle_sim_case(example_undefined EXIT 0 ARGS examples/difficulty-undefined.jso
 brackle_sim_case(example_no_quest_service EXIT 0 ARGS examples/difficulty-no-quest-service.json
   EXPECT "KRDifficultyDebug #12: Exception caught: " "interface not available (IQuestSrv)" "${balanced}")
 brackle_sim_case(example_json EXIT 0 ARGS examples/difficulty-hard.json --json
+  FIRST "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\"}"
   EXPECT "{\"kind\":\"mission\",\"file\":\"examples/difficulty-hard.json\""
          "\"kind\":\"screen\",\"object\":0,\"text\":\"${header}\\nDifficulty processed as 'Hard' (1)\",\"args\":[],\"timeMs\":5000,\"colour\":0"
          "{\"kind\":\"ledger\",\"balanced\":true,\"problems\":[]}")
@@ -100,6 +105,7 @@ brackle_sim_case(missing_module EXIT 2 ARGS examples/difficulty-hard.json --modu
   EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module:")
 brackle_sim_case(no_mission EXIT 2 ARGS --json
   EXPECT "brackle-sim: no mission file given" "usage: brackle-sim MISSION [--module PATH] [--json]")
+brackle_sim_case(version EXIT 0 FIRST "brackle-sim ${PROJECT_VERSION}" ARGS --version EXPECT "brackle-sim ${PROJECT_VERSION}")
 brackle_sim_case(unknown_option EXIT 2 ARGS examples/difficulty-hard.json --verbose
   EXPECT "brackle-sim: unknown option --verbose")
 

@@ -1,7 +1,8 @@
 # Runs brackle-sim once and checks its exit status and what it printed.
 # Usage: cmake -DTOOL=<brackle-sim> [-DEMULATOR=<qemu>] -DARGS=<a|b|...>
-#              -DEXIT=<status> -DEXPECT=<text|text|...> -P run_case.cmake
-# Every EXPECT text must appear, literally, in standard output or error.
+#              -DEXIT=<status> -DEXPECT=<text|text|...> [-DFIRST=<line>] -P run_case.cmake
+# Every EXPECT text must appear, literally, in standard output or error;
+# FIRST, if given, must be the first line of standard output.
 # An empty argument stays an argument ("a||b" is three).
 cmake_minimum_required(VERSION 3.25)
 foreach(var TOOL EXIT)
@@ -32,6 +33,12 @@ foreach(text IN LISTS expected)
   endif()
 endforeach()
 
+if(DEFINED FIRST)
+  string(REGEX MATCH "^[^\n]*" first_line "${out}")
+  if(NOT first_line STREQUAL FIRST)
+    string(APPEND failures "first line is \"${first_line}\", expected \"${FIRST}\"\n")
+  endif()
+endif()
 if(failures)
   message(FATAL_ERROR "brackle-sim ${args}:\n${failures}--- stdout:\n${out}--- stderr:\n${err}")
 endif()

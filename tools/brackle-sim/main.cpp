@@ -31,6 +31,9 @@ int Run(const brackle_sim::Options& options, const char* argv0) {
     const std::string modulePath =
         options.modulePath.empty() ? brackle_sim::DefaultModulePath(argv0) : options.modulePath;
     const brackle_sim::RunReport report = brackle_sim::RunMission(mission, host, modulePath);
+    // First line of every run: which brackle-sim this is (BRACKLE_VERSION: CMake's project version).
+    std::cout << (options.json ? "{\"kind\":\"version\",\"brackle-sim\":\"" BRACKLE_VERSION "\"}\n"
+                               : "brackle-sim " BRACKLE_VERSION "\n");
     if (options.json) {
         brackle_sim::PrintRunAsJsonLines(std::cout, mission, report, host);
     } else {
@@ -50,6 +53,10 @@ int RunCommandLine(int argc, char** argv) {
     } catch (const std::invalid_argument& error) {
         std::cerr << "brackle-sim: " << error.what() << "\n" << brackle_sim::UsageText();
         return kExitBadInput;
+    }
+    if (options.version) {
+        std::cout << "brackle-sim " BRACKLE_VERSION "\n";
+        return kExitSuccess;
     }
     if (options.help) {
         std::cout << brackle_sim::UsageText();

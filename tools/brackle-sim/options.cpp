@@ -35,6 +35,8 @@ Options ParseOptions(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--json") {
             options.json = true;
         } else if (argument == "--module") {
@@ -50,7 +52,7 @@ Options ParseOptions(int argc, char** argv) {
             options.missionFile = argument;
         }
     }
-    if (options.missionFile.empty() && !options.help) throw std::invalid_argument("no mission file given");
+    if (options.missionFile.empty() && !options.help && !options.version) throw std::invalid_argument("no mission file given");
     return options;
 }
 
@@ -63,6 +65,8 @@ std::string UsageText() {
            "  --module PATH  the module file to load, relative to the current folder\n"
            "                 (default: the one beside this program)\n"
            "  --json         one JSON object per line instead of text\n"
+           "       brackle-sim --version\n"
+           "  Prints which brackle-sim this is.\n"
            "       brackle-sim note 'TEXT'\n"
            "       brackle-sim note --mission FILE --object OBJECT NAME\n"
            "  Shows a design note as the module reads it, or where a parameter comes from.\n";

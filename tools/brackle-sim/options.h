@@ -1,5 +1,6 @@
 // The command line of brackle-sim:
 //   brackle-sim MISSION [--module PATH] [--json]
+//   brackle-sim --version
 #ifndef BRACKLE_TOOLS_SIM_OPTIONS_H
 #define BRACKLE_TOOLS_SIM_OPTIONS_H
 
@@ -12,6 +13,7 @@ struct Options {
     std::string modulePath;  // a file path (a bare name made "./NAME"); empty: the module beside the program
     bool json = false;
     bool help = false;
+    bool version = false;  // --version: print the version and stop
 };
 
 // Reads the arguments (argv[1..argc-1]). Throws std::invalid_argument with
