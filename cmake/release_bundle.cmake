@@ -6,6 +6,7 @@
 #   CHANGELOG.md           must have a section for <version>
 #   docs/designers.md      the designer's guide
 #   examples/*.json        the example missions
+#   tools/brackle-sim/MISSION.md  the mission format the guide links to
 #   licences/              notices of the libraries linked statically into
 #                          Brackle.osm, as their Debian packages give them
 #   SHA256SUMS             of every other file ("sha256sum -c SHA256SUMS")
@@ -29,7 +30,8 @@ set(gcc_notice /usr/share/doc/gcc-mingw-w64-i686-posix/copyright)
 set(mingw_notice /usr/share/doc/mingw-w64-i686-dev/copyright)
 
 set(missing "")
-foreach(file "${MODULE}" "${SOURCE_DIR}/CHANGELOG.md" "${gcc_notice}" "${mingw_notice}")
+foreach(file "${MODULE}" "${SOURCE_DIR}/CHANGELOG.md" "${SOURCE_DIR}/tools/brackle-sim/MISSION.md"
+             "${gcc_notice}" "${mingw_notice}")
   if(NOT EXISTS "${file}")
     list(APPEND missing "${file}")
   endif()
@@ -63,6 +65,7 @@ file(MAKE_DIRECTORY "${stage}/licences")
 configure_file("${MODULE}" "${stage}/Brackle.osm" COPYONLY)
 configure_file("${SOURCE_DIR}/CHANGELOG.md" "${stage}/CHANGELOG.md" COPYONLY)
 configure_file("${SOURCE_DIR}/docs/designers.md" "${stage}/docs/designers.md" COPYONLY)
+configure_file("${SOURCE_DIR}/tools/brackle-sim/MISSION.md" "${stage}/tools/brackle-sim/MISSION.md" COPYONLY)
 foreach(example IN LISTS examples)
   configure_file("${SOURCE_DIR}/${example}" "${stage}/${example}" COPYONLY)
 endforeach()
@@ -141,6 +144,7 @@ endif()
 # The list the bundle must hold, written out here rather than taken from
 # the packing above.
 set(expected ${name}/Brackle.osm ${name}/CHANGELOG.md ${name}/SHA256SUMS ${name}/docs/designers.md
+             ${name}/tools/brackle-sim/MISSION.md
              ${name}/licences/README.txt ${name}/licences/gcc-runtime-copyright.txt
              ${name}/licences/mingw-w64-copyright.txt)
 foreach(example IN LISTS examples)
