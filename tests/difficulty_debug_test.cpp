@@ -35,7 +35,6 @@ protected:
             module->Release();
             module = nullptr;
         }
-        ExpectBalanced();
         ModuleTest::TearDown();
     }
 

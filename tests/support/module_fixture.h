@@ -1,5 +1,6 @@
 // Fixture for end-to-end tests: loads the built module library through its
-// one export, exactly as the engine does, into a fresh simulated host.
+// one export, exactly as the engine does, into a fresh simulated host. After
+// each test the module is given back and the ledger checked (ledger_check.h).
 #ifndef BRACKLE_TESTS_SUPPORT_MODULE_FIXTURE_H
 #define BRACKLE_TESTS_SUPPORT_MODULE_FIXTURE_H
 
@@ -10,16 +11,17 @@
 
 #include "sim/host.h"
 #include "sim/loader.h"
+#include "tests/support/ledger_check.h"
 
 #ifndef BRACKLE_MODULE_PATH
 #error "BRACKLE_MODULE_PATH must name the built module library"
 #endif
 
-class ModuleTest : public ::testing::Test {
+class ModuleTest : public ::testing::Test, public LedgerCheckAtEnd {
 protected:
     void SetUp() override {
         std::string error;
-        library = sim::LoadedModule::Open(BRACKLE_MODULE_PATH, &error);
+        library = sim::LoadedModule::Open(ModulePath(), &error);
         ASSERT_TRUE(library) << error;
     }
     void TearDown() override {
@@ -29,8 +31,13 @@ protected:
             }
             module = nullptr;
         }
+        CheckLedgerAtEnd(host.ledger);
         library.reset();
     }
+
+    // The module library to load: the built Brackle, unless a fixture loads
+    // a test module instead.
+    virtual const char* ModulePath() const { return BRACKLE_MODULE_PATH; }
 
     // Runs ScriptModuleInit with this host; the module lands in `module`.
     int Init(const char* name = "Brackle") { return library->Init(host, name, &module); }
