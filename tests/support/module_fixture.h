@@ -8,9 +8,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/host.h"
 #include "sim/loader.h"
+#include "sim/script_instances.h"
 #include "tests/support/ledger_check.h"
 
 #ifndef BRACKLE_MODULE_PATH
@@ -56,6 +58,38 @@ protected:
     sim::SimHost host;
     std::unique_ptr<sim::LoadedModule> library;
     IScriptModule* module = nullptr;
+};
+
+// Fixture for the tests of one script class: the module initialised, the
+// class found in its table, and a set of instances made through the class's
+// factory, all released before the module is given back.
+class ScriptClassTest : public ModuleTest {
+protected:
+    // Initialises the module and finds `className` in its table; a fatal
+    // failure when either fails. Call from SetUp.
+    void SetUpClass(const char* className) {
+        ASSERT_TRUE(library);
+        ASSERT_EQ(Init(), 1);
+        for (const sim::OfferedClass& offered : sim::LoadedModule::Classes(module)) {
+            if (offered.className == className) scriptClass = offered;
+        }
+        ASSERT_NE(scriptClass.factory, nullptr) << "the module offers no class " << className;
+        scripts = std::make_unique<sim::ScriptInstances>(host);
+    }
+    void TearDown() override {
+        scripts.reset();  // releases the instances before the module goes
+        ModuleTest::TearDown();
+    }
+
+    // The texts of the timeline's events of `kind` ("screen", "monitor"), in order.
+    std::vector<std::string> Texts(const char* kind) const {
+        std::vector<std::string> texts;
+        for (const auto& event : host.timeline.OfKind(kind)) texts.push_back(event.text);
+        return texts;
+    }
+
+    sim::OfferedClass scriptClass;
+    std::unique_ptr<sim::ScriptInstances> scripts;
 };
 
 #endif
