@@ -37,11 +37,7 @@ protected:
 };
 
 TEST_F(DifficultyDebugTest, TheClassTableOffersOneRow) {
-    const auto classes = sim::LoadedModule::Classes(module);
-    ASSERT_EQ(classes.size(), 1u);
-    EXPECT_EQ(classes[0].moduleName, "Brackle");
-    EXPECT_EQ(classes[0].className, "KRDifficultyDebug");
-    EXPECT_EQ(classes[0].baseClassName, "CustomScript");
+    EXPECT_EQ(ClassRows(), std::vector<std::string>{"Brackle KRDifficultyDebug CustomScript"});
 }
 
 TEST_F(DifficultyDebugTest, StartingSimulationAppliesTheDebugDifficulty) {

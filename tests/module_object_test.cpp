@@ -142,12 +142,10 @@ TEST_F(LoadedModuleTest, HostSeesTheModuleThroughItsExport) {
     ASSERT_EQ(Init("Brackle"), 1);
     ASSERT_NE(module, nullptr);
     EXPECT_STREQ(module->GetName(), "Brackle");
-    const std::vector<sim::OfferedClass> offered = sim::LoadedModule::Classes(module);
-    ASSERT_EQ(offered.size(), 1u);
-    EXPECT_EQ(offered[0].moduleName, "Brackle");
-    EXPECT_EQ(offered[0].className, "KRDifficultyDebug");
-    EXPECT_EQ(offered[0].baseClassName, "CustomScript");
-    EXPECT_NE(offered[0].factory, nullptr);
+    EXPECT_EQ(ClassRows(), std::vector<std::string>{"Brackle KRDifficultyDebug CustomScript"});
+    for (const sim::OfferedClass& offered : sim::LoadedModule::Classes(module)) {
+        EXPECT_NE(offered.factory, nullptr) << offered.className;
+    }
     void* place = nullptr;
     EXPECT_EQ(module->QueryInterface(IID_IScript, &place), kE_NOINTERFACE);
     EXPECT_EQ(place, nullptr);

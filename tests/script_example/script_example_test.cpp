@@ -40,12 +40,8 @@ protected:
 };
 
 TEST_F(ScriptExampleTest, TheTableOffersTheProductRowAndTheExampleRow) {
-    const auto classes = sim::LoadedModule::Classes(module);
-    ASSERT_EQ(classes.size(), 2u);
-    EXPECT_EQ(classes[0].className, "KRDifficultyDebug");
-    EXPECT_EQ(classes[1].className, "KRTurnOnCounter");
-    EXPECT_EQ(classes[1].moduleName, "Brackle");
-    EXPECT_EQ(classes[1].baseClassName, "CustomScript");
+    EXPECT_EQ(ClassRows(), (std::vector<std::string>{"Brackle KRDifficultyDebug CustomScript",
+                                                     "Brackle KRTurnOnCounter CustomScript"}));
 }
 
 TEST_F(ScriptExampleTest, CountsTurnOnsUpToTheLimitOfItsNote) {

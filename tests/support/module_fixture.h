@@ -46,6 +46,16 @@ protected:
 
     void ExpectBalanced() { EXPECT_TRUE(host.ledger.Balanced()) << host.ledger.Report(); }
 
+    // The rows of the module's class table, each "module class base", in
+    // table order. REQUIRES: the module is initialised.
+    std::vector<std::string> ClassRows() const {
+        std::vector<std::string> rows;
+        for (const sim::OfferedClass& offered : sim::LoadedModule::Classes(module)) {
+            rows.push_back(offered.moduleName + " " + offered.className + " " + offered.baseClassName);
+        }
+        return rows;
+    }
+
     // Balanced apart from the two references that the module's parameter
     // cache holds for as long as the host holds the module.
     void ExpectBalancedWhileHeld() {
