@@ -49,10 +49,7 @@ int32_t TruncateToInt(float value) {
 
 }  // namespace
 
-cMultiParm::cMultiParm() noexcept {
-    bits = 0;
-    type = kMT_Undef;
-}
+cMultiParm::cMultiParm() noexcept : sMultiParm() { type = kMT_Undef; }
 
 cMultiParm::cMultiParm(int value) noexcept {
     i = value;
@@ -79,29 +76,23 @@ cMultiParm::cMultiParm(double value) noexcept {
     type = kMT_Float;
 }
 
-cMultiParm::cMultiParm(const char* text) noexcept {
-    psz = CopyText(text);
-    type = psz ? kMT_String : kMT_Undef;
-}
+cMultiParm::cMultiParm(const char* text) noexcept { HoldCopyOf(text); }
 
-cMultiParm::cMultiParm(const mxs_vector* vector) noexcept {
-    pVector = CopyVector(vector);
-    type = pVector ? kMT_Vector : kMT_Undef;
-}
+cMultiParm::cMultiParm(const mxs_vector* vector) noexcept { HoldCopyOf(vector); }
 
 cMultiParm::cMultiParm(const mxs_vector& vector) noexcept : cMultiParm(&vector) {}
 
-cMultiParm::cMultiParm(const sMultiParm& other) noexcept {
-    bits = 0;
-    type = kMT_Undef;
+cMultiParm::cMultiParm(const sMultiParm& other) noexcept : cMultiParm(other, OtherKinds::kBecomeUndefined) {}
+
+cMultiParm::cMultiParm(const cMultiParm& other) noexcept : cMultiParm(other, OtherKinds::kBecomeUndefined) {}
+
+cMultiParm::cMultiParm(const sMultiParm& other, OtherKinds otherKinds) noexcept : cMultiParm() {
     switch (other.type) {
         case kMT_String:
-            psz = CopyText(other.psz);
-            type = psz ? kMT_String : kMT_Undef;
+            HoldCopyOf(other.psz);
             break;
         case kMT_Vector:
-            pVector = CopyVector(other.pVector);
-            type = pVector ? kMT_Vector : kMT_Undef;
+            HoldCopyOf(other.pVector);
             break;
         case kMT_Int:
         case kMT_Float:
@@ -110,89 +101,57 @@ cMultiParm::cMultiParm(const sMultiParm& other) noexcept {
             type = other.type;
             break;
         default:  // undefined and unknown codes
+            if (otherKinds == OtherKinds::kKeepBits) {
+                bits = other.bits;
+                type = other.type;
+            }
             break;
     }
 }
 
-cMultiParm::cMultiParm(const cMultiParm& other) noexcept : cMultiParm(static_cast<const sMultiParm&>(other)) {}
-
-cMultiParm& cMultiParm::operator=(int value) noexcept {
-    Set(value);
-    return *this;
+void cMultiParm::HoldCopyOf(const char* text) noexcept {
+    psz = CopyText(text);
+    type = psz ? kMT_String : kMT_Undef;
 }
 
-cMultiParm& cMultiParm::operator=(long value) noexcept {
-    Set(static_cast<int>(value));
-    return *this;
+void cMultiParm::HoldCopyOf(const mxs_vector* vector) noexcept {
+    pVector = CopyVector(vector);
+    type = pVector ? kMT_Vector : kMT_Undef;
 }
 
-cMultiParm& cMultiParm::operator=(float value) noexcept {
-    Set(value);
-    return *this;
+cMultiParm& cMultiParm::TakeOver(cMultiParm&& copy) noexcept {
+    // Swap whole records: on a 64-bit build a payload pointer is wider than `bits`.
+    const sMultiParm held = *this;
+    static_cast<sMultiParm&>(*this) = copy;
+    static_cast<sMultiParm&>(copy) = held;
+    return *this;  // `copy` frees the old payload as it goes
 }
 
-cMultiParm& cMultiParm::operator=(double value) noexcept {
-    Set(NarrowToFloat(value));
-    return *this;
-}
+cMultiParm& cMultiParm::operator=(int value) noexcept { return TakeOver(cMultiParm(value)); }
 
-cMultiParm& cMultiParm::operator=(const char* text) noexcept {
-    // Copy before releasing: `text` may be this wrapper's own payload.
-    char* copy = CopyText(text);
-    Unset();
-    if (copy != nullptr) {
-        psz = copy;
-        type = kMT_String;
-    }
-    return *this;
-}
+cMultiParm& cMultiParm::operator=(long value) noexcept { return TakeOver(cMultiParm(value)); }
+
+cMultiParm& cMultiParm::operator=(float value) noexcept { return TakeOver(cMultiParm(value)); }
+
+cMultiParm& cMultiParm::operator=(double value) noexcept { return TakeOver(cMultiParm(value)); }
+
+cMultiParm& cMultiParm::operator=(const char* text) noexcept { return TakeOver(cMultiParm(text)); }
 
 cMultiParm& cMultiParm::operator=(const mxs_vector* vector) noexcept {
+    // The one assignment that does not copy: a held vector is overwritten in
+    // place, so nothing is allocated or freed. Reading `*vector` before the
+    // write keeps it safe when `vector` is the held payload itself.
     if (type == kMT_Vector && pVector != nullptr) {
         *pVector = vector ? *vector : mxs_vector{0.0f, 0.0f, 0.0f};
         return *this;
     }
-    mxs_vector* copy = CopyVector(vector);
-    Unset();
-    if (copy != nullptr) {
-        pVector = copy;
-        type = kMT_Vector;
-    }
-    return *this;
+    return TakeOver(cMultiParm(vector));
 }
 
 cMultiParm& cMultiParm::operator=(const mxs_vector& vector) noexcept { return *this = &vector; }
 
 cMultiParm& cMultiParm::operator=(const sMultiParm& other) noexcept {
-    if (&other == this) return *this;
-    switch (other.type) {
-        case kMT_String: {
-            char* copy = CopyText(other.psz);  // before Unset: other.psz may alias ours
-            Unset();
-            if (copy != nullptr) {
-                psz = copy;
-                type = kMT_String;
-            }
-            break;
-        }
-        case kMT_Vector: {
-            mxs_vector* copy = CopyVector(other.pVector);
-            Unset();
-            if (copy != nullptr) {
-                pVector = copy;
-                type = kMT_Vector;
-            }
-            break;
-        }
-        default: {
-            const sMultiParm plain = other;
-            Unset();
-            bits = plain.bits;
-            type = plain.type;
-            break;
-        }
-    }
-    return *this;
+    return TakeOver(cMultiParm(other, OtherKinds::kKeepBits));
 }
 
 cMultiParm& cMultiParm::operator=(const cMultiParm& other) noexcept {

@@ -6,9 +6,14 @@
 // return shared static storage (`pszNumber`, `vVector`) that the next
 // conversion of any wrapper overwrites: copy before converting another.
 //
-// When the host allocator fails, a constructor or assignment that needed a
-// copy leaves the wrapper undefined (kind 0) rather than holding a dangling
-// or null payload of kind text/vector.
+// Every assignment builds the new value as a separate wrapper first (the
+// copy constructors are the one copy path), then takes it over by swapping
+// records, so the old payload is freed only after the copy exists: a source
+// that aliases the wrapper's own payload is read before it is freed. When
+// the host allocator fails, the copy is undefined (kind 0), and so is the
+// wrapper afterwards, never a dangling or null payload of kind text/vector.
+// The one exception: a vector assigned to a wrapper that already holds a
+// vector is written into the held allocation.
 #ifndef BRACKLE_HOST_MULTI_PARM_H
 #define BRACKLE_HOST_MULTI_PARM_H
 
@@ -36,7 +41,7 @@ public:
     cMultiParm& operator=(const char* text) noexcept;   // safe when `text` is this wrapper's own text
     cMultiParm& operator=(const mxs_vector* vector) noexcept;  // reuses an existing vector payload
     cMultiParm& operator=(const mxs_vector& vector) noexcept;
-    cMultiParm& operator=(const sMultiParm& other) noexcept;   // safe for self-assignment
+    cMultiParm& operator=(const sMultiParm& other) noexcept;   // other kinds kept bit for bit
     cMultiParm& operator=(const cMultiParm& other) noexcept;
 
     void Set(int value) noexcept;
@@ -59,6 +64,20 @@ public:
     // Shared conversion buffers (one each for every wrapper).
     static char pszNumber[64];
     static mxs_vector vVector;
+
+private:
+    // What a copy of a record of an unknown kind (or undefined) holds: the
+    // copy constructor makes it undefined, assignment keeps its bits.
+    enum class OtherKinds { kBecomeUndefined, kKeepBits };
+    cMultiParm(const sMultiParm& other, OtherKinds otherKinds) noexcept;
+
+    // Hold a fresh host-allocated copy of the payload, or be undefined when
+    // the allocator fails. REQUIRES: nothing is held (a constructor's start).
+    void HoldCopyOf(const char* text) noexcept;
+    void HoldCopyOf(const mxs_vector* vector) noexcept;
+
+    // Holds `copy`'s value and hands the old one to `copy`, which frees it.
+    cMultiParm& TakeOver(cMultiParm&& copy) noexcept;
 };
 
 static_assert(sizeof(cMultiParm) == sizeof(sMultiParm), "cMultiParm must stay layout-identical to sMultiParm");

@@ -4,12 +4,8 @@
 
 #include "host/engine_text.h"
 
-namespace {
-bool IsQuote(char c) { return c == '"' || c == '\''; }
-}  // namespace
-
 char* UnquoteNoteValue(char* value) {
-    if (!IsQuote(*value)) return value;
+    if (!IsNoteQuote(*value)) return value;
     const char quote = *value;
     char* rest = value + 1;
     const size_t length = std::strlen(rest);

@@ -13,6 +13,14 @@
 #ifndef BRACKLE_LIB_NOTE_GRAMMAR_H
 #define BRACKLE_LIB_NOTE_GRAMMAR_H
 
+#include <cstring>
+
+#include "lib/text_split.h"
+
+// Whether `c` is a quote of the note grammar (a byte of kNoteQuotes: the
+// double quote or the apostrophe). The end of a text (0) is not.
+inline bool IsNoteQuote(char c) { return c != '\0' && std::strchr(kNoteQuotes, c) != nullptr; }
+
 enum class eNoteEntryKind {
     kIgnoredEmpty,   // nothing but white space
     kIgnoredNoName,  // begins with "=" (after white space)

@@ -39,11 +39,9 @@ private:
     char* m_value = nullptr;
 };
 
-bool IsQuote(char c) { return c == '"' || c == '\''; }
-
 // The value as GetParamString reads it, cut in place inside the copy.
 char* StringValue(char* value) {
-    if (!IsQuote(*value)) return value;
+    if (!IsNoteQuote(*value)) return value;
     char* rest = value + 1;
     if (char* closing = std::strrchr(rest, *value)) *closing = '\0';
     return rest;
@@ -87,7 +85,7 @@ float GetParamFloat(const char* text, const char* name) {
     cNoteValue found(text, name);
     if (found.get() == nullptr) return 0.0f;
     const char* value = found.get();
-    if (IsQuote(*value)) ++value;
+    if (IsNoteQuote(*value)) ++value;
     return ReadFloat(value);
 }
 

@@ -1,12 +1,15 @@
 #include "lib/param_cache.h"
 
 #include "host/exceptions.h"
+#include "host/host_globals.h"
 #include "host/managers/sim_manager.h"
 #include "host/service_access.h"
 #include "lib/note_grammar.h"
 #include "lib/text_split.h"
 
 const GUID cParamCache::sm_iid = {0x0BF2201C, 0x12ED, 0x445F, {0x93, 0xD8, 0xBC, 0x2F, 0x5C, 0x43, 0x78, 0x89}};
+const char cParamCache::kSimListenerLeftMessage[] =
+    "Parameter cache destroyed without a simulation manager: its simulation listener stays registered";
 
 namespace {
 
@@ -56,6 +59,10 @@ cParamCache::~cParamCache() {
     if (m_pTraitMan->QueryInterface(IID_ISimManager, &view) == kS_OK && view != nullptr) {
         cComRef<ISimManager> simManager(static_cast<ISimManager*>(static_cast<IUnknown*>(view)));
         simManager->Unlisten(&sm_iid);
+    } else if (g_pfnMPrintf != nullptr) {
+        // Nothing else can reach the registration, so the least the cache
+        // owes is to say so where a developer looks.
+        g_pfnMPrintf("%s\n", kSimListenerLeftMessage);
     }
     m_pDesignNote->Unlisten(m_hListener);
     m_pDesignNote.Reset();

@@ -8,8 +8,13 @@
 // simulation event of kind 2 drops them all (SimListener).
 //
 // Holds two host references for its whole life (the "DesignNote" property's
-// string view and the trait manager) and two listener registrations; all
-// four are given back by the destructor, and by a constructor that fails.
+// string view and the trait manager) and two listener registrations. A
+// constructor that fails gives back all four. The destructor gives back
+// both references and the property listener always; the simulation listener
+// only when the trait manager still answers for the simulation manager (the
+// cache keeps no other way to reach it). When it does not, the host keeps
+// that registration, with this cache's address as its data, and the
+// destructor writes kSimListenerLeftMessage on the monitor.
 // Host script thread only; no locks.
 #ifndef BRACKLE_LIB_PARAM_CACHE_H
 #define BRACKLE_LIB_PARAM_CACHE_H
@@ -33,7 +38,8 @@ public:
     // nothing taken stays taken and no listener stays registered.
     // REQUIRES: scriptManager not null.
     explicit cParamCache(IScriptMan* scriptManager);
-    // Removes both listeners, then gives back both references.
+    // Removes both listeners (the simulation listener as the header says),
+    // then gives back both references.
     ~cParamCache();
     cParamCache(const cParamCache&) = delete;
     cParamCache& operator=(const cParamCache&) = delete;
@@ -64,6 +70,9 @@ public:
 
     // The id under which the simulation listener is registered.
     static const GUID sm_iid;
+    // The monitor line (without its line feed) of a destructor that could
+    // not remove the simulation listener.
+    static const char kSimListenerLeftMessage[];
     // Simulation events the cache listens to, and the one that empties it.
     static constexpr uint32_t kSimInterests = 2;
     static constexpr uint32_t kSimEventReset = 2;

@@ -1,6 +1,5 @@
 #include "script/difficulty_debug.h"
 
-#include <exception>
 #include <new>
 
 #include "host/scr_str.h"
@@ -8,14 +7,12 @@
 #include "host/services/debug_srv.h"
 #include "host/services/quest_srv.h"
 #include "lib/text_output.h"
+#include "script/script_factory.h"
 
 namespace {
 
 // The value shown when no difficulty was read.
 constexpr int kNoDifficulty = -1;
-
-// Monitor prefix for a factory whose set-up failed.
-constexpr const char* kInitFailurePrefix = "Failed to initialise script: ";
 
 void ShowAppliedDifficulty(int objectId, int difficulty) {
     switch (difficulty) {
@@ -44,19 +41,7 @@ void ShowAppliedDifficulty(int objectId, int difficulty) {
 }  // namespace
 
 IScript* BRK_CALLBACK cScr_KRDifficultyDebug::MakeKRDifficultyDebug(const char* className, int objectId) {
-    cScr_KRDifficultyDebug* script = new (std::nothrow) cScr_KRDifficultyDebug(className, objectId);
-    if (script == nullptr) return nullptr;
-    script->AddRef();
-    try {
-        script->InitScriptData();
-        return script;
-    } catch (const std::exception& caught) {
-        script->DebugString(kInitFailurePrefix, caught.what());
-    } catch (...) {
-        script->DebugString(kInitFailurePrefix, "unknown exception");
-    }
-    script->Release();  // the only reference: destroys the half-made instance
-    return nullptr;
+    return SetUpNewScript(new (std::nothrow) cScr_KRDifficultyDebug(className, objectId));
 }
 
 void cScr_KRDifficultyDebug::InitScriptData() {

@@ -12,11 +12,12 @@
 
 class cScr_KRDifficultyDebug : public cScriptKR {
 public:
-    // The class table's factory: the new instance with one reference for
-    // the caller, or null when memory ran out or set-up failed (no sim
-    // manager). A set-up failure is reported on the monitor as
-    // "<class> #<object>: Failed to initialise script: <description>" and
-    // the half-made instance is released; no exception reaches the host.
+    // The class table's factory (SetUpNewScript, script_factory.h): the new
+    // instance with one reference for the caller, or null when memory ran
+    // out or set-up failed (no sim manager). A set-up failure is reported on
+    // the monitor as "<class> #<object>: Failed to initialise script:
+    // <description>" and the half-made instance is released; no exception
+    // reaches the host.
     static IScript* BRK_CALLBACK MakeKRDifficultyDebug(const char* className, int objectId);
 
     // cScriptKR's set-up, then OnSim under "Sim".

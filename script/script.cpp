@@ -95,7 +95,9 @@ int cScript::UnregisterMessageHandler(const char* name, tScrMsgHandler handler) 
 
 long cScript::DispatchMessage(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace) {
     long result = 1;
-    if (msg->messageName != nullptr) {
+    // The empty name's own key is the catch-all key: looking it up here too
+    // would run the catch-all handlers twice.
+    if (msg->messageName != nullptr && msg->messageName[0] != '\0') {
         if (const cHandlerTable::tHandlerList* own = m_handlerTable.Find(msg->messageName)) {
             for (tScrMsgHandler handler : *own) {
                 result = (this->*handler)(msg, reply, trace);

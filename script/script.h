@@ -70,7 +70,9 @@ public:
     int UnregisterMessageHandler(const char* name, tScrMsgHandler handler);
 
     // Calls the handlers of the message's name, most recent first, then the
-    // catch-all handlers; the first that answers 0 ends the dispatch with 0.
+    // catch-all handlers (each once: a message with an empty or null name
+    // has only the catch-all handlers); the first that answers 0 ends the
+    // dispatch with 0.
     // Otherwise returns the last handler's answer, or 1 when none ran.
     // Exceptions from handlers pass to the caller.
     // REQUIRES: no handler registers or unregisters handlers of this

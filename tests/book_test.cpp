@@ -69,7 +69,6 @@ TEST_F(BookTest, ArtOpensTheBookViewWithoutTheDataService) {
     EXPECT_EQ(books[0].args, (std::vector<std::string>{"parchment"}));
     EXPECT_TRUE(host.timeline.OfKind("screen").empty());
     EXPECT_FALSE(Obtained("IDataSrv"));
-    ExpectBalanced();
 }
 
 TEST_F(BookTest, NoBookOrAnEmptyOneShowsNothing) {
@@ -80,14 +79,12 @@ TEST_F(BookTest, NoBookOrAnEmptyOneShowsNothing) {
     EXPECT_FALSE(Obtained("IDarkUISrv"));
     EXPECT_FALSE(Obtained("IDataSrv"));
     EXPECT_TRUE(host.timeline.Events().empty());
-    ExpectBalanced();
 }
 
 TEST_F(BookTest, MissingPageShowsNothingButCountsAsShown) {
     SetText(kReader, "Book", "Blank");
     EXPECT_EQ(ShowBook(kReader, false, 0), 0);
     EXPECT_TRUE(host.timeline.OfKind("screen").empty());
-    ExpectBalanced();
 }
 
 TEST_F(BookTest, MissingServicesAreReportedAndNothingIsHeld) {

@@ -18,28 +18,14 @@ namespace {
 constexpr int kObject = 12;
 const char* const kHeader = "Object 12 is being used as Difficulty Debug\n";
 
-class DifficultyDebugTest : public ModuleTest {
+class DifficultyDebugTest : public ScriptClassTest {
 protected:
     void SetUp() override {
         ModuleTest::SetUp();
-        ASSERT_EQ(Init(), 1);
-        for (const sim::OfferedClass& offered : sim::LoadedModule::Classes(module)) {
-            if (offered.className == "KRDifficultyDebug") difficultyClass = offered;
-        }
-        ASSERT_NE(difficultyClass.factory, nullptr);
-        scripts = std::make_unique<sim::ScriptInstances>(host);
-    }
-    void TearDown() override {
-        scripts.reset();  // releases the instances before the module goes
-        if (module != nullptr) {
-            module->Release();
-            module = nullptr;
-        }
-        ExpectBalanced();
-        ModuleTest::TearDown();
+        SetUpClass("KRDifficultyDebug");
     }
 
-    IScript* Create() { return scripts->Create(difficultyClass, kObject); }
+    IScript* Create() { return scripts->Create(scriptClass, kObject); }
 
     // Delivers "Sim" and returns the one script's answer.
     long Sim(bool starting) {
@@ -48,23 +34,10 @@ protected:
         EXPECT_EQ(answers.size(), 1u);
         return answers.empty() ? -99 : answers[0];
     }
-
-    std::vector<std::string> Texts(const char* kind) const {
-        std::vector<std::string> texts;
-        for (const auto& event : host.timeline.OfKind(kind)) texts.push_back(event.text);
-        return texts;
-    }
-
-    sim::OfferedClass difficultyClass;
-    std::unique_ptr<sim::ScriptInstances> scripts;
 };
 
 TEST_F(DifficultyDebugTest, TheClassTableOffersOneRow) {
-    const auto classes = sim::LoadedModule::Classes(module);
-    ASSERT_EQ(classes.size(), 1u);
-    EXPECT_EQ(classes[0].moduleName, "Brackle");
-    EXPECT_EQ(classes[0].className, "KRDifficultyDebug");
-    EXPECT_EQ(classes[0].baseClassName, "CustomScript");
+    EXPECT_EQ(ClassRows(), std::vector<std::string>{"Brackle KRDifficultyDebug CustomScript"});
 }
 
 TEST_F(DifficultyDebugTest, StartingSimulationAppliesTheDebugDifficulty) {
@@ -178,7 +151,7 @@ TEST_F(DifficultyDebugTest, MissingServicesAreReportedOnTheMonitor) {
 
 TEST_F(DifficultyDebugTest, WithoutSimManagerTheFactoryReportsAndReturnsNull) {
     host.faults.missing = {"ISimManager"};
-    EXPECT_EQ(difficultyClass.factory("KRDifficultyDebug", kObject), nullptr);
+    EXPECT_EQ(scriptClass.factory("KRDifficultyDebug", kObject), nullptr);
     EXPECT_EQ(Texts("monitor"), std::vector<std::string>{"KRDifficultyDebug #12: Failed to initialise script: "
                                                          "interface not available (ISimManager)\n"});
 }

@@ -104,7 +104,6 @@ TEST_F(MissingServiceTest, EmptyCandidateListNeverAsksForTheDataService) {
     EXPECT_EQ(GetAnyWeightedLink(20, 10, &out), 0);
     EXPECT_TRUE(SameRecord(out, UntouchedRecord()));
     for (const auto& name : host.Obtained()) EXPECT_NE(name, "IDataSrv");
-    ExpectBalanced();
 }
 
 }  // namespace

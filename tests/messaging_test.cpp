@@ -30,7 +30,6 @@ TEST_F(MessagingTest, SendRecordsTheMessageAndReleasesATextReply) {
     EXPECT_EQ(sent[0].object, 4);
     EXPECT_EQ(sent[0].text, "TurnOn");
     EXPECT_EQ(sent[0].args, (std::vector<std::string>{"5", "\"text\"", ""}));
-    ExpectBalanced();
 }
 
 TEST_F(MessagingTest, PostRecordsTheMessage) {
@@ -41,7 +40,6 @@ TEST_F(MessagingTest, PostRecordsTheMessage) {
     EXPECT_EQ(posted[0].value, 3);
     EXPECT_EQ(posted[0].object, 4);
     EXPECT_TRUE(host.timeline.OfKind("send").empty());
-    ExpectBalanced();
 }
 
 TEST_F(MessagingTest, ControlDeviceSendIsOneBroadcastAlongThatFlavor) {
@@ -58,7 +56,6 @@ TEST_F(MessagingTest, ControlDeviceSendIsOneBroadcastAlongThatFlavor) {
     EXPECT_EQ(broadcasts[0].value, control);
     EXPECT_EQ(broadcasts[0].args, (std::vector<std::string>{"1", "8", "9"}));
     EXPECT_EQ(host.Service<sim::SimLinkToolsSrv>()->namesAsked, (std::vector<std::string>{"ControlDevice"}));
-    ExpectBalanced();
 }
 
 // ------------------------------------------------------ variant records
@@ -85,7 +82,6 @@ TEST_F(MultiParmAssignTest, ScalarsReleaseAnOldPayload) {
     MultiParmAssignFloat(&record, 2.5f);
     EXPECT_EQ(record.type, kMT_Float);
     EXPECT_EQ(record.f, 2.5f);
-    ExpectBalanced();
 }
 
 TEST_F(MultiParmAssignTest, TextAndVectorAreCopies) {
@@ -107,7 +103,6 @@ TEST_F(MultiParmAssignTest, TextAndVectorAreCopies) {
     EXPECT_EQ(record.pVector->z, 3.0f);
     EXPECT_EQ(host.ledger.LiveBlocks(), 1u);
     Clear(record);
-    ExpectBalanced();
 }
 
 TEST_F(MultiParmAssignTest, AssigningTheRecordsOwnPayloadIsSafe) {
@@ -122,7 +117,6 @@ TEST_F(MultiParmAssignTest, AssigningTheRecordsOwnPayloadIsSafe) {
     MultiParmAssignVector(&record, record.pVector);
     EXPECT_EQ(record.pVector->y, 5.0f);
     Clear(record);
-    ExpectBalanced();
 }
 
 TEST_F(MultiParmAssignTest, FailedAllocationLeavesValueZero) {

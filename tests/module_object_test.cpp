@@ -61,6 +61,10 @@ TEST_F(ModuleObjectTest, QueryInterfaceAnswers) {
 }
 
 TEST_F(ModuleObjectTest, ClassWalkVisitsEveryRowOnceAndRestarts) {
+    // The module's table has its one row; a walk over an empty table would
+    // prove nothing below.
+    ASSERT_EQ(cScriptModule::sm_ScriptsArraySize, 1u);
+    ASSERT_STREQ(cScriptModule::sm_ScriptsArray[0].className, "KRDifficultyDebug");
     tScrIter iter{};
     uint32_t visited = 0;
     for (const sScrClassEntry* row = g_ScriptModule.GetFirstClass(&iter); row != nullptr;
@@ -138,24 +142,21 @@ TEST_F(LoadedModuleTest, HostSeesTheModuleThroughItsExport) {
     ASSERT_EQ(Init("Brackle"), 1);
     ASSERT_NE(module, nullptr);
     EXPECT_STREQ(module->GetName(), "Brackle");
+    EXPECT_EQ(ClassRows(), std::vector<std::string>{"Brackle KRDifficultyDebug CustomScript"});
     for (const sim::OfferedClass& offered : sim::LoadedModule::Classes(module)) {
-        EXPECT_EQ(offered.moduleName, "Brackle");
-        EXPECT_FALSE(offered.className.empty());
-        EXPECT_NE(offered.factory, nullptr);
+        EXPECT_NE(offered.factory, nullptr) << offered.className;
     }
     void* place = nullptr;
     EXPECT_EQ(module->QueryInterface(IID_IScript, &place), kE_NOINTERFACE);
     EXPECT_EQ(place, nullptr);
     EXPECT_EQ(module->Release(), 0u);
     module = nullptr;
-    ExpectBalanced();
 }
 
 TEST_F(LoadedModuleTest, RefusesAHostWithoutAllocator) {
     IScriptModule* result = nullptr;
     EXPECT_EQ(library->Init(host, "Brackle", &result, true, false), 0);
     EXPECT_EQ(result, nullptr);
-    ExpectBalanced();
 }
 
 }  // namespace

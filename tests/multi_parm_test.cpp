@@ -59,7 +59,6 @@ TEST_F(MultiParmTest, ConversionsOfScalarKinds) {
         EXPECT_EQ(static_cast<bool>(value), c.asBool);
         EXPECT_EQ(static_cast<const mxs_vector*>(value), nullptr);
     }
-    ExpectBalanced();
 }
 
 TEST_F(MultiParmTest, BooleanKindConvertsLikeAnInteger) {
@@ -97,7 +96,6 @@ TEST_F(MultiParmTest, TextsToVectors) {
         EXPECT_FLOAT_EQ(vector->y, 2.0f);
         EXPECT_FLOAT_EQ(vector->z, 3.0f);
     }
-    ExpectBalanced();
 }
 
 TEST_F(MultiParmTest, VectorKind) {
@@ -118,15 +116,12 @@ TEST_F(MultiParmTest, VectorKind) {
 }
 
 TEST_F(MultiParmTest, NullOrEmptyTextGivesAFreshEmptyText) {
-    {
-        cMultiParm fromNull(static_cast<const char*>(nullptr));
-        cMultiParm fromEmpty("");
-        EXPECT_EQ(fromNull.type, kMT_String);
-        EXPECT_EQ(Text(fromNull), "");
-        EXPECT_EQ(fromEmpty.type, kMT_String);
-        EXPECT_EQ(host.ledger.LiveBlocks(), 2u);  // each its own one-byte text
-    }
-    ExpectBalanced();
+    cMultiParm fromNull(static_cast<const char*>(nullptr));
+    cMultiParm fromEmpty("");
+    EXPECT_EQ(fromNull.type, kMT_String);
+    EXPECT_EQ(Text(fromNull), "");
+    EXPECT_EQ(fromEmpty.type, kMT_String);
+    EXPECT_EQ(host.ledger.LiveBlocks(), 2u);  // each its own one-byte text
 }
 
 TEST_F(MultiParmTest, TextConversionsShareOneBuffer) {
@@ -144,53 +139,46 @@ TEST_F(MultiParmTest, FloatConversionsOutOfIntegerRangeSaturate) {
     EXPECT_TRUE(static_cast<bool>(cMultiParm(std::numeric_limits<float>::quiet_NaN())));
     EXPECT_TRUE(std::isinf(static_cast<float>(cMultiParm("1e300"))));
     EXPECT_EQ(static_cast<int>(cMultiParm("99999999999")), std::numeric_limits<int>::max());
-    ExpectBalanced();
 }
 
 TEST_F(MultiParmTest, CopiesDuplicatePayloads) {
-    {
-        cMultiParm text("abc");
-        cMultiParm textCopy(text);
-        EXPECT_NE(textCopy.psz, text.psz);
-        EXPECT_EQ(Text(textCopy), "abc");
+    cMultiParm text("abc");
+    cMultiParm textCopy(text);
+    EXPECT_NE(textCopy.psz, text.psz);
+    EXPECT_EQ(Text(textCopy), "abc");
 
-        sMultiParm absentText{};
-        absentText.type = kMT_String;
-        absentText.psz = nullptr;
-        cMultiParm fromAbsent(absentText);
-        EXPECT_EQ(fromAbsent.type, kMT_String);
-        EXPECT_EQ(Text(fromAbsent), "");
+    sMultiParm absentText{};
+    absentText.type = kMT_String;
+    absentText.psz = nullptr;
+    cMultiParm fromAbsent(absentText);
+    EXPECT_EQ(fromAbsent.type, kMT_String);
+    EXPECT_EQ(Text(fromAbsent), "");
 
-        sMultiParm unknownKind{};
-        unknownKind.type = 9;
-        unknownKind.i = 5;
-        cMultiParm fromUnknown(unknownKind);
-        EXPECT_EQ(fromUnknown.type, kMT_Undef);
-        EXPECT_EQ(fromUnknown.i, 0);
+    sMultiParm unknownKind{};
+    unknownKind.type = 9;
+    unknownKind.i = 5;
+    cMultiParm fromUnknown(unknownKind);
+    EXPECT_EQ(fromUnknown.type, kMT_Undef);
+    EXPECT_EQ(fromUnknown.i, 0);
 
-        cMultiParm assigned;
-        assigned = unknownKind;  // assignment keeps any other kind bit for bit
-        EXPECT_EQ(assigned.type, 9);
-        EXPECT_EQ(assigned.i, 5);
-    }
-    ExpectBalanced();
+    cMultiParm assigned;
+    assigned = unknownKind;  // assignment keeps any other kind bit for bit
+    EXPECT_EQ(assigned.type, 9);
+    EXPECT_EQ(assigned.i, 5);
 }
 
 TEST_F(MultiParmTest, AssignmentReleasesTheOldPayloadOnce) {
-    {
-        cMultiParm value("first");
-        value = 5;
-        EXPECT_EQ(value.type, kMT_Int);
-        EXPECT_EQ(host.ledger.LiveBlocks(), 0u);
-        value = "second";
-        value = 2.5;
-        EXPECT_EQ(value.type, kMT_Float);
-        EXPECT_FLOAT_EQ(value.f, 2.5f);
-        value = "third";
-        value = mxs_vector{1, 2, 3};
-        EXPECT_EQ(host.ledger.LiveBlocks(), 1u);
-    }
-    ExpectBalanced();
+    cMultiParm value("first");
+    value = 5;
+    EXPECT_EQ(value.type, kMT_Int);
+    EXPECT_EQ(host.ledger.LiveBlocks(), 0u);
+    value = "second";
+    value = 2.5;
+    EXPECT_EQ(value.type, kMT_Float);
+    EXPECT_FLOAT_EQ(value.f, 2.5f);
+    value = "third";
+    value = mxs_vector{1, 2, 3};
+    EXPECT_EQ(host.ledger.LiveBlocks(), 1u);
 }
 
 TEST_F(MultiParmTest, VectorAssignmentReusesTheHeldVector) {
@@ -205,36 +193,30 @@ TEST_F(MultiParmTest, VectorAssignmentReusesTheHeldVector) {
 }
 
 TEST_F(MultiParmTest, SelfAssignmentAndOwnTextDoNotReadFreedMemory) {
-    {
-        cMultiParm value("keep me");
-        value = value;  // self-assignment
-        EXPECT_EQ(Text(value), "keep me");
-        value = static_cast<const char*>(value.psz);  // its own text
-        EXPECT_EQ(Text(value), "keep me");
-        value = static_cast<const sMultiParm&>(value);
-        EXPECT_EQ(Text(value), "keep me");
-        cMultiParm vector(mxs_vector{1, 2, 3});
-        vector = vector.pVector;
-        EXPECT_FLOAT_EQ(vector.pVector->z, 3.0f);
-        value.Set(value.psz);  // taking its own payload again keeps it
-        EXPECT_EQ(Text(value), "keep me");
-    }
-    ExpectBalanced();
+    cMultiParm value("keep me");
+    value = value;  // self-assignment
+    EXPECT_EQ(Text(value), "keep me");
+    value = static_cast<const char*>(value.psz);  // its own text
+    EXPECT_EQ(Text(value), "keep me");
+    value = static_cast<const sMultiParm&>(value);
+    EXPECT_EQ(Text(value), "keep me");
+    cMultiParm vector(mxs_vector{1, 2, 3});
+    vector = vector.pVector;
+    EXPECT_FLOAT_EQ(vector.pVector->z, 3.0f);
+    value.Set(value.psz);  // taking its own payload again keeps it
+    EXPECT_EQ(Text(value), "keep me");
 }
 
 TEST_F(MultiParmTest, SetTakesHostAllocatedPayloadsWithoutCopying) {
-    {
-        cMultiParm value;
-        char* text = HostText("owned");
-        value.Set(text);
-        EXPECT_EQ(value.psz, text);
-        auto* vector = static_cast<mxs_vector*>(host.Malloc()->Alloc(sizeof(mxs_vector)));
-        *vector = mxs_vector{1, 1, 1};
-        value.Set(vector);  // frees "owned"
-        EXPECT_EQ(value.pVector, vector);
-        EXPECT_EQ(host.ledger.LiveBlocks(), 1u);
-    }
-    ExpectBalanced();
+    cMultiParm value;
+    char* text = HostText("owned");
+    value.Set(text);
+    EXPECT_EQ(value.psz, text);
+    auto* vector = static_cast<mxs_vector*>(host.Malloc()->Alloc(sizeof(mxs_vector)));
+    *vector = mxs_vector{1, 1, 1};
+    value.Set(vector);  // frees "owned"
+    EXPECT_EQ(value.pVector, vector);
+    EXPECT_EQ(host.ledger.LiveBlocks(), 1u);
 }
 
 TEST_F(MultiParmTest, UnsetFreesOnlyOwnedPayloadsAndOnlyOnce) {
@@ -246,7 +228,6 @@ TEST_F(MultiParmTest, UnsetFreesOnlyOwnedPayloadsAndOnlyOnce) {
     text.Unset();
     text.Unset();
     EXPECT_EQ(text.type, kMT_Undef);
-    ExpectBalanced();
 }
 
 TEST_F(MultiParmTest, FailedAllocationLeavesTheWrapperUndefined) {
@@ -255,7 +236,6 @@ TEST_F(MultiParmTest, FailedAllocationLeavesTheWrapperUndefined) {
     cMultiParm text("lost");
     EXPECT_EQ(text.type, kMT_Undef);
     EXPECT_EQ(Text(text), "");
-    ExpectBalanced();
 }
 
 TEST_F(MultiParmTest, ScrStrHoldsWithoutCopyingAndFreesOnlyHostText) {
@@ -275,7 +255,6 @@ TEST_F(MultiParmTest, ScrStrHoldsWithoutCopyingAndFreesOnlyHostText) {
     owned = HostText("from host");
     EXPECT_EQ(host.ledger.LiveBlocks(), 1u);
     owned.Free();
-    ExpectBalanced();
 }
 
 }  // namespace

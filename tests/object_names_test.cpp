@@ -37,7 +37,6 @@ TEST_F(ObjectNamesTest, StrToObjectNamesFirstThenExistingNumbers) {
         {"43", 0},       {"abc", 0},    {"0", 0},         {"99999999999", 0},
     };
     for (const auto& each : cases) EXPECT_EQ(StrToObject(each.text), each.id) << each.text;
-    ExpectBalanced();
 }
 
 TEST_F(ObjectNamesTest, NullOrEmptyTextAsksNothing) {
@@ -51,7 +50,6 @@ TEST_F(ObjectNamesTest, NullOrEmptyTextAsksNothing) {
     EXPECT_EQ(KRStrToObject("[Me]", 1, 2), 2);
     EXPECT_EQ(KRStrToObject("[Source]", 1, 2), 1);
     EXPECT_TRUE(host.Obtained().empty());
-    ExpectBalanced();
 }
 
 TEST_F(ObjectNamesTest, KRStrToObjectForms) {
@@ -72,7 +70,6 @@ TEST_F(ObjectNamesTest, KRStrToObjectForms) {
     msg.recipient = 12;
     EXPECT_EQ(KRStrToObject("[me]", &msg), 12);
     EXPECT_EQ(KRStrToObject("[source]", &msg), 11);
-    ExpectBalanced();
 }
 
 TEST_F(ObjectNamesTest, MetapropertyAddedAndRemovedOnlyWhenThatChangesSomething) {
@@ -95,7 +92,6 @@ TEST_F(ObjectNamesTest, MetapropertyAddedAndRemovedOnlyWhenThatChangesSomething)
     // The host's own result passes through (an add that would loop fails).
     host.world.Find(300)->archetype = 5;
     EXPECT_EQ(AddSingleMetaProperty(300, 5), kE_FAIL);
-    ExpectBalanced();
 }
 
 TEST_F(ObjectNamesTest, MissingObjectServiceRaisesAndHoldsNothing) {

@@ -97,7 +97,6 @@ TEST_F(ParamAccessorsTest, ObjectsByNameAndNumber) {
     EXPECT_EQ(ParamGetObject(1, "empty", 5), 0);
     EXPECT_EQ(ParamGetObject(1, "missingnum", 5), 0);
     EXPECT_EQ(ParamGetObject(1, "absent", 5), 5);
-    ExpectBalancedAfterReleasingCache();
 }
 
 TEST_F(ParamAccessorsTest, WithoutCacheEveryReaderGivesItsDefaultAndAsksNothing) {
@@ -113,7 +112,6 @@ TEST_F(ParamAccessorsTest, WithoutCacheEveryReaderGivesItsDefaultAndAsksNothing)
     EXPECT_FALSE(ParamExists(1, "a"));
     EXPECT_FALSE(ParamExistsDirect(1, "a"));
     EXPECT_TRUE(host.Obtained().empty());
-    ExpectBalanced();
 }
 
 TEST_F(ParamAccessorsTest, ObjectReaderWithoutObjectService) {
@@ -127,7 +125,6 @@ TEST_F(ParamAccessorsTest, ObjectReaderWithoutObjectService) {
     }
     EXPECT_EQ(ParamGetObject(1, "empty", 5), 0);  // an empty text never asks
     EXPECT_EQ(ParamGetObject(1, "absent", 5), 5);
-    ExpectBalancedAfterReleasingCache();
 }
 
 }  // namespace
@@ -161,7 +158,6 @@ TEST_F(QuestReferenceTest, DollarValuesReadQuestVariables) {
         EXPECT_EQ(ParamGetInt(1, "n", 99), each.asInt) << each.note;
         EXPECT_EQ(ParamGetTime(1, "n", 77), each.asTime) << each.note;
     }
-    ExpectBalancedAfterReleasingCache();
 }
 
 TEST_F(QuestReferenceTest, MissingQuestServiceRaisesOnlyForDollarValues) {
@@ -177,7 +173,6 @@ TEST_F(QuestReferenceTest, MissingQuestServiceRaisesOnlyForDollarValues) {
     }
     EXPECT_EQ(ParamGetInt(1, "m", 0), 5);
     EXPECT_FLOAT_EQ(ParamGetFloat(1, "f", 1.0f), 0.0f);
-    ExpectBalancedAfterReleasingCache();
 }
 
 }  // namespace

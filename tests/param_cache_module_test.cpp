@@ -40,7 +40,6 @@ TEST_F(ModuleCacheLifetime, FirstReferenceCreatesLastReleaseDestroys) {
     EXPECT_EQ(module->AddRef(), 0u);  // from 0 again: a new cache
     EXPECT_EQ(SimListeners(), 1u);
     EXPECT_EQ(module->Release(), 0u);
-    ExpectBalanced();
 }
 
 TEST_F(ModuleCacheLifetime, HostWithoutDesignNoteStillGetsTheModule) {
@@ -74,7 +73,6 @@ TEST_F(ModuleObjectCache, FailedFirstAddRefLeavesCountAtZeroAndNoCache) {
     EXPECT_NE(g_pParamCache, nullptr);
     EXPECT_EQ(g_ScriptModule.Release(), 0u);
     EXPECT_EQ(g_pParamCache, nullptr);
-    ExpectBalanced();
 }
 
 }  // namespace

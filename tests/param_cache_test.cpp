@@ -118,7 +118,6 @@ TEST_F(ParamCacheTest, NullAncestorQueryCountsAsNoAncestors) {
     Traits().answerNull = true;
     EXPECT_EQ(Get(1, "a"), std::nullopt);
     ReleaseParamCache();
-    ExpectBalanced();
 }
 
 TEST_F(ParamCacheTest, PropertyEventsDropOneObjectAndBit8DropsNothing) {
@@ -198,6 +197,25 @@ TEST_F(ParamCacheTest, HoldsTwoReferencesAndTwoListenersForItsLife) {
     ReleaseParamCache();  // nothing to release: harmless
 }
 
+TEST_F(ParamCacheTest, DestructionWithoutSimManagerSaysTheSimulationListenerStays) {
+    InitParamCache();
+    host.faults.missing.insert("ISimManager");
+    ReleaseParamCache();
+    // Everything the cache can reach is given back; the one registration it
+    // cannot reach is named on the monitor.
+    EXPECT_EQ(Notes().ListenerCount(), 0u);
+    EXPECT_EQ(SimManager().ListenerCount(), 1u);
+    EXPECT_EQ(MonitorLines(), std::vector<std::string>{std::string(cParamCache::kSimListenerLeftMessage) + "\n"});
+    EXPECT_EQ(host.ledger.Outstanding("ITraitManager"), 0);
+    EXPECT_EQ(host.ledger.Outstanding("IStringProperty"), 0);
+
+    // With the manager there, no line is written.
+    host.faults.missing.clear();
+    InitParamCache();
+    ReleaseParamCache();
+    EXPECT_EQ(MonitorLines().size(), 1u);
+}
+
 struct ConstructionFailure {
     const char* missing;           // interface name, or "DesignNote" for the property
     const char* expectedMessage;
@@ -241,7 +259,6 @@ TEST_F(ParamCacheTest, FailedInitLeavesNoCacheEvenWhenOneExisted) {
     EXPECT_EQ(g_pParamCache, nullptr);
     EXPECT_EQ(SimManager().ListenerCount(), 0u);
     EXPECT_EQ(Notes().ListenerCount(), 0u);
-    ExpectBalanced();
 }
 
 }  // namespace

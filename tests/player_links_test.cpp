@@ -63,7 +63,6 @@ TEST_F(PlayerLinksTest, LinksToTheFactoryMoveToThePlayerWithTheirData) {
                            "ScriptParams 30->7 \"hello\"",
                            "ControlDevice 30->7",
                        }));
-    ExpectBalanced();
 }
 
 TEST_F(PlayerLinksTest, SourceZeroMovesEveryObjectsLinks) {
@@ -76,14 +75,12 @@ TEST_F(PlayerLinksTest, SourceZeroMovesEveryObjectsLinks) {
                            "ScriptParams 30->7 \"a\"",
                            "ScriptParams 40->7 \"b\"",
                        }));
-    ExpectBalanced();
 }
 
 TEST_F(PlayerLinksTest, WithoutAFactoryLinkNothingChanges) {
     host.world.AddTextLink(scriptParams, 30, kFactory, "a");
     FixupPlayerLinks(30, kPlayer);
     EXPECT_EQ(Links(), (std::vector<std::string>{"ScriptParams 30->500 \"a\""}));
-    ExpectBalanced();
 }
 
 TEST_F(PlayerLinksTest, MissingLinkManagerChangesNothing) {
@@ -99,7 +96,6 @@ TEST_F(PlayerLinksTest, MissingLinkManagerChangesNothing) {
         EXPECT_STREQ(error.name(), "ILinkManager");
     }
     EXPECT_EQ(Links(), before);
-    ExpectBalanced();
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ TEST_F(PossessionTest, FirstMatchInContainmentOrder) {
     EXPECT_EQ(GetSinglePossession(kContainer, kGoldKey), 6);
     host.world.Ensure(kContainer).contents = {7, 6};
     EXPECT_EQ(GetSinglePossession(kContainer, kKey), 7);
-    ExpectBalanced();
 }
 
 TEST_F(PossessionTest, NoMatchOrNoContentsGivesZero) {
@@ -39,7 +38,6 @@ TEST_F(PossessionTest, NoMatchOrNoContentsGivesZero) {
     EXPECT_EQ(GetSinglePossession(2, kKey), 0);
     EXPECT_EQ(GetSinglePossession(404, kKey), 0);
     EXPECT_EQ(host.ledger.Outstanding(sim::SimContainSys::kIterationLedgerName), 0);
-    ExpectBalanced();
 }
 
 TEST_F(PossessionTest, MissingServicesAreReportedInOrder) {

@@ -50,11 +50,6 @@ protected:
         sim::Message message = sim::Message::Sim(starting, 7);
         return script.ReceiveMessage(message.Record(), &reply, kScrTraceNone);
     }
-    void TearDown() override {
-        EXPECT_TRUE(host.ledger.Balanced()) << host.ledger.Report();
-        LibraryTest::TearDown();
-    }
-
     ProbeScript script;
     sMultiParm reply{};
 };
@@ -83,6 +78,20 @@ TEST_F(ScriptDispatchTest, LaterHandlerRunsFirstAndAnAnswerOfZeroStops) {
     EXPECT_EQ(Send("Other"), 5);  // only the catch-all knows it
     EXPECT_EQ(script.calls, std::vector<std::string>{"Every"});
     EXPECT_TRUE(MonitorLines().empty());
+}
+
+TEST_F(ScriptDispatchTest, MessageWithoutANameRunsEachCatchAllHandlerOnce) {
+    script.RegisterMessageHandler(nullptr, kFirst);
+    script.RegisterMessageHandler(nullptr, kEvery);
+    script.everyAnswer = 4;
+    script.firstAnswer = 3;
+    for (bool nullName : {false, true}) {
+        sim::Message message("", 0, 7);
+        if (nullName) message.Record()->messageName = nullptr;
+        script.calls.clear();
+        EXPECT_EQ(script.ReceiveMessage(message.Record(), &reply, kScrTraceNone), 3);
+        EXPECT_EQ(script.calls, (std::vector<std::string>{"Every", "First"})) << (nullName ? "null" : "empty");
+    }
 }
 
 TEST_F(ScriptDispatchTest, NamesMatchWithoutRegardToCaseAndDuplicatesAreReported) {

@@ -37,10 +37,6 @@ protected:
         sMultiParm reply{};
         return script.ReceiveMessage(message.Record(), &reply, kScrTraceNone);
     }
-    void TearDown() override {
-        EXPECT_TRUE(host.ledger.Balanced()) << host.ledger.Report();
-        LibraryTest::TearDown();
-    }
 };
 
 TEST_F(ScriptLayerTest, WithoutOverridesBeginScriptAnswersZero) {

@@ -48,7 +48,6 @@ TEST_F(SimLinksTest, RemovingTheCurrentLinkLetsTheWalkGoOn) {
     EXPECT_EQ(visited, (std::vector<int>{1, 2, 4}));
     links.Reset();
     manager.Reset();
-    ExpectBalanced();
 }
 
 TEST_F(SimLinksTest, EmptyLinkSetIsNull) {
@@ -80,7 +79,6 @@ TEST_F(SimLinksTest, LinkDataReadsBackAsTextOrInteger) {
         }
     }
     tools.Reset();
-    ExpectBalanced();
 }
 
 TEST_F(SimLinksTest, AddedLinksCopyTheFlavorsData) {
@@ -127,7 +125,6 @@ TEST_F(SimDataTest, StringTablesResolveAgainstTheFolder) {
     EXPECT_EQ(Data().lookups[1].key, "page_1");
     EXPECT_EQ(Data().lookups[1].folder, "strings");
     data.Reset();
-    ExpectBalanced();
 }
 
 TEST_F(SimDataTest, DrawsAreSeededBoundedAndCanBeQueued) {
@@ -166,7 +163,6 @@ TEST_F(LibraryTest, ContainmentWalksContentsInOrderAndEmptyGivesNoRecord) {
     EXPECT_EQ(host.ledger.Outstanding("IContainSys iteration"), 1);
     contains->IterEnd(iter);
     contains.Reset();
-    ExpectBalanced();
 }
 
 }  // namespace

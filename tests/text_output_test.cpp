@@ -49,13 +49,7 @@ TEST(CalcTextTime, HugeProductsWrapAsThirtyTwoBitArithmetic) {
     EXPECT_EQ(CalcTextTime(many.c_str(), 3000000), -1294967296);
 }
 
-class TextOutputTest : public LibraryTest {
-protected:
-    void TearDown() override {
-        ExpectBalanced();
-        LibraryTest::TearDown();
-    }
-};
+class TextOutputTest : public LibraryTest {};
 
 TEST_F(TextOutputTest, DisplayPrintfShowsTheTextInColourZeroForItsWordTime) {
     DisplayPrintf("Object %i is being used as Difficulty Debug\nDifficulty processed as 'Hard' (%i)", 12, 1);

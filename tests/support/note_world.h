@@ -17,6 +17,7 @@
 
 class NoteWorldTest : public LibraryTest {
 protected:
+    // The cache holds two references for its life: give them back first.
     void TearDown() override {
         ReleaseParamCache();
         LibraryTest::TearDown();
@@ -38,12 +39,6 @@ protected:
         auto found = object->properties.find("DesignNote");
         if (found == object->properties.end()) return std::nullopt;
         return found->second.text;
-    }
-
-    // The cache holds two references for its life: give them back, then check.
-    void ExpectBalancedAfterReleasingCache() {
-        ReleaseParamCache();
-        ExpectBalanced();
     }
 
     sim::SimDesignNoteProperty& Notes() { return host.Manager<sim::SimPropertyManager>()->DesignNote(); }

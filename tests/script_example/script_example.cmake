@@ -1,0 +1,44 @@
+# The worked example of docs/writing-scripts.md, built from the page itself
+# and run: its script class and its two-row class table are compiled with
+# the module's other code into a test module of their own, ScriptExample
+# (never into Brackle.so or Brackle.osm, whose table keeps its one row).
+# brackle_tests loads it through its export (script_example_test.cpp), and
+# brackle-sim runs the page's mission with it.
+if(WIN32 OR NOT TARGET brackle_module_objects)
+  return()
+endif()
+
+set(BRACKLE_GUIDE ${PROJECT_SOURCE_DIR}/docs/writing-scripts.md)
+set(BRACKLE_GUIDE_OUT ${CMAKE_BINARY_DIR}/script_example)
+set(BRACKLE_GUIDE_FILES
+    ${BRACKLE_GUIDE_OUT}/script/turn_on_counter.h
+    ${BRACKLE_GUIDE_OUT}/script/turn_on_counter.cpp
+    ${BRACKLE_GUIDE_OUT}/module/class_table.cpp
+    ${BRACKLE_GUIDE_OUT}/turn-on-counter.json)
+add_custom_command(OUTPUT ${BRACKLE_GUIDE_FILES}
+                   COMMAND ${CMAKE_COMMAND} -DGUIDE=${BRACKLE_GUIDE} -DOUT=${BRACKLE_GUIDE_OUT}
+                           -P ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
+                   DEPENDS ${BRACKLE_GUIDE} ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
+                   COMMENT "Taking the worked example out of docs/writing-scripts.md")
+
+add_library(brackle_script_example SHARED $<TARGET_OBJECTS:brackle_module_objects>
+            ${BRACKLE_GUIDE_FILES})
+brackle_module_compile_options(brackle_script_example)
+# The page's own folders first: its module/class_table.cpp includes its script/.
+target_include_directories(brackle_script_example BEFORE PRIVATE ${BRACKLE_GUIDE_OUT})
+set_target_properties(brackle_script_example PROPERTIES PREFIX "" OUTPUT_NAME ScriptExample
+                      LINK_DEPENDS ${BRACKLE_VERSION_SCRIPT})
+target_link_options(brackle_script_example PRIVATE -Wl,--version-script=${BRACKLE_VERSION_SCRIPT}
+                    -Wl,--no-undefined)
+
+target_sources(brackle_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/script_example_test.cpp)
+target_compile_definitions(brackle_tests PRIVATE
+                           BRACKLE_SCRIPT_EXAMPLE_PATH="$<TARGET_FILE:brackle_script_example>")
+add_dependencies(brackle_tests brackle_script_example)
+
+if(COMMAND brackle_sim_case)
+  brackle_sim_case(script_example_mission EXIT 0
+    ARGS ${BRACKLE_GUIDE_OUT}/turn-on-counter.json --module $<TARGET_FILE:brackle_script_example>
+    EXPECT "Turned on 1 of 2 times" "Turned on 2 of 2 times" "Object 7 reached its limit of 2"
+           "ledger: balanced")
+endif()

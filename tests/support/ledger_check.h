@@ -1,0 +1,37 @@
+// The end-of-test ledger check shared by the library and module fixtures:
+// after every test, every reference the host handed out has come back and
+// every host block is freed. A test that must end with something held (its
+// point is what stays held) opts out by calling LeaveLedgerUnchecked with
+// the reason; the reason is recorded with the test's result, so an opt-out
+// is visible by name in the code and in the report.
+#ifndef BRACKLE_TESTS_SUPPORT_LEDGER_CHECK_H
+#define BRACKLE_TESTS_SUPPORT_LEDGER_CHECK_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sim/ledger.h"
+
+class LedgerCheckAtEnd {
+public:
+    // Skips this test's end-of-test check. REQUIRES: a non-empty reason.
+    void LeaveLedgerUnchecked(const std::string& reason) {
+        ASSERT_FALSE(reason.empty()) << "a test that skips the ledger check says why";
+        m_uncheckedBecause = reason;
+        ::testing::Test::RecordProperty("ledger_unchecked", reason);
+    }
+
+protected:
+    // The check itself; a fixture's TearDown calls it once everything the
+    // fixture holds is given back.
+    void CheckLedgerAtEnd(const sim::Ledger& ledger) const {
+        if (!m_uncheckedBecause.empty()) return;
+        EXPECT_TRUE(ledger.Balanced()) << "at the end of the test:\n" << ledger.Report();
+    }
+
+private:
+    std::string m_uncheckedBecause;
+};
+
+#endif
