@@ -16,7 +16,7 @@
 #include "lib/param_accessors.h"
 #include "lib/param_cache.h"
 #include "lib/param_cache_global.h"
-#include "sim/services/property_manager.h"
+#include "sim/managers/property_manager.h"
 
 namespace {
 

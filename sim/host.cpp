@@ -6,7 +6,7 @@
 
 #include "sim/com_object.h"
 #include "sim/core_objects.h"
-#include "sim/services/install.h"
+#include "sim/install_standard.h"
 
 namespace sim {
 

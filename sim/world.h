@@ -1,6 +1,6 @@
 // The simulated mission's world: plain data that the simulated services
 // read and change. No behaviour lives here; the services give it meaning
-// (sim/services/*). Iteration orders that the module may observe are the
+// (sim/services/*, sim/managers/*). Iteration orders that the module may observe are the
 // orders of these containers, documented at each field.
 #ifndef BRACKLE_SIM_WORLD_H
 #define BRACKLE_SIM_WORLD_H

@@ -6,7 +6,7 @@
 
 #include "host/exceptions.h"
 #include "lib/book.h"
-#include "sim/services/data_service.h"
+#include "sim/services/data_srv.h"
 #include "tests/support/library_fixture.h"
 
 namespace {

@@ -42,8 +42,8 @@
 #include "sim/loader.h"
 #include "sim/message.h"
 #include "sim/script_instances.h"
-#include "sim/services/property_manager.h"
-#include "sim/services/sim_manager.h"
+#include "sim/managers/property_manager.h"
+#include "sim/managers/sim_manager.h"
 #include "tests/support/fault_sweep.h"
 
 #ifndef BRACKLE_MODULE_PATH

@@ -10,7 +10,7 @@
 #include "lib/messaging.h"
 #include "lib/multi_parm_assign.h"
 #include "sim/core_objects.h"
-#include "sim/services/link_tools_service.h"
+#include "sim/services/link_tools_srv.h"
 #include "tests/support/library_fixture.h"
 
 namespace {

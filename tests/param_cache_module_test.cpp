@@ -6,8 +6,8 @@
 #include "host/exceptions.h"
 #include "lib/param_cache_global.h"
 #include "module/script_module.h"
-#include "sim/services/property_manager.h"
-#include "sim/services/sim_manager.h"
+#include "sim/managers/property_manager.h"
+#include "sim/managers/sim_manager.h"
 #include "tests/support/library_fixture.h"
 #include "tests/support/module_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "host/exceptions.h"
 #include "lib/possessions.h"
-#include "sim/services/contain_sys.h"
+#include "sim/managers/contain_sys.h"
 #include "tests/support/library_fixture.h"
 
 namespace {

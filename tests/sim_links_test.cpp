@@ -15,7 +15,7 @@
 #include "host/services/data_srv.h"
 #include "host/services/link_srv.h"
 #include "host/services/link_tools_srv.h"
-#include "sim/services/data_service.h"
+#include "sim/services/data_srv.h"
 #include "tests/support/library_fixture.h"
 
 namespace {

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "sim/host.h"
-#include "sim/services/dark_ui_service.h"
-#include "sim/services/debug_service.h"
-#include "sim/services/quest_service.h"
+#include "sim/services/dark_ui_srv.h"
+#include "sim/services/debug_srv.h"
+#include "sim/services/quest_srv.h"
 
 namespace {
 
-TEST(SimQuestService, NamesAreCaseSensitiveAndWritesAreRecorded) {
+TEST(SimQuestSrv, NamesAreCaseSensitiveAndWritesAreRecorded) {
     sim::SimHost host;
-    auto* quests = host.Service<sim::SimQuestService>();
+    auto* quests = host.Service<sim::SimQuestSrv>();
     ASSERT_NE(quests, nullptr);
     host.world.quests["Difficulty"] = 3;
 
@@ -29,9 +29,9 @@ TEST(SimQuestService, NamesAreCaseSensitiveAndWritesAreRecorded) {
     EXPECT_EQ(writes[0].value, -2);
 }
 
-TEST(SimDebugService, CommandAndPrintKeepEveryText) {
+TEST(SimDebugScrSrv, CommandAndPrintKeepEveryText) {
     sim::SimHost host;
-    auto* debug = host.Service<sim::SimDebugService>();
+    auto* debug = host.Service<sim::SimDebugScrSrv>();
     ASSERT_NE(debug, nullptr);
     cScrStr empty;
     debug->Command("process_difficulty", empty, "a", empty, empty, empty, empty, "g");
@@ -47,9 +47,9 @@ TEST(SimDebugService, CommandAndPrintKeepEveryText) {
     EXPECT_EQ(events[1].args, std::vector<std::string>(7, ""));
 }
 
-TEST(SimDarkUIService, ScreenTextAndBookAreRecorded) {
+TEST(SimDarkUISrv, ScreenTextAndBookAreRecorded) {
     sim::SimHost host;
-    auto* ui = host.Service<sim::SimDarkUIService>();
+    auto* ui = host.Service<sim::SimDarkUISrv>();
     ASSERT_NE(ui, nullptr);
     ui->TextMessage("Hello", 0x00FF00u, 6500);
     ui->ReadBook("note1", "pbook");

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "sim/object_model.h"
-#include "sim/services/property_manager.h"
+#include "sim/managers/property_manager.h"
 
 namespace sim {
 

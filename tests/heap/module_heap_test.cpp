@@ -32,7 +32,7 @@
 #include "script/script.h"
 #include "sim/host.h"
 #include "sim/message.h"
-#include "sim/services/property_manager.h"
+#include "sim/managers/property_manager.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/services/property_manager.h"
+#include "sim/managers/property_manager.h"
 #include "tests/support/module_fixture.h"
 
 #ifndef BRACKLE_SCRIPT_EXAMPLE_PATH

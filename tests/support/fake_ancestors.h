@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "sim/services/trait_manager.h"
+#include "sim/managers/trait_manager.h"
 
 class FakeTraitManager : public sim::SimTraitManager {
 public:

@@ -12,7 +12,7 @@
 #ifndef BRACKLE_TESTS_SUPPORT_LINK_WORLD_FIXTURE_H
 #define BRACKLE_TESTS_SUPPORT_LINK_WORLD_FIXTURE_H
 
-#include "sim/services/data_service.h"
+#include "sim/services/data_srv.h"
 #include "tests/support/fake_ancestors.h"
 #include "tests/support/library_fixture.h"
 

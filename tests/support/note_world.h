@@ -10,9 +10,9 @@
 
 #include "lib/param_cache_global.h"
 #include "sim/services/object_srv.h"
-#include "sim/services/property_manager.h"
-#include "sim/services/sim_manager.h"
-#include "sim/services/trait_manager.h"
+#include "sim/managers/property_manager.h"
+#include "sim/managers/sim_manager.h"
+#include "sim/managers/trait_manager.h"
 #include "tests/support/library_fixture.h"
 
 class NoteWorldTest : public LibraryTest {

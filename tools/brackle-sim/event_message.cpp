@@ -5,7 +5,7 @@
 #include "event_kinds.h"
 #include "sim/message.h"
 #include "sim/script_instances.h"
-#include "sim/services/sim_manager.h"
+#include "sim/managers/sim_manager.h"
 
 namespace brackle_sim {
 

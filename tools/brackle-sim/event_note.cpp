@@ -5,7 +5,7 @@
 
 #include "event_kinds.h"
 #include "sim/host.h"
-#include "sim/services/property_manager.h"
+#include "sim/managers/property_manager.h"
 
 namespace brackle_sim {
 

@@ -14,7 +14,7 @@
 #include "note_values.h"
 #include "sim/host.h"
 #include "sim/object_model.h"
-#include "sim/services/property_manager.h"
+#include "sim/managers/property_manager.h"
 
 namespace brackle_sim {
 

@@ -2,7 +2,7 @@
 // that take a few lines each.
 #include "object_fields.h"
 #include "sim/host.h"
-#include "sim/services/property_manager.h"
+#include "sim/managers/property_manager.h"
 
 namespace brackle_sim {
 

@@ -11,8 +11,8 @@
 // Each query is a transient object: handed out with one reference, deleted
 // by its last Release. Its list is fixed when it is made; later changes of
 // the inheritance do not reach it.
-#ifndef BRACKLE_SIM_SERVICES_TRAIT_MANAGER_H
-#define BRACKLE_SIM_SERVICES_TRAIT_MANAGER_H
+#ifndef BRACKLE_SIM_MANAGERS_TRAIT_MANAGER_H
+#define BRACKLE_SIM_MANAGERS_TRAIT_MANAGER_H
 
 #include <vector>
 

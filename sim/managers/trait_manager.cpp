@@ -1,4 +1,4 @@
-#include "sim/services/trait_manager.h"
+#include "sim/managers/trait_manager.h"
 
 #include "sim/object_model.h"
 

@@ -8,8 +8,8 @@
 //   sender; text: the message; value: the flavor number; args: the data
 //   value's description, then each destination reached, in world order)
 //   and answers the number of links the message went along.
-#ifndef BRACKLE_SIM_SERVICES_LINK_SERVICE_H
-#define BRACKLE_SIM_SERVICES_LINK_SERVICE_H
+#ifndef BRACKLE_SIM_SERVICES_LINK_SRV_H
+#define BRACKLE_SIM_SERVICES_LINK_SRV_H
 
 #include "host/services/link_srv.h"
 #include "sim/com_object.h"
@@ -32,7 +32,7 @@ public:
     BRK_IMPLEMENT_UNUSED_SLOT(11)
 };
 
-void InstallLinkService(SimHost& host);
+void InstallLinkSrv(SimHost& host);
 
 }  // namespace sim
 

@@ -1,8 +1,8 @@
 // The simulation manager: the state word and simulation-event listeners.
 // Listeners are kept in registration order, keyed by their id; a second
 // registration under the same id replaces the first.
-#ifndef BRACKLE_SIM_SERVICES_SIM_MANAGER_H
-#define BRACKLE_SIM_SERVICES_SIM_MANAGER_H
+#ifndef BRACKLE_SIM_MANAGERS_SIM_MANAGER_H
+#define BRACKLE_SIM_MANAGERS_SIM_MANAGER_H
 
 #include <vector>
 

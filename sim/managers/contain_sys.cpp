@@ -1,4 +1,4 @@
-#include "sim/services/contain_sys.h"
+#include "sim/managers/contain_sys.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
-#include "sim/services/dark_ui_service.h"
+#include "sim/services/dark_ui_srv.h"
 
 namespace sim {
 
-tResult BRK_CALL SimDarkUIService::TextMessage(const char* text, uint32_t colour, int timeMs) {
+tResult BRK_CALL SimDarkUISrv::TextMessage(const char* text, uint32_t colour, int timeMs) {
     TimelineEvent event;
     event.kind = "screen";
     event.text = text != nullptr ? text : "";
@@ -12,7 +12,7 @@ tResult BRK_CALL SimDarkUIService::TextMessage(const char* text, uint32_t colour
     return kS_OK;
 }
 
-tResult BRK_CALL SimDarkUIService::ReadBook(const char* bookName, const char* artName) {
+tResult BRK_CALL SimDarkUISrv::ReadBook(const char* bookName, const char* artName) {
     TimelineEvent event;
     event.kind = "book";
     event.text = bookName != nullptr ? bookName : "";
@@ -21,6 +21,6 @@ tResult BRK_CALL SimDarkUIService::ReadBook(const char* bookName, const char* ar
     return kS_OK;
 }
 
-void InstallDarkUIService(SimHost& host) { host.InstallService<SimDarkUIService>(IID_IDarkUIScriptService); }
+void InstallDarkUISrv(SimHost& host) { host.InstallService<SimDarkUISrv>(IID_IDarkUIScriptService); }
 
 }  // namespace sim

@@ -9,8 +9,8 @@
 // record (null is allowed). Open iterations are counted in the ledger under
 // "IContainSys iteration", so one never ended shows as unbalanced; ending a
 // record this system did not hand out is recorded as a ledger problem.
-#ifndef BRACKLE_SIM_SERVICES_CONTAIN_SYS_H
-#define BRACKLE_SIM_SERVICES_CONTAIN_SYS_H
+#ifndef BRACKLE_SIM_MANAGERS_CONTAIN_SYS_H
+#define BRACKLE_SIM_MANAGERS_CONTAIN_SYS_H
 
 #include <memory>
 #include <set>

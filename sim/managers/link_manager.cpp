@@ -1,9 +1,9 @@
-#include "sim/services/link_manager.h"
+#include "sim/managers/link_manager.h"
 
 #include <cstring>
 #include <vector>
 
-#include "sim/services/link_query.h"
+#include "sim/managers/link_query.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/services/debug_service.h"
+#include "sim/services/debug_srv.h"
 
 #include <initializer_list>
 
@@ -23,23 +23,23 @@ TimelineEvent EightTexts(const char* kind, const cScrStr& first, std::initialize
 
 }  // namespace
 
-tResult BRK_CALL SimDebugService::MPrint(const cScrStr& s1, const cScrStr& s2, const cScrStr& s3, const cScrStr& s4,
+tResult BRK_CALL SimDebugScrSrv::MPrint(const cScrStr& s1, const cScrStr& s2, const cScrStr& s3, const cScrStr& s4,
                                          const cScrStr& s5, const cScrStr& s6, const cScrStr& s7,
                                          const cScrStr& s8) {
     Host().timeline.Add(EightTexts("debug-print", s1, {&s2, &s3, &s4, &s5, &s6, &s7, &s8}));
     return kS_OK;
 }
 
-tResult BRK_CALL SimDebugService::Command(const cScrStr& command, const cScrStr& arg1, const cScrStr& arg2,
+tResult BRK_CALL SimDebugScrSrv::Command(const cScrStr& command, const cScrStr& arg1, const cScrStr& arg2,
                                           const cScrStr& arg3, const cScrStr& arg4, const cScrStr& arg5,
                                           const cScrStr& arg6, const cScrStr& arg7) {
     Host().timeline.Add(EightTexts("command", command, {&arg1, &arg2, &arg3, &arg4, &arg5, &arg6, &arg7}));
     return kS_OK;
 }
 
-void InstallDebugService(SimHost& host) {
-    host.InstallService<SimDebugService>(IID_IDebugScriptService);
-    host.InstallNullTwin<SimNullDebugService>(IID_IDebugScriptService);
+void InstallDebugScrSrv(SimHost& host) {
+    host.InstallService<SimDebugScrSrv>(IID_IDebugScriptService);
+    host.InstallNullTwin<SimNullDebugScrSrv>(IID_IDebugScriptService);
 }
 
 }  // namespace sim

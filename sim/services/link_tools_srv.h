@@ -11,8 +11,8 @@
 //   (little-endian); anything else, a link without data, an unknown id or a
 //   field name (links here have no fields) leaves the value undefined. Only
 //   the text case answers with an allocation.
-#ifndef BRACKLE_SIM_SERVICES_LINK_TOOLS_SERVICE_H
-#define BRACKLE_SIM_SERVICES_LINK_TOOLS_SERVICE_H
+#ifndef BRACKLE_SIM_SERVICES_LINK_TOOLS_SRV_H
+#define BRACKLE_SIM_SERVICES_LINK_TOOLS_SRV_H
 
 #include <string>
 #include <vector>
@@ -37,7 +37,7 @@ public:
     std::vector<std::string> namesAsked;
 };
 
-void InstallLinkToolsService(SimHost& host);
+void InstallLinkToolsSrv(SimHost& host);
 
 }  // namespace sim
 

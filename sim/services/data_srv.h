@@ -13,8 +13,8 @@
 // low. A test can queue the next answers in `queuedDraws`, which are given
 // as they are, in order, even outside the bounds. Every call's bounds are
 // recorded in `randCalls`.
-#ifndef BRACKLE_SIM_SERVICES_DATA_SERVICE_H
-#define BRACKLE_SIM_SERVICES_DATA_SERVICE_H
+#ifndef BRACKLE_SIM_SERVICES_DATA_SRV_H
+#define BRACKLE_SIM_SERVICES_DATA_SRV_H
 
 #include <cstdint>
 #include <deque>
@@ -59,7 +59,7 @@ private:
 // "strings" + "..\books\Letter" -> "books/Letter" (see above).
 std::string ResolveStringTable(const std::string& folder, const std::string& table);
 
-void InstallDataService(SimHost& host);
+void InstallDataSrv(SimHost& host);
 
 }  // namespace sim
 

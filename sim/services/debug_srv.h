@@ -6,8 +6,8 @@
 //    arguments in `args` (always seven entries, empty texts included).
 // The host reads the texts during the call and keeps copies; the caller's
 // texts stay the caller's.
-#ifndef BRACKLE_SIM_SERVICES_DEBUG_SERVICE_H
-#define BRACKLE_SIM_SERVICES_DEBUG_SERVICE_H
+#ifndef BRACKLE_SIM_SERVICES_DEBUG_SRV_H
+#define BRACKLE_SIM_SERVICES_DEBUG_SRV_H
 
 #include "host/services/debug_srv.h"
 #include "sim/com_object.h"
@@ -15,9 +15,9 @@
 
 namespace sim {
 
-class SimDebugService : public SimComObject<IDebugScrSrv> {
+class SimDebugScrSrv : public SimComObject<IDebugScrSrv> {
 public:
-    explicit SimDebugService(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
+    explicit SimDebugScrSrv(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
 
     tResult BRK_CALL MPrint(const cScrStr& s1, const cScrStr& s2, const cScrStr& s3, const cScrStr& s4,
                             const cScrStr& s5, const cScrStr& s6, const cScrStr& s7, const cScrStr& s8) override;
@@ -30,9 +30,9 @@ public:
 
 // Handed out in place of the debug service while it is missing: takes both
 // operations and records nothing, as the engine's null service does.
-class SimNullDebugService : public SimNullTwin<SimDebugService> {
+class SimNullDebugScrSrv : public SimNullTwin<SimDebugScrSrv> {
 public:
-    explicit SimNullDebugService(SimHost& host) : SimNullTwin(host) {}
+    explicit SimNullDebugScrSrv(SimHost& host) : SimNullTwin(host) {}
     tResult BRK_CALL MPrint(const cScrStr&, const cScrStr&, const cScrStr&, const cScrStr&, const cScrStr&,
                             const cScrStr&, const cScrStr&, const cScrStr&) override {
         return kS_OK;
@@ -44,7 +44,7 @@ public:
 };
 
 // Installs the debug service and its null twin.
-void InstallDebugService(SimHost& host);
+void InstallDebugScrSrv(SimHost& host);
 
 }  // namespace sim
 

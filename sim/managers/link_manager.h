@@ -8,14 +8,14 @@
 //   the format's byte count; a flavor without data, or a null pointer, gives
 //   a link without data). Answers the new id.
 // - Remove: deletes the link (S_OK), E_FAIL when there is none. A link
-//   query walking over it goes on to the next link (sim/services/link_query.h).
+//   query walking over it goes on to the next link (sim/managers/link_query.h).
 // - Get: fills the record, non-zero when the link exists; otherwise the
 //   record is left as it was and the answer is 0.
 // A relation's Query lists its flavor's links from src to dst (0: any) in
 // world order, always as a query (possibly empty); AnyLinks answers 1 when
 // at least one such link exists.
-#ifndef BRACKLE_SIM_SERVICES_LINK_MANAGER_H
-#define BRACKLE_SIM_SERVICES_LINK_MANAGER_H
+#ifndef BRACKLE_SIM_MANAGERS_LINK_MANAGER_H
+#define BRACKLE_SIM_MANAGERS_LINK_MANAGER_H
 
 #include "host/managers/link_manager.h"
 #include "sim/com_object.h"

@@ -1,4 +1,4 @@
-#include "sim/services/data_service.h"
+#include "sim/services/data_srv.h"
 
 #include <cstring>
 
@@ -72,6 +72,6 @@ int BRK_CALL SimDataSrv::RandInt(int low, int high) {
     return static_cast<int>(static_cast<int64_t>(low) + static_cast<int64_t>(NextDraw() % span));
 }
 
-void InstallDataService(SimHost& host) { host.InstallService<SimDataSrv>(IID_IDataScriptService); }
+void InstallDataSrv(SimHost& host) { host.InstallService<SimDataSrv>(IID_IDataScriptService); }
 
 }  // namespace sim

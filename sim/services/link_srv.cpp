@@ -1,7 +1,7 @@
-#include "sim/services/link_service.h"
+#include "sim/services/link_srv.h"
 
 #include "sim/core_objects.h"
-#include "sim/services/link_query.h"
+#include "sim/managers/link_query.h"
 
 namespace sim {
 
@@ -44,6 +44,6 @@ int BRK_CALL SimLinkSrv::BroadcastOnAllLinks(const int& obj, const char* message
     return reached;
 }
 
-void InstallLinkService(SimHost& host) { host.InstallService<SimLinkSrv>(IID_ILinkScriptService); }
+void InstallLinkSrv(SimHost& host) { host.InstallService<SimLinkSrv>(IID_ILinkScriptService); }
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-#include "sim/services/sim_manager.h"
+#include "sim/managers/sim_manager.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
-#include "sim/services/quest_service.h"
+#include "sim/services/quest_srv.h"
 
 namespace sim {
 
-tResult BRK_CALL SimQuestService::Set(const char* name, int value, int) {
+tResult BRK_CALL SimQuestSrv::Set(const char* name, int value, int) {
     if (name == nullptr) return kE_FAIL;
     Host().world.quests[name] = value;
     TimelineEvent event;
@@ -13,18 +13,18 @@ tResult BRK_CALL SimQuestService::Set(const char* name, int value, int) {
     return kS_OK;
 }
 
-int BRK_CALL SimQuestService::Get(const char* name) {
+int BRK_CALL SimQuestSrv::Get(const char* name) {
     if (name == nullptr) return 0;
     const auto& quests = Host().world.quests;
     auto found = quests.find(name);
     return found == quests.end() ? 0 : found->second;
 }
 
-int BRK_CALL SimQuestService::Exists(const char* name) {
+int BRK_CALL SimQuestSrv::Exists(const char* name) {
     if (name == nullptr) return 0;
     return Host().world.quests.count(name) != 0 ? 1 : 0;
 }
 
-void InstallQuestService(SimHost& host) { host.InstallService<SimQuestService>(IID_IQuestScriptService); }
+void InstallQuestSrv(SimHost& host) { host.InstallService<SimQuestSrv>(IID_IQuestScriptService); }
 
 }  // namespace sim

@@ -16,8 +16,8 @@
 //    may ignore such events. The simulated host sets it only when asked to.
 // Listeners are called in registration order; one that unlistens during a
 // call does not disturb the others.
-#ifndef BRACKLE_SIM_SERVICES_PROPERTY_MANAGER_H
-#define BRACKLE_SIM_SERVICES_PROPERTY_MANAGER_H
+#ifndef BRACKLE_SIM_MANAGERS_PROPERTY_MANAGER_H
+#define BRACKLE_SIM_MANAGERS_PROPERTY_MANAGER_H
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "sim/services/link_tools_service.h"
+#include "sim/services/link_tools_srv.h"
 
 #include <cstring>
 #include <string>
 
-#include "sim/services/link_query.h"
+#include "sim/managers/link_query.h"
 
 namespace sim {
 
@@ -45,7 +45,7 @@ tResult BRK_CALL SimLinkToolsSrv::LinkGetData(sMultiParm& out, tLinkId id, const
     return kE_FAIL;
 }
 
-void InstallLinkToolsService(SimHost& host) {
+void InstallLinkToolsSrv(SimHost& host) {
     host.InstallService<SimLinkToolsSrv>(IID_ILinkToolsScriptService);
 }
 

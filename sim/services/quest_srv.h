@@ -2,17 +2,17 @@
 // in world.quests. Names are case-sensitive, as the engine keeps them.
 // Every write is recorded on the timeline as a "quest-set" event (variable
 // name in `text`, value in `value`), so a trial shows what a script changed.
-#ifndef BRACKLE_SIM_SERVICES_QUEST_SERVICE_H
-#define BRACKLE_SIM_SERVICES_QUEST_SERVICE_H
+#ifndef BRACKLE_SIM_SERVICES_QUEST_SRV_H
+#define BRACKLE_SIM_SERVICES_QUEST_SRV_H
 
 #include "host/services/quest_srv.h"
 #include "sim/com_object.h"
 
 namespace sim {
 
-class SimQuestService : public SimComObject<IQuestSrv> {
+class SimQuestSrv : public SimComObject<IQuestSrv> {
 public:
-    explicit SimQuestService(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
+    explicit SimQuestSrv(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
 
     // Creates or overwrites the variable; `flags` is accepted and ignored.
     // A null name is refused with E_FAIL and records nothing.
@@ -27,7 +27,7 @@ public:
     BRK_IMPLEMENT_UNUSED_SLOT(7)
 };
 
-void InstallQuestService(SimHost& host);
+void InstallQuestSrv(SimHost& host);
 
 }  // namespace sim
 

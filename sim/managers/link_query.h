@@ -8,8 +8,8 @@
 // fix-up relies on this). Links added during the walk are not listed. While
 // the current link is removed, ID still names it, Link fails and Data is
 // null (also for a first link removed before the walk began).
-#ifndef BRACKLE_SIM_SERVICES_LINK_QUERY_H
-#define BRACKLE_SIM_SERVICES_LINK_QUERY_H
+#ifndef BRACKLE_SIM_MANAGERS_LINK_QUERY_H
+#define BRACKLE_SIM_MANAGERS_LINK_QUERY_H
 
 #include <cstddef>
 #include <vector>

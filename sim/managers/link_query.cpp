@@ -1,4 +1,4 @@
-#include "sim/services/link_query.h"
+#include "sim/managers/link_query.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/services/property_manager.h"
+#include "sim/managers/property_manager.h"
 
 #include "sim/object_model.h"
 
