@@ -31,13 +31,20 @@ void ReadObjectsSection(const Json& value, const std::string& path, MissionConte
 
     std::vector<JsonFields> entries;
     entries.reserve(value.size());
+    context.objectsByName.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
         entries.emplace_back(value[i], IndexPath(path, i));
         JsonFields& fields = entries.back();
         const int id = fields.RequiredInt32("id");
         if (id == 0) throw MissionError(fields.PathOf("id"), "0 means no object; choose another id");
-        if (world.Find(id) != nullptr) throw MissionError(fields.PathOf("id"), "object " + std::to_string(id) + " appears twice");
-        sim::WorldObject& object = world.Ensure(id);
+        // Missions list their objects mostly by ascending id: the hint makes
+        // each such insertion constant time.
+        const std::size_t before = world.objects.size();
+        sim::WorldObject& object = world.objects.emplace_hint(world.objects.end(), id, sim::WorldObject{})->second;
+        if (world.objects.size() == before) {
+            throw MissionError(fields.PathOf("id"), "object " + std::to_string(id) + " appears twice");
+        }
+        object.id = id;
         if (auto name = fields.OptionalString("name")) {
             if (!name->empty()) {
                 const auto named = context.objectsByName.emplace(*name, id);
