@@ -72,7 +72,7 @@ long RunWholeMission(int objects) {
     CountingPrinter printer;
     sim::SimHost host;
     brackle_sim::Mission mission = brackle_sim::ReadMission(MissionPath(objects), host);
-    const brackle_sim::RunReport report = brackle_sim::RunMission(mission, host, BRACKLE_MODULE_PATH, printer);
+    brackle_sim::RunMission(mission, host, BRACKLE_MODULE_PATH, printer);
     host.timeline.StreamTo(nullptr);
     return printer.events;
 }
