@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <new>
 #include <vector>
@@ -17,10 +18,24 @@
 namespace {
 
 std::atomic<uint64_t> g_heapAllocations{0};
+std::atomic<long long> g_heapBytes{0};
+std::atomic<long long> g_heapPeak{0};
+
+void CountBytes(long long delta) {
+    const long long now = g_heapBytes += delta;
+    long long peak = g_heapPeak.load();
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
+    }
+}
 
 std::vector<bench::Comparison>& Comparisons() {
     static std::vector<bench::Comparison> comparisons;
     return comparisons;
+}
+
+std::vector<bench::ComputedRatio>& ComputedRatios() {
+    static std::vector<bench::ComputedRatio> computed;
+    return computed;
 }
 
 std::vector<bench::AllocationProbe>& Probes() {
@@ -46,11 +61,17 @@ public:
 
 void* operator new(std::size_t size) {
     ++g_heapAllocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        CountBytes(static_cast<long long>(malloc_usable_size(block)));
+        return block;
+    }
     throw std::bad_alloc();
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept {
+    if (block != nullptr) CountBytes(-static_cast<long long>(malloc_usable_size(block)));
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace bench {
 
@@ -66,6 +87,12 @@ WiredHost::~WiredHost() {
 }
 
 uint64_t HeapAllocations() { return g_heapAllocations.load(); }
+
+long long HeapBytesInUse() { return g_heapBytes.load(); }
+long long HeapPeakBytes() { return g_heapPeak.load(); }
+void ResetHeapPeak() { g_heapPeak = g_heapBytes.load(); }
+
+void AddComputedRatio(ComputedRatio computed) { ComputedRatios().push_back(std::move(computed)); }
 
 long HostAllocations(sim::SimHost& host) { return static_cast<sim::SimMalloc*>(host.Malloc())->AllocCalls(); }
 
@@ -87,7 +114,9 @@ int main(int argc, char** argv) {
         auto measured = reporter.nsPerIteration.find(c.measured);
         auto reference = reporter.nsPerIteration.find(c.reference);
         if (measured == reporter.nsPerIteration.end() || reference == reporter.nsPerIteration.end()) continue;
-        const double ratio = c.faster ? reference->second / measured->second : measured->second / reference->second;
+        const double measuredNs = measured->second / c.measuredUnits;
+        const double referenceNs = reference->second / c.referenceUnits;
+        const double ratio = c.faster ? referenceNs / measuredNs : measuredNs / referenceNs;
         const bool hasGoal = c.limit > 0;
         const bool met = !hasGoal || (c.faster ? ratio >= c.limit : ratio <= c.limit);
         if (!met) ++missed;
@@ -95,6 +124,15 @@ int main(int argc, char** argv) {
         if (hasGoal) std::snprintf(goal, sizeof goal, c.faster ? ">= %.0fx faster" : "<= %.1fx", c.limit);
         std::printf("%-58s %9.2fx %14s  %s\n", c.label.c_str(), ratio, goal,
                     !hasGoal ? "" : met ? "met" : "MISSED");
+    }
+
+    for (const bench::ComputedRatio& c : ComputedRatios()) {
+        const double ratio = c.ratio();
+        const bool met = ratio <= c.limit;
+        if (!met) ++missed;
+        char goal[32];
+        std::snprintf(goal, sizeof goal, "<= %.1fx", c.limit);
+        std::printf("%-58s %9.2fx %14s  %s\n", c.label.c_str(), ratio, goal, met ? "met" : "MISSED");
     }
 
     constexpr int kRepeat = 1000;

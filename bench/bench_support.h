@@ -22,21 +22,38 @@ public:
 
 // Heap allocations (global operator new) made by this process so far.
 uint64_t HeapAllocations();
+// Bytes the process has in use on the heap (global operator new) now, and
+// the most it had since the last ResetHeapPeak.
+long long HeapBytesInUse();
+long long HeapPeakBytes();
+void ResetHeapPeak();
 // Host-allocator Alloc calls made on `host` so far.
 long HostAllocations(sim::SimHost& host);
 
 // One line of the ratio table: `measured` against `reference` (benchmark
 // names), with the goal's limit. kind "within": ratio must be <= limit;
 // kind "faster": reference/measured must be >= limit. A limit of 0 shows
-// the ratio without a goal.
+// the ratio without a goal. Each time is divided by its units first (a
+// whole run's time by its objects, say, for a cost per object).
 struct Comparison {
     std::string label;
     std::string measured;
     std::string reference;
     double limit;
     bool faster;
+    double measuredUnits = 1;
+    double referenceUnits = 1;
 };
 void AddComparison(const Comparison& comparison);
+
+// A line of the ratio table that is not a time: `ratio` is called once,
+// after every benchmark ran, and must be <= limit.
+struct ComputedRatio {
+    std::string label;
+    std::function<double()> ratio;
+    double limit;
+};
+void AddComputedRatio(ComputedRatio computed);
 
 // An allocation probe: runs `operation` `repeat` times after one warm-up
 // call and reports heap and host allocations per call in the table. With

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the three presets, then runs a mission in
-# the simulated host: build/dev/brackle-sim loads build/dev/Brackle.so and
-# plays examples/difficulty-hard.json.
+# Installs what is missing, builds only what the main job needs (the
+# simulated host brackle-sim and the module Brackle.so in the dev preset,
+# the product Brackle.osm in win32), then runs a mission in the simulated
+# host: build/dev/brackle-sim loads build/dev/Brackle.so and plays
+# examples/difficulty-hard.json. scripts/test.sh builds and tests everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/build-all.sh dev linux32 win32
+
+build() {  # build PRESET TARGET...
+  local preset=$1 start=$SECONDS
+  shift
+  echo "== build $preset: $*"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j 2 --target "$@"
+  echo "== build $preset: $((SECONDS - start)) s"
+}
+build dev brackle-sim Brackle
+build win32 Brackle
 
 build/dev/brackle-sim examples/difficulty-hard.json

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "sim/script_instances.h"
+
 namespace sim {
 
 void* BRK_CALL SimMalloc::Alloc(uint32_t size) {
@@ -10,6 +12,10 @@ void* BRK_CALL SimMalloc::Alloc(uint32_t size) {
     const Faults& faults = Host().faults;
     if (faults.failAllocAt > 0 &&
         (m_allocCalls == faults.failAllocAt || (faults.failAllAllocsFrom && m_allocCalls > faults.failAllocAt))) {
+        if (m_failedCalls++ == 0) {
+            m_firstFailedCall = m_allocCalls;
+            m_firstFailedSize = size;
+        }
         return nullptr;
     }
     void* block = std::malloc(size == 0 ? 1 : size);
@@ -64,6 +70,10 @@ tResult BRK_CALL SimScriptMan::SendScriptMessage(sMultiParm& reply, int from, in
                                                  const sMultiParm& data1, const sMultiParm& data2,
                                                  const sMultiParm& data3) {
     Host().timeline.Add(MessageEvent("send", from, to, message, data1, data2, data3));
+    if (ScriptInstances* scripts = Host().Scripts()) {
+        Message delivered(message != nullptr ? message : "", from, to);
+        if (!scripts->Deliver(delivered, &reply).empty()) return kS_OK;
+    }
     reply.type = nextReply.type;
     reply.i = nextReply.intValue;
     if (nextReply.type == kMT_String) {
@@ -76,6 +86,7 @@ tResult BRK_CALL SimScriptMan::SendScriptMessage(sMultiParm& reply, int from, in
 tResult BRK_CALL SimScriptMan::PostScriptMessage(int from, int to, const char* message, const sMultiParm& data1,
                                                  const sMultiParm& data2, const sMultiParm& data3) {
     Host().timeline.Add(MessageEvent("post", from, to, message, data1, data2, data3));
+    if (ScriptInstances* scripts = Host().Scripts()) scripts->Post(message, from, to);
     return kS_OK;
 }
 

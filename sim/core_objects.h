@@ -27,11 +27,25 @@ public:
     long AllocCalls() const { return m_allocCalls; }
     void ResetAllocCalls() { m_allocCalls = 0; }
 
+    // What the allocation fault did: how many calls it made fail (0: it
+    // never fired), the first of them and the size that call asked for.
+    long FailedCalls() const { return m_failedCalls; }
+    long FirstFailedCall() const { return m_firstFailedCall; }
+    uint32_t FirstFailedSize() const { return m_firstFailedSize; }
+
 private:
     long m_allocCalls = 0;
+    long m_failedCalls = 0;
+    long m_firstFailedCall = 0;
+    uint32_t m_firstFailedSize = 0;
 };
 
 // The script manager: service lookup, manager queries, send and post.
+// Both record a "send" or "post" event (object: the receiver; text: the
+// message; value: the sender; args: the three data values described). With
+// script instances on the host a send is delivered at once and its reply is
+// the last defined reply of the receiver's scripts; a post is queued for
+// them (ScriptInstances). A send that reached no script gets `nextReply`.
 class SimScriptMan : public SimComObject<IScriptMan> {
 public:
     explicit SimScriptMan(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}

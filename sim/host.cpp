@@ -51,13 +51,21 @@ IUnknown* SimHost::Find(const std::map<GUID, Entry, GuidLess>& table, const GUID
     return found == table.end() ? nullptr : found->second.object;
 }
 
+void SimHost::NoteOnce(std::vector<std::string>& names, const char* name) {
+    for (const std::string& known : names) {
+        if (known == name) return;
+    }
+    names.push_back(name);
+}
+
 IUnknown* SimHost::LookupService(const GUID& iid) {
     auto found = m_services.find(iid);
     if (found != m_services.end() && !faults.IsMissing(found->second.name)) {
-        m_obtained.push_back(found->second.name);
+        NoteOnce(m_obtained, found->second.name);
         found->second.object->AddRef();
         return found->second.object;
     }
+    if (found != m_services.end()) NoteOnce(m_refused, found->second.name);
     auto twin = m_nullTwins.find(iid);
     IUnknown* answer = twin != m_nullTwins.end() ? twin->second.object : m_nullService;
     answer->AddRef();
@@ -66,8 +74,12 @@ IUnknown* SimHost::LookupService(const GUID& iid) {
 
 tResult SimHost::QueryManager(const GUID& iid, void** out) {
     auto found = m_managers.find(iid);
-    if (found == m_managers.end() || faults.IsMissing(found->second.name)) return kE_NOINTERFACE;
-    m_obtained.push_back(found->second.name);
+    if (found == m_managers.end()) return kE_NOINTERFACE;
+    if (faults.IsMissing(found->second.name)) {
+        NoteOnce(m_refused, found->second.name);
+        return kE_NOINTERFACE;
+    }
+    NoteOnce(m_obtained, found->second.name);
     found->second.object->AddRef();
     *out = found->second.object;
     return kS_OK;

@@ -26,6 +26,7 @@
 namespace sim {
 
 class SimObjectBase;
+class ScriptInstances;
 
 struct GuidLess {
     bool operator()(const GUID& a, const GUID& b) const;
@@ -58,9 +59,19 @@ public:
     tResult QueryManager(const GUID& iid, void** out);
 
     // Names of the services and managers handed out since the last
-    // ClearObtained(), in order (the fault sweep's record).
+    // ClearObtained(), each once, in the order of first use (the fault
+    // sweep's record; bounded, however long the run).
     const std::vector<std::string>& Obtained() const { return m_obtained; }
     void ClearObtained() { m_obtained.clear(); }
+    // Names of the services and managers asked for while the fault switches
+    // made them missing, each once, in the order of first asking.
+    const std::vector<std::string>& Refused() const { return m_refused; }
+
+    // The script instances that receive what scripts send, post and
+    // broadcast; null while there are none (such messages are then only
+    // recorded). ScriptInstances sets and clears it.
+    ScriptInstances* Scripts() const { return m_scripts; }
+    void SetScripts(ScriptInstances* scripts) { m_scripts = scripts; }
 
     // A copy of `text` from this host's allocator (counted in the ledger);
     // null when the allocator is made to fail.
@@ -116,15 +127,18 @@ private:
         const char* name = "";
     };
     static IUnknown* Find(const std::map<GUID, Entry, GuidLess>& table, const GUID& iid);
+    static void NoteOnce(std::vector<std::string>& names, const char* name);
 
     std::vector<std::unique_ptr<SimObjectBase>> m_owned;
     std::map<GUID, Entry, GuidLess> m_services;
     std::map<GUID, Entry, GuidLess> m_managers;
     std::map<GUID, Entry, GuidLess> m_nullTwins;
     std::vector<std::string> m_obtained;
+    std::vector<std::string> m_refused;
     IScriptMan* m_scriptManager = nullptr;
     IMalloc* m_malloc = nullptr;
     IUnknown* m_nullService = nullptr;
+    ScriptInstances* m_scripts = nullptr;
 };
 
 }  // namespace sim

@@ -27,6 +27,7 @@ public:
     static Message ScriptPtrQuery(std::string className, void** result, int to, int from = 0);
 
     const std::string& Name() const { return m_name; }
+    int Sender() const { return m_sender; }
     int Recipient() const { return m_recipient; }
     void SetRecipient(int to) { m_recipient = to; }
     // For "Sim" messages: whether the simulation starts.

@@ -1,11 +1,42 @@
 #include "sim/script_instances.h"
 
-#include <algorithm>
-#include <set>
-
+#include "sim/core_objects.h"
 #include "sim/host.h"
 
 namespace sim {
+
+namespace {
+
+void FreeData(IMalloc* allocator, sMultiParm& data) {
+    if ((data.type == kMT_String || data.type == kMT_Vector) && data.psz != nullptr) allocator->Free(data.psz);
+    data.type = kMT_Undef;
+    data.psz = nullptr;
+}
+
+// Keeps the count of deliveries in progress right on every way out.
+class NestingScope {
+public:
+    explicit NestingScope(int& nesting) : m_nesting(nesting) { ++m_nesting; }
+    ~NestingScope() { --m_nesting; }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+
+private:
+    int& m_nesting;
+};
+
+std::string Route(const std::string& name, int from, int to) {
+    return "\"" + name + "\" from object " + std::to_string(from) + " to object " + std::to_string(to);
+}
+
+}  // namespace
+
+ScriptInstances::ScriptInstances(SimHost& host) : m_host(host) { m_host.SetScripts(this); }
+
+ScriptInstances::~ScriptInstances() {
+    ReleaseAll();
+    if (m_host.Scripts() == this) m_host.SetScripts(nullptr);
+}
 
 IScript* ScriptInstances::Create(const OfferedClass& offered, int objectId) {
     IScript* script = offered.factory != nullptr ? offered.factory(offered.className.c_str(), objectId) : nullptr;
@@ -15,15 +46,19 @@ IScript* ScriptInstances::Create(const OfferedClass& offered, int objectId) {
     event.text = offered.className;
     event.value = script != nullptr ? 1 : 0;
     m_host.timeline.Add(std::move(event));
-    if (script != nullptr) m_instances.push_back(Instance{objectId, offered.className, script});
+    if (script != nullptr) {
+        m_byObject[objectId].push_back(m_instances.size());
+        m_instances.push_back(Instance{objectId, offered.className, script});
+    }
     return script;
 }
 
-long ScriptInstances::DeliverTo(const Instance& instance, Message& message) {
+long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMultiParm* replyOut) {
     TimelineEvent event;
     event.kind = "message";
     event.object = instance.objectId;
     event.text = message.Name();
+    event.value = message.Sender();
     event.args.push_back(instance.className);
     if (message.IsSim()) event.args.push_back(message.Starting() ? "starting" : "ending");
     m_host.timeline.Add(std::move(event));
@@ -31,41 +66,102 @@ long ScriptInstances::DeliverTo(const Instance& instance, Message& message) {
     sMultiParm reply{};
     reply.type = kMT_Undef;
     const long answer = instance.script->ReceiveMessage(message.Record(), &reply, kScrTraceNone);
-    if ((reply.type == kMT_String || reply.type == kMT_Vector) && reply.psz != nullptr) {
-        m_host.Malloc()->Free(reply.psz);
+
+    TimelineEvent answered;
+    answered.kind = "answer";
+    answered.object = instance.objectId;
+    answered.text = message.Name();
+    answered.value = static_cast<int>(answer);
+    answered.args.push_back(instance.className);
+    answered.args.push_back(DescribeData(reply));
+    m_host.timeline.Add(std::move(answered));
+
+    if (replyOut != nullptr && reply.type != kMT_Undef) {
+        FreeData(m_host.Malloc(), *replyOut);
+        *replyOut = reply;
+    } else {
+        FreeData(m_host.Malloc(), reply);
     }
     return answer;
 }
 
-std::vector<long> ScriptInstances::Deliver(Message& message) {
+void ScriptInstances::Stop(const std::string& reason) {
+    if (Stopped()) return;
+    m_stopReason = reason;
+    TimelineEvent event;
+    event.kind = "stopped";
+    event.text = reason;
+    m_host.timeline.Add(std::move(event));
+}
+
+std::vector<long> ScriptInstances::Deliver(Message& message, sMultiParm* reply) {
     std::vector<long> answers;
-    // By index and by copy: a handler could make the host create scripts,
-    // which moves the instances.
-    for (std::size_t i = 0; i < m_instances.size(); ++i) {
-        const Instance instance = m_instances[i];
-        if (instance.objectId == message.Recipient()) answers.push_back(DeliverTo(instance, message));
+    if (Stopped()) return answers;
+    const auto found = m_byObject.find(message.Recipient());
+    if (found == m_byObject.end()) return answers;
+    if (m_nesting >= kMaxNesting) {
+        Stop("message loop: more than " + std::to_string(kMaxNesting) + " deliveries nested in each other (the last: " +
+             Route(message.Name(), message.Sender(), message.Recipient()) + ")");
+        return answers;
+    }
+    NestingScope nesting(m_nesting);
+    // By index, size read each time: a handler could make the host create
+    // scripts on this object, which then hear the message too. The map's
+    // node, and so this vector, stays where it is.
+    const std::vector<std::size_t>& indices = found->second;
+    for (std::size_t i = 0; i < indices.size() && !Stopped(); ++i) {
+        answers.push_back(DeliverTo(m_instances[indices[i]], message, reply));
     }
     return answers;
 }
 
 std::vector<long> ScriptInstances::DeliverToAll(Message& message) {
     std::vector<long> answers;
-    for (int objectId : Objects()) {
-        message.SetRecipient(objectId);
+    const std::size_t existing = m_instances.size();
+    for (const auto& entry : m_byObject) {
+        // An object whose first script came during this pass was not scripted when it began.
+        if (entry.second.front() >= existing) continue;
+        message.SetRecipient(entry.first);
         for (long answer : Deliver(message)) answers.push_back(answer);
+        if (Stopped()) break;
     }
     return answers;
 }
 
+void ScriptInstances::Post(const char* name, int from, int to) {
+    m_posted.push_back(Posted{name != nullptr ? name : "", from, to, m_postGeneration + 1});
+}
+
+void ScriptInstances::DeliverPosted() {
+    while (!m_posted.empty() && !Stopped()) {
+        Posted posted = std::move(m_posted.front());
+        m_posted.pop_front();
+        if (posted.generation > kMaxNesting) {
+            Stop("message loop: more than " + std::to_string(kMaxNesting) +
+                 " generations of posted messages, each posted while the one before was delivered (the last: " +
+                 Route(posted.name, posted.from, posted.to) + ")");
+            break;
+        }
+        m_postGeneration = posted.generation;
+        Message message(std::move(posted.name), posted.from, posted.to);
+        Deliver(message);
+    }
+    m_postGeneration = 0;
+    m_posted.clear();
+}
+
 std::vector<int> ScriptInstances::Objects() const {
-    std::set<int> ids;
-    for (const Instance& instance : m_instances) ids.insert(instance.objectId);
-    return std::vector<int>(ids.begin(), ids.end());
+    std::vector<int> ids;
+    ids.reserve(m_byObject.size());
+    for (const auto& entry : m_byObject) ids.push_back(entry.first);
+    return ids;
 }
 
 void ScriptInstances::ReleaseAll() {
-    std::vector<Instance> instances;
+    std::deque<Instance> instances;
     instances.swap(m_instances);
+    m_byObject.clear();
+    m_posted.clear();
     for (Instance& instance : instances) {
         const tRefCount left = instance.script->Release();
         if (left != 0) {

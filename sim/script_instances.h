@@ -6,14 +6,30 @@
 // back, 0 when the factory returned null).
 // Owns one reference to every instance it created (the factory's) and
 // gives it back in ReleaseAll or on destruction, in creation order.
-// Delivery order: an object's instances in creation order; a broadcast goes
-// to objects in ascending id order. Every delivery is recorded on the
-// timeline as a "message" event (object: the recipient; text: the message
-// name; args: the script class and, for "Sim", "starting" or "ending")
-// before the handlers run, so their effects follow it.
+//
+// Delivery order: an object's instances in creation order; "all" goes to
+// the scripted objects in ascending id order. Each delivery is two timeline
+// events: "message" before the handlers run, so their effects follow it
+// (object: the recipient; text: the message name; args: the script class
+// and, for "Sim", "starting" or "ending"; value: the sender, 0 for the
+// host), and "answer" after them (object and text alike; args: the class
+// and the reply's description, "" when the handler left it undefined;
+// value: the handler's result).
+//
+// Message chains: while it lives, this is the host's receiver of what
+// scripts send, post and broadcast (SimHost::Scripts). A send is delivered
+// at once, nested in the delivery that made it; a post waits in a queue
+// until DeliverPosted. A chain deeper than kMaxNesting (nested deliveries,
+// or generations of posts made by posted messages) stops the run: a
+// "stopped" event (text: why) is recorded and nothing more is delivered.
+//
+// Cost: finding an object's instances is a lookup in an index by object,
+// whatever the number of instances; delivering to "all" is one pass.
 #ifndef BRACKLE_SIM_SCRIPT_INSTANCES_H
 #define BRACKLE_SIM_SCRIPT_INSTANCES_H
 
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,8 +43,11 @@ class SimHost;
 
 class ScriptInstances {
 public:
-    explicit ScriptInstances(SimHost& host) : m_host(host) {}
-    ~ScriptInstances() { ReleaseAll(); }
+    static constexpr int kMaxNesting = 64;
+
+    // Becomes the host's receiver of script messages until destroyed.
+    explicit ScriptInstances(SimHost& host);
+    ~ScriptInstances();
     ScriptInstances(const ScriptInstances&) = delete;
     ScriptInstances& operator=(const ScriptInstances&) = delete;
 
@@ -40,11 +59,24 @@ public:
 
     // Delivers `message` to every instance on the message's recipient.
     // Returns each instance's answer, in delivery order (empty: no script
-    // there). A reply the module fills with a text or vector is freed with
-    // the host allocator afterwards, as the engine frees its reply records.
-    std::vector<long> Deliver(Message& message);
-    // Delivers `message` to every scripted object (recipient set to each).
+    // there, or the run is stopped). With `reply` null a reply the module
+    // fills with a text or vector is freed with the host allocator
+    // afterwards, as the engine frees its reply records; otherwise the last
+    // defined reply is moved into *reply (its old text or vector freed).
+    std::vector<long> Deliver(Message& message, sMultiParm* reply = nullptr);
+    // Delivers `message` to every object scripted when the call begins
+    // (recipient set to each).
     std::vector<long> DeliverToAll(Message& message);
+
+    // Queues a message a script posted, for DeliverPosted.
+    void Post(const char* name, int from, int to);
+    // Delivers the queued posts in order, with the posts they make in turn,
+    // until none is left or the run stops.
+    void DeliverPosted();
+
+    // True once a chain went deeper than kMaxNesting; StopReason says how.
+    bool Stopped() const { return !m_stopReason.empty(); }
+    const std::string& StopReason() const { return m_stopReason; }
 
     // Ids of the objects that have instances, ascending.
     std::vector<int> Objects() const;
@@ -60,11 +92,24 @@ private:
         std::string className;
         IScript* script;
     };
+    struct Posted {
+        std::string name;
+        int from;
+        int to;
+        int generation;  // 1 for a post made outside posted deliveries
+    };
 
-    long DeliverTo(const Instance& instance, Message& message);
+    long DeliverTo(const Instance& instance, Message& message, sMultiParm* reply);
+    void Stop(const std::string& reason);
 
     SimHost& m_host;
-    std::vector<Instance> m_instances;  // creation order
+    // A deque: instances made while a handler runs leave the others in place.
+    std::deque<Instance> m_instances;                // creation order
+    std::map<int, std::vector<std::size_t>> m_byObject;  // object -> indices in m_instances
+    std::deque<Posted> m_posted;
+    int m_nesting = 0;          // deliveries in progress
+    int m_postGeneration = 0;   // of the posted message being delivered, 0 for none
+    std::string m_stopReason;
 };
 
 }  // namespace sim

@@ -11,3 +11,15 @@ std::vector<TimelineEvent> Timeline::OfKind(const std::string& kind) const {
 }
 
 }  // namespace sim
+
+namespace sim {
+
+void Timeline::StreamTo(TimelineSink* sink) {
+    m_sink = sink;
+    if (m_sink == nullptr) return;
+    std::vector<TimelineEvent> kept;
+    kept.swap(m_events);
+    for (const TimelineEvent& event : kept) m_sink->Take(event);
+}
+
+}  // namespace sim

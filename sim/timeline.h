@@ -1,6 +1,10 @@
 // What the simulated engine would have shown and done, in order: screen
 // texts with time and colour, monitor lines, debug commands, quest writes,
-// books, messages sent. Services append; tools print.
+// books, messages sent and delivered. Services append; tools print.
+//
+// Two ways to read it: kept (the default; tests read Events() afterwards)
+// or streamed (a tool hands each event to a sink the moment it happens, so
+// a long run needs no memory per event and shows its progress as it goes).
 #ifndef BRACKLE_SIM_TIMELINE_H
 #define BRACKLE_SIM_TIMELINE_H
 
@@ -20,16 +24,36 @@ struct TimelineEvent {
     int value = 0;                   // integer payload (quest value, ...)
 };
 
+// Receives streamed events. Must not add events to the timeline it reads.
+class TimelineSink {
+public:
+    virtual ~TimelineSink() = default;
+    virtual void Take(const TimelineEvent& event) = 0;
+};
+
 class Timeline {
 public:
-    void Add(TimelineEvent event) { m_events.push_back(std::move(event)); }
+    void Add(TimelineEvent event) {
+        if (m_sink != nullptr) {
+            m_sink->Take(event);
+        } else {
+            m_events.push_back(std::move(event));
+        }
+    }
+    // The kept events (none while streaming).
     const std::vector<TimelineEvent>& Events() const { return m_events; }
     // Events of one kind, in order.
     std::vector<TimelineEvent> OfKind(const std::string& kind) const;
     void Clear() { m_events.clear(); }
 
+    // From now on hands every event to `sink` instead of keeping it; the
+    // events kept so far go to it first, in order. Null: keep them again.
+    // REQUIRES: `sink` outlives its use here (stream to null before it goes).
+    void StreamTo(TimelineSink* sink);
+
 private:
     std::vector<TimelineEvent> m_events;
+    TimelineSink* m_sink = nullptr;
 };
 
 }  // namespace sim

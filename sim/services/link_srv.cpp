@@ -2,6 +2,7 @@
 
 #include "sim/core_objects.h"
 #include "sim/managers/link_query.h"
+#include "sim/script_instances.h"
 
 namespace sim {
 
@@ -31,17 +32,25 @@ int BRK_CALL SimLinkSrv::BroadcastOnAllLinks(const int& obj, const char* message
     TimelineEvent event;
     event.kind = "broadcast";
     event.object = obj;
-    event.text = message ? message : "";
+    const std::string messageName = message != nullptr ? message : "";
+    event.text = messageName;
     event.value = flavor;
     event.args.push_back(DescribeData(data));
-    int reached = 0;
+    // Destinations first: a receiving script may change the links.
+    std::vector<int> receivers;
     for (const auto& link : Host().world.links) {
         if (!World::LinkMatches(link, flavor, obj, 0)) continue;
         event.args.push_back(std::to_string(link.dest));
-        ++reached;
+        receivers.push_back(link.dest);
     }
     Host().timeline.Add(std::move(event));
-    return reached;
+    if (ScriptInstances* scripts = Host().Scripts()) {
+        for (int receiver : receivers) {
+            Message delivered(messageName, obj, receiver);
+            scripts->Deliver(delivered);
+        }
+    }
+    return static_cast<int>(receivers.size());
 }
 
 void InstallLinkSrv(SimHost& host) { host.InstallService<SimLinkSrv>(IID_ILinkScriptService); }

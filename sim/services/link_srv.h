@@ -7,7 +7,9 @@
 // - BroadcastOnAllLinks records one "broadcast" timeline event (object: the
 //   sender; text: the message; value: the flavor number; args: the data
 //   value's description, then each destination reached, in world order)
-//   and answers the number of links the message went along.
+//   and answers the number of links the message went along. With script
+//   instances on the host the message is then delivered to each
+//   destination's scripts in that order, sent by the object.
 #ifndef BRACKLE_SIM_SERVICES_LINK_SRV_H
 #define BRACKLE_SIM_SERVICES_LINK_SRV_H
 

@@ -39,7 +39,9 @@ brackle_sim_case(example_normal EXIT 0 ARGS examples/difficulty-normal.json
   EXPECT "quest variable \"difficulty\" set to 0" "debug command \"process_difficulty\""
          "on screen for 5000 ms, colour #000000:" "${header}" "Difficulty processed as 'Normal' (0)" "${balanced}")
 brackle_sim_case(example_hard EXIT 0 FIRST "brackle-sim ${PROJECT_VERSION}" ARGS examples/difficulty-hard.json
-  EXPECT "quest variable \"difficulty\" set to 1" "Difficulty processed as 'Hard' (1)" "${balanced}")
+  EXPECT "quest variable \"difficulty\" set to 1" "Difficulty processed as 'Hard' (1)"
+         "KRDifficultyDebug answered \"Sim\": result 0, no reply"
+         "quest variables at the end:" "  DebugDifficulty = 1" "  difficulty = 1" "${balanced}")
 brackle_sim_case(example_expert EXIT 0 ARGS examples/difficulty-expert.json
   EXPECT "quest variable \"difficulty\" set to 2" "Difficulty processed as 'Expert' (2)" "${balanced}")
 brackle_sim_case(example_invalid EXIT 0 ARGS examples/difficulty-invalid.json
@@ -52,6 +54,7 @@ brackle_sim_case(example_json EXIT 0 ARGS examples/difficulty-hard.json --json
   FIRST "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\"}"
   EXPECT "{\"kind\":\"mission\",\"file\":\"examples/difficulty-hard.json\""
          "\"kind\":\"screen\",\"object\":0,\"text\":\"${header}\\nDifficulty processed as 'Hard' (1)\",\"args\":[],\"timeMs\":5000,\"colour\":0"
+         "{\"kind\":\"quests\",\"values\":{\"DebugDifficulty\":1,\"difficulty\":1}}"
          "{\"kind\":\"ledger\",\"balanced\":true,\"problems\":[]}")
 brackle_sim_case(example_links_and_books EXIT 0 ARGS examples/links-and-books.json
   EXPECT "Difficulty processed as 'Normal' (0)" "${balanced}")
@@ -60,7 +63,8 @@ brackle_sim_case(explicit_module EXIT 0 ARGS examples/difficulty-hard.json --mod
 
 brackle_sim_case(factory_without_sim_manager EXIT 0 ARGS tests/brackle_sim/no-sim-manager.json
   EXPECT "script KRDifficultyDebug NOT created (the factory returned null)"
-         "KRDifficultyDebug #12: Failed to initialise script: interface not available (ISimManager)" "${balanced}")
+         "KRDifficultyDebug #12: Failed to initialise script: interface not available (ISimManager)"
+         "parameter cache: not built: the host refused ISimManager" "${balanced}")
 
 # A module that leaks a service reference on every message: the run ends
 # with exit status 1 and the ledger names what leaked.
@@ -70,6 +74,42 @@ set_target_properties(brackle_sim_leaky_module PROPERTIES PREFIX "" OUTPUT_NAME 
 brackle_sim_case(leak_reported EXIT 1 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:brackle_sim_leaky_module>
   EXPECT "message \"Sim\" (starting) delivered to KRDifficultyDebug" "ledger: NOT balanced:"
          "IQuestSrv: 2 reference(s) not released")
+
+# Message chains: scripts of a test module send, post and broadcast to each
+# other; loops stop the run with exit status 2 and a clear message.
+add_library(brackle_sim_chain_module SHARED ${CMAKE_CURRENT_LIST_DIR}/chain_module.cpp)
+target_include_directories(brackle_sim_chain_module PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(brackle_sim_chain_module PROPERTIES PREFIX "" OUTPUT_NAME ChainModule)
+set(chain --module $<TARGET_FILE:brackle_sim_chain_module>)
+# The numbers show the order: a send inside the handler, a post after the event.
+brackle_sim_case(chain_send_post_broadcast EXIT 0 ARGS tests/brackle_sim/chain.json ${chain}
+  EXPECT "   4  object 40     message \"Pull\" delivered to Lever"
+         "   5  object 41     send \"TurnOn\" from object 40 with data \"\", \"\", \"\""
+         "   6  object 41     message \"TurnOn\" delivered to Door from object 40"
+         "   7  object 41     Door answered \"TurnOn\": result 0, reply \"opened\""
+         "   8  object 41     post \"Closed\" from object 40"
+         "   9  object 40     broadcast \"Ping\" along all its links with data 7 to object(s) 41, 42"
+         "  12  object 42     message \"Ping\" delivered to Door from object 40"
+         "  13  object 42     Door answered \"Ping\": result 1, no reply"
+         "  14  object 40     Lever answered \"Pull\": result 0, no reply"
+         "  15  object 41     message \"Closed\" delivered to Door from object 40"
+         "  17  object 41     message \"Tick\" delivered to Door"
+         "quest variables at the end:" "  Opened = 1"
+         "${balanced}")
+brackle_sim_case(chain_send_loop_stops EXIT 2 ARGS tests/brackle_sim/send-loop.json ${chain}
+  EXPECT "run stopped: message loop: more than 64 deliveries nested in each other"
+         "brackle-sim: tests/brackle_sim/send-loop.json: message loop: more than 64 deliveries nested in each other (the last: \"Echo\" from object 5 to object 5)"
+         "${balanced}")
+brackle_sim_case(chain_post_loop_stops EXIT 2 ARGS tests/brackle_sim/post-loop.json ${chain}
+  EXPECT "brackle-sim: tests/brackle_sim/post-loop.json: message loop: more than 64 generations of posted messages"
+         "${balanced}")
+
+# The end of the run says what the allocation fault did.
+brackle_sim_case(allocation_fault_fired EXIT 0 ARGS tests/brackle_sim/alloc-fault.json ${chain}
+  EXPECT "Door answered \"TurnOn\": result 0, no reply" "allocation fault: Alloc call 1 (7 bytes) returned null"
+         "${balanced}")
+brackle_sim_case(allocation_fault_unfired EXIT 0 ARGS tests/brackle_sim/alloc-fault-unfired.json
+  EXPECT "allocation fault: never fired: the mission asked Alloc call 100000 to fail, and the module made")
 
 # -------------------------------------------------------- malformed input
 set(bad tests/brackle_sim)
@@ -86,7 +126,9 @@ brackle_sim_case(unknown_object EXIT 2 ARGS ${bad}/unknown-object.json
 brackle_sim_case(unknown_section EXIT 2 ARGS ${bad}/unknown-section.json
   EXPECT "${bad}/unknown-section.json: the mission: unknown field \"quest\"")
 brackle_sim_case(duplicate_field EXIT 2 ARGS ${bad}/duplicate-field.json
-  EXPECT "${bad}/duplicate-field.json: field \"DebugDifficulty\" appears twice in one object")
+  EXPECT "${bad}/duplicate-field.json: line 2, column 37: field \"DebugDifficulty\" appears twice in one object")
+brackle_sim_case(duplicate_escaped_field EXIT 2 ARGS ${bad}/duplicate-escaped-field.json
+  EXPECT "${bad}/duplicate-escaped-field.json: line 7, column 31: field ")
 brackle_sim_case(unknown_fault EXIT 2 ARGS ${bad}/unknown-fault.json
   EXPECT "${bad}/unknown-fault.json: faults.missing[0]: no service or manager is called \"IQuestService\"")
 brackle_sim_case(event_without_action EXIT 2 ARGS ${bad}/event-without-action.json

@@ -2,11 +2,13 @@
 // script module and prints what the engine would have shown and done.
 // "brackle-sim note ..." explains design notes instead (note_command.h).
 // Exit status: 0 success; 1 the module leaked (ledger not balanced);
-// 2 bad command line, unreadable or invalid mission, unusable module;
+// 2 bad command line, unreadable or invalid mission, unusable module, or a
+// run stopped by a message loop;
 // 3 an internal fault of brackle-sim itself (out of memory, or an
 // exception that no reader turned into a placed error: a defect to report).
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -26,20 +28,24 @@ constexpr int kExitBadInput = 2;
 constexpr int kExitInternalFault = 3;
 
 int Run(const brackle_sim::Options& options, const char* argv0) {
+    // Made before the host, so it outlives every event the host records.
+    const std::unique_ptr<brackle_sim::RunPrinter> printer =
+        options.json ? brackle_sim::MakeJsonLinesPrinter(std::cout) : brackle_sim::MakeTextPrinter(std::cout);
     sim::SimHost host;
     brackle_sim::Mission mission = brackle_sim::ReadMission(options.missionFile, host);
     const std::string modulePath =
         options.modulePath.empty() ? brackle_sim::DefaultModulePath(argv0) : options.modulePath;
-    const brackle_sim::RunReport report = brackle_sim::RunMission(mission, host, modulePath);
     // First line of every run: which brackle-sim this is (BRACKLE_VERSION: CMake's project version).
     std::cout << (options.json ? "{\"kind\":\"version\",\"brackle-sim\":\"" BRACKLE_VERSION "\"}\n"
                                : "brackle-sim " BRACKLE_VERSION "\n");
-    if (options.json) {
-        brackle_sim::PrintRunAsJsonLines(std::cout, mission, report, host);
-    } else {
-        brackle_sim::PrintRunAsText(std::cout, mission, report, host);
-    }
+    const brackle_sim::RunReport report = brackle_sim::RunMission(mission, host, modulePath, *printer);
+    printer->End(report, host);
+    host.timeline.StreamTo(nullptr);
     std::cout.flush();
+    if (!report.stopReason.empty()) {
+        std::cerr << "brackle-sim: " << mission.file << ": " << report.stopReason << "\n";
+        return kExitBadInput;
+    }
     return host.ledger.Balanced() ? kExitSuccess : kExitLeaked;
 }
 

@@ -1,46 +1,61 @@
 #include "runner.h"
 
 #include <memory>
+#include <unordered_map>
 
+#include "host/com_ref.h"
 #include "mission_error.h"
 #include "sections.h"
 #include "sim/host.h"
 #include "sim/loader.h"
 #include "sim/script_instances.h"
+#include "sim/managers/property_manager.h"
+#include "timeline_output.h"
 
 namespace brackle_sim {
 
 namespace {
 
-// The host's reference to the module object, given back on every path.
-class ModuleReference {
-public:
-    explicit ModuleReference(IScriptModule* module) : m_module(module) {}
-    ~ModuleReference() {
-        if (m_module != nullptr) m_module->Release();
-    }
-    ModuleReference(const ModuleReference&) = delete;
-    ModuleReference& operator=(const ModuleReference&) = delete;
-    IScriptModule* get() const { return m_module; }
+using ClassesByName =
+    std::unordered_map<std::string, const sim::OfferedClass*, stringhash_nocase, stringequal_nocase>;
 
-private:
-    IScriptModule* m_module;
-};
-
-const sim::OfferedClass& FindClass(const std::vector<sim::OfferedClass>& offered, const ScriptPlacement& placement,
-                                   const std::string& missionFile) {
-    for (const sim::OfferedClass& candidate : offered) {
-        if (EqualNoCase(candidate.className, placement.className)) return candidate;
-    }
+const sim::OfferedClass& FindClass(const ClassesByName& byName, const std::vector<sim::OfferedClass>& offered,
+                                   const ScriptPlacement& placement, const std::string& missionFile) {
+    const auto found = byName.find(placement.className);
+    if (found != byName.end()) return *found->second;
     std::string names;
     for (const sim::OfferedClass& candidate : offered) names += (names.empty() ? "" : ", ") + candidate.className;
     throw MissionError(missionFile, placement.path + ": the module offers no script class " + Quoted(placement.className) +
                                         " (it offers: " + (names.empty() ? "nothing" : names) + ")");
 }
 
+bool IsCacheManager(const std::string& name) {
+    return name == "ITraitManager" || name == "ISimManager" || name == "IPropertyManager";
+}
+
+// The cache listens for DesignNote changes from its birth: a module that
+// asked for the cache's managers and left no listener has no cache. (A
+// module that never asked has none to build.)
+std::string ParamCacheProblem(sim::SimHost& host) {
+    auto* properties = host.Manager<sim::SimPropertyManager>();
+    if (properties == nullptr || properties->DesignNote().ListenerCount() != 0) return "";
+    std::string refused;
+    for (const std::string& name : host.Refused()) {
+        if (IsCacheManager(name)) refused += (refused.empty() ? "" : ", ") + name;
+    }
+    if (!refused.empty()) return "the host refused " + refused;
+    bool asked = false;
+    for (const std::string& name : host.Obtained()) asked = asked || IsCacheManager(name);
+    if (!asked) return "";
+    if (host.faults.missingProperties.count(sim::kDesignNoteProperty) != 0) {
+        return "the host has no \"DesignNote\" property";
+    }
+    return "the module registered no DesignNote listener";
+}
+
 }  // namespace
 
-RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath) {
+RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath, RunPrinter& printer) {
     std::string error;
     std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Open(modulePath, &error);
     if (!library) throw MissionError(modulePath, "cannot load the module: " + error);
@@ -49,22 +64,35 @@ RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& mo
     {
         IScriptModule* raw = nullptr;
         const int accepted = library->Init(host, "Brackle", &raw);
-        ModuleReference module(raw);
-        if (accepted != 1 || raw == nullptr) throw MissionError(modulePath, "ScriptModuleInit refused the host");
-        report.moduleName = raw->GetName() != nullptr ? raw->GetName() : "";
+        const cComRef<IScriptModule> module(raw);
+        if (accepted != 1 || !module) throw MissionError(modulePath, "ScriptModuleInit refused the host");
+        report.moduleName = module->GetName() != nullptr ? module->GetName() : "";
+        report.paramCacheProblem = ParamCacheProblem(host);
 
-        const std::vector<sim::OfferedClass> offered = sim::LoadedModule::Classes(raw);
-        for (const sim::OfferedClass& entry : offered) report.classes.push_back(entry.className);
+        const std::vector<sim::OfferedClass> offered = sim::LoadedModule::Classes(module.get());
+        ClassesByName byName;
+        for (const sim::OfferedClass& entry : offered) {
+            report.classes.push_back(entry.className);
+            byName.emplace(entry.className, &entry);  // the first of two equal names wins, as a walk would
+        }
         std::vector<const sim::OfferedClass*> chosen;
+        chosen.reserve(mission.scripts.size());
         for (const ScriptPlacement& placement : mission.scripts) {
-            chosen.push_back(&FindClass(offered, placement, mission.file));
+            chosen.push_back(&FindClass(byName, offered, placement, mission.file));
         }
 
+        printer.Begin(mission, report);
+        host.timeline.StreamTo(&printer);
         // Scripts go before the module reference, the module before the library.
         sim::ScriptInstances scripts(host);
         for (std::size_t i = 0; i < chosen.size(); ++i) scripts.Create(*chosen[i], mission.scripts[i].objectId);
         MissionRun run{host, scripts};
-        for (const auto& event : mission.events) event->Run(run);
+        for (const auto& event : mission.events) {
+            event->Run(run);
+            scripts.DeliverPosted();
+            if (scripts.Stopped()) break;
+        }
+        report.stopReason = scripts.StopReason();
     }
     library.reset();
     return report;

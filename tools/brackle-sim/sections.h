@@ -6,6 +6,7 @@
 #define BRACKLE_TOOLS_SIM_SECTIONS_H
 
 #include <string>
+#include <unordered_map>
 
 #include "host/engine_text.h"
 #include "json_fields.h"
@@ -13,10 +14,14 @@
 
 namespace brackle_sim {
 
+// Object ids by name, names compared as the engine compares them.
+using ObjectsByName = std::unordered_map<std::string, int, stringhash_nocase, stringequal_nocase>;
+
 // What a section reader works on.
 struct MissionContext {
     sim::SimHost& host;
     Mission& mission;
+    ObjectsByName objectsByName;  // filled by the "objects" section
 };
 
 // Reads one section's value (found at `path`) into the context. Throws

@@ -1,14 +1,19 @@
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "run_ending.h"
 #include "sim/host.h"
 #include "timeline_output.h"
 
 namespace brackle_sim {
 
 namespace {
+
+// Keys in a fixed, readable order: kind first.
+using OrderedJson = nlohmann::ordered_json;
 
 std::vector<std::string> ReportLines(const std::string& report) {
     std::vector<std::string> lines;
@@ -19,33 +24,54 @@ std::vector<std::string> ReportLines(const std::string& report) {
     return lines;
 }
 
+class JsonLinesPrinter : public RunPrinter {
+public:
+    explicit JsonLinesPrinter(std::ostream& out) : m_out(out) {}
+
+    void Begin(const Mission& mission, const RunReport& report) override {
+        Dump(OrderedJson{{"kind", "mission"},
+                         {"file", mission.file},
+                         {"description", mission.description},
+                         {"module", report.moduleName},
+                         {"classes", report.classes}});
+    }
+
+    void Take(const sim::TimelineEvent& e) override {
+        Dump(OrderedJson{{"seq", ++m_count},
+                         {"kind", e.kind},
+                         {"object", e.object},
+                         {"text", e.text},
+                         {"args", e.args},
+                         {"timeMs", e.timeMs},
+                         {"colour", e.colour},
+                         {"value", e.value}});
+    }
+
+    void End(const RunReport& report, const sim::SimHost& host) override {
+        OrderedJson quests = OrderedJson::object();
+        for (const auto& quest : host.world.quests) quests[quest.first] = quest.second;
+        Dump(OrderedJson{{"kind", "quests"}, {"values", quests}});
+        if (!report.paramCacheProblem.empty()) {
+            Dump(OrderedJson{{"kind", "param-cache"}, {"built", false}, {"why", report.paramCacheProblem}});
+        }
+        const std::string fault = AllocationFaultText(host);
+        if (!fault.empty()) Dump(OrderedJson{{"kind", "allocation-fault"}, {"text", fault}});
+        Dump(OrderedJson{
+            {"kind", "ledger"}, {"balanced", host.ledger.Balanced()}, {"problems", ReportLines(host.ledger.Report())}});
+    }
+
+private:
+    // Invalid UTF-8 from the module is replaced, never a reason to stop.
+    void Dump(const OrderedJson& line) {
+        m_out << line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) << "\n";
+    }
+
+    std::ostream& m_out;
+    std::size_t m_count = 0;
+};
+
 }  // namespace
 
-void PrintRunAsJsonLines(std::ostream& out, const Mission& mission, const RunReport& report,
-                         const sim::SimHost& host) {
-    // Keys in a fixed, readable order: kind first.
-    using json = nlohmann::ordered_json;
-    // Invalid UTF-8 from the module is replaced, never a reason to stop.
-    const auto dump = [&out](const json& line) { out << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n"; };
-
-    dump(json{{"kind", "mission"},
-              {"file", mission.file},
-              {"description", mission.description},
-              {"module", report.moduleName},
-              {"classes", report.classes}});
-    const auto& events = host.timeline.Events();
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const sim::TimelineEvent& e = events[i];
-        dump(json{{"seq", i + 1},
-                  {"kind", e.kind},
-                  {"object", e.object},
-                  {"text", e.text},
-                  {"args", e.args},
-                  {"timeMs", e.timeMs},
-                  {"colour", e.colour},
-                  {"value", e.value}});
-    }
-    dump(json{{"kind", "ledger"}, {"balanced", host.ledger.Balanced()}, {"problems", ReportLines(host.ledger.Report())}});
-}
+std::unique_ptr<RunPrinter> MakeJsonLinesPrinter(std::ostream& out) { return std::make_unique<JsonLinesPrinter>(out); }
 
 }  // namespace brackle_sim

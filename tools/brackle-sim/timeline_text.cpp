@@ -1,8 +1,10 @@
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "run_ending.h"
 #include "sim/host.h"
 #include "timeline_output.h"
 
@@ -83,12 +85,35 @@ EventText Create(const sim::TimelineEvent& e) {
             {}};
 }
 
+std::string Sender(int object) { return object != 0 ? " from object " + std::to_string(object) : ""; }
+
 EventText Message(const sim::TimelineEvent& e) {
     std::string head = "message " + Quoted(e.text);
     if (e.args.size() > 1) head += " (" + e.args[1] + ")";
     if (!e.args.empty()) head += " delivered to " + e.args[0];
-    return {head, {}};
+    return {head + Sender(e.value), {}};
 }
+
+// args: the class, the reply's description ("" for none).
+EventText Answer(const sim::TimelineEvent& e) {
+    const std::string reply = e.args.size() > 1 && !e.args[1].empty() ? "reply " + e.args[1] : "no reply";
+    return {(e.args.empty() ? "" : e.args[0] + " ") + "answered " + Quoted(e.text) + ": result " +
+                std::to_string(e.value) + ", " + reply,
+            {}};
+}
+
+// args: the data's description, then each receiver.
+EventText Broadcast(const sim::TimelineEvent& e) {
+    std::string receivers;
+    for (std::size_t i = 1; i < e.args.size(); ++i) receivers += (receivers.empty() ? "" : ", ") + e.args[i];
+    const std::string data = e.args.empty() || e.args[0].empty() ? "" : " with data " + e.args[0];
+    const std::string links = e.value != 0 ? "links of flavor " + std::to_string(e.value) : "all its links";
+    return {"broadcast " + Quoted(e.text) + " along " + links + data +
+                (receivers.empty() ? ": no link, no receiver" : " to object(s) " + receivers),
+            {}};
+}
+
+EventText Stopped(const sim::TimelineEvent& e) { return {"run stopped: " + e.text, {}}; }
 
 EventText SendOrPost(const sim::TimelineEvent& e) {
     return {e.kind + " " + Quoted(e.text) + " from object " + std::to_string(e.value) + " with data " +
@@ -121,7 +146,8 @@ struct KindFormat {
 const KindFormat kKindFormats[] = {
     {"screen", &Screen},       {"monitor", &Monitor}, {"command", &Command}, {"debug-print", &DebugPrint},
     {"quest-set", &QuestSet},  {"book", &Book},       {"create", &Create},   {"message", &Message},
-    {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},
+    {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},  {"answer", &Answer},
+    {"broadcast", &Broadcast}, {"stopped", &Stopped},
 };
 
 EventText Describe(const sim::TimelineEvent& event) {
@@ -131,35 +157,53 @@ EventText Describe(const sim::TimelineEvent& event) {
     return Generic(event);
 }
 
-}  // namespace
+class TextPrinter : public RunPrinter {
+public:
+    explicit TextPrinter(std::ostream& out) : m_out(out) {}
 
-void PrintRunAsText(std::ostream& out, const Mission& mission, const RunReport& report, const sim::SimHost& host) {
-    out << "mission " << mission.file;
-    if (!mission.description.empty()) out << ": " << mission.description;
-    out << "\nmodule " << Quoted(report.moduleName) << " offers " << JoinQuoted(report.classes) << "\n\n";
+    void Begin(const Mission& mission, const RunReport& report) override {
+        m_out << "mission " << mission.file;
+        if (!mission.description.empty()) m_out << ": " << mission.description;
+        m_out << "\nmodule " << Quoted(report.moduleName) << " offers " << JoinQuoted(report.classes) << "\n\n";
+    }
 
-    const auto& events = host.timeline.Events();
-    if (events.empty()) out << "(nothing happened)\n";
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const sim::TimelineEvent& event = events[i];
+    void Take(const sim::TimelineEvent& event) override {
         const EventText text = Describe(event);
         char prefix[48];
+        ++m_count;
         if (event.object != 0) {
-            std::snprintf(prefix, sizeof prefix, "%4zu  object %-6d ", i + 1, event.object);
+            std::snprintf(prefix, sizeof prefix, "%4zu  object %-6d ", m_count, event.object);
         } else {
-            std::snprintf(prefix, sizeof prefix, "%4zu  %-13s ", i + 1, "");
+            std::snprintf(prefix, sizeof prefix, "%4zu  %-13s ", m_count, "");
         }
-        out << prefix << text.head << "\n";
-        for (const std::string& line : text.body) out << "                      | " << line << "\n";
+        m_out << prefix << text.head << "\n";
+        for (const std::string& line : text.body) m_out << "                      | " << line << "\n";
     }
 
-    out << "\n";
-    if (host.ledger.Balanced()) {
-        out << "ledger: balanced (every reference released, every host allocation freed)\n";
-    } else {
-        out << "ledger: NOT balanced:\n";
-        for (const std::string& line : SplitLines(host.ledger.Report())) out << "  " << line << "\n";
+    void End(const RunReport& report, const sim::SimHost& host) override {
+        if (m_count == 0) m_out << "(nothing happened)\n";
+        m_out << "\n";
+        const auto& quests = host.world.quests;
+        m_out << "quest variables at the end:" << (quests.empty() ? " none" : "") << "\n";
+        for (const auto& quest : quests) m_out << "  " << quest.first << " = " << quest.second << "\n";
+        if (!report.paramCacheProblem.empty()) m_out << "parameter cache: not built: " << report.paramCacheProblem << "\n";
+        const std::string fault = AllocationFaultText(host);
+        if (!fault.empty()) m_out << "allocation fault: " << fault << "\n";
+        if (host.ledger.Balanced()) {
+            m_out << "ledger: balanced (every reference released, every host allocation freed)\n";
+        } else {
+            m_out << "ledger: NOT balanced:\n";
+            for (const std::string& line : SplitLines(host.ledger.Report())) m_out << "  " << line << "\n";
+        }
     }
-}
+
+private:
+    std::ostream& m_out;
+    std::size_t m_count = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RunPrinter> MakeTextPrinter(std::ostream& out) { return std::make_unique<TextPrinter>(out); }
 
 }  // namespace brackle_sim

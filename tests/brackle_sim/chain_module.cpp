@@ -1,0 +1,179 @@
+// A stand-in script module for brackle-sim's message chains. Its scripts
+// talk to each other only through the host, as the module's library does
+// (the script manager's send and post, the link service's broadcast):
+//  - "Lever": on "Pull" sends "TurnOn" to object self+1 (and frees the text
+//    reply it gets back), posts "Closed" to self+1, and broadcasts "Ping"
+//    along all its links;
+//  - "Door": answers "TurnOn" with result 0 and the text reply "opened",
+//    anything else with result 1 and no reply;
+//  - "Echo": on "Echo" sends "Echo" to itself (a loop of nested sends);
+//  - "Ticker": on "Tick" posts "Tick" to itself (a loop of posts).
+// Every reference and host allocation is given back, so the ledger balances.
+#include <cstring>
+#include <new>
+
+#include "host/host_globals.h"
+#include "host/malloc_iface.h"
+#include "host/records.h"
+#include "host/script_ifaces.h"
+#include "host/script_man.h"
+#include "host/services/link_srv.h"
+
+namespace {
+
+IScriptMan* g_host = nullptr;
+IMalloc* g_allocator = nullptr;
+
+sMultiParm Empty() {
+    sMultiParm data{};
+    data.type = kMT_Undef;
+    return data;
+}
+
+void FreeReply(sMultiParm& reply) {
+    if ((reply.type == kMT_String || reply.type == kMT_Vector) && reply.psz != nullptr) g_allocator->Free(reply.psz);
+    reply = Empty();
+}
+
+class ChainScript : public IScript {
+public:
+    ChainScript(const char* className, int object) : m_className(className), m_object(object) {}
+    virtual ~ChainScript() = default;
+    tResult BRK_CALL QueryInterface(const GUID&, void**) override { return kE_NOINTERFACE; }
+    tRefCount BRK_CALL AddRef() override { return static_cast<tRefCount>(++m_count); }
+    tRefCount BRK_CALL Release() override {
+        if (--m_count > 0) return static_cast<tRefCount>(m_count);
+        delete this;
+        return 0;
+    }
+    const char* BRK_CALL GetClassName() override { return m_className; }
+    long BRK_CALL ReceiveMessage(sScrMsg* message, sMultiParm* reply, eScrTraceAction) override {
+        return Handle(message->messageName, *reply);
+    }
+
+protected:
+    virtual long Handle(const char* name, sMultiParm& reply) = 0;
+
+    void Send(int to, const char* name) {
+        sMultiParm reply = Empty();
+        const sMultiParm none = Empty();
+        g_host->SendScriptMessage(reply, m_object, to, name, none, none, none);
+        FreeReply(reply);
+    }
+    void Post(int to, const char* name) {
+        const sMultiParm none = Empty();
+        g_host->PostScriptMessage(m_object, to, name, none, none, none);
+    }
+    void Broadcast(const char* name) {
+        IUnknown* service = g_host->GetService(&IID_ILinkScriptService);
+        sMultiParm data = Empty();
+        data.type = kMT_Int;
+        data.i = 7;
+        static_cast<ILinkSrv*>(service)->BroadcastOnAllLinks(m_object, name, 0, data);
+        service->Release();
+    }
+
+    const char* m_className;
+    int m_object;
+
+private:
+    int m_count = 0;
+};
+
+class Lever : public ChainScript {
+public:
+    using ChainScript::ChainScript;
+
+private:
+    long Handle(const char* name, sMultiParm&) override {
+        if (std::strcmp(name, "Pull") != 0) return 0;
+        Send(m_object + 1, "TurnOn");
+        Post(m_object + 1, "Closed");
+        Broadcast("Ping");
+        return 0;
+    }
+};
+
+class Door : public ChainScript {
+public:
+    using ChainScript::ChainScript;
+
+private:
+    long Handle(const char* name, sMultiParm& reply) override {
+        if (std::strcmp(name, "TurnOn") != 0) return 1;
+        static const char kOpened[] = "opened";
+        reply.psz = static_cast<char*>(g_allocator->Alloc(sizeof kOpened));
+        if (reply.psz != nullptr) {
+            std::memcpy(reply.psz, kOpened, sizeof kOpened);
+            reply.type = kMT_String;
+        }
+        return 0;
+    }
+};
+
+class Echo : public ChainScript {
+public:
+    using ChainScript::ChainScript;
+
+private:
+    long Handle(const char* name, sMultiParm&) override {
+        if (std::strcmp(name, "Echo") == 0) Send(m_object, "Echo");
+        return 0;
+    }
+};
+
+class Ticker : public ChainScript {
+public:
+    using ChainScript::ChainScript;
+
+private:
+    long Handle(const char* name, sMultiParm&) override {
+        if (std::strcmp(name, "Tick") == 0) Post(m_object, "Tick");
+        return 0;
+    }
+};
+
+template <class Script>
+IScript* BRK_CALLBACK Make(const char* className, int object) {
+    Script* script = new (std::nothrow) Script(className, object);
+    if (script != nullptr) script->AddRef();
+    return script;
+}
+
+const sScrClassEntry kClasses[] = {
+    {"Chain", "Lever", "CustomScript", &Make<Lever>},
+    {"Chain", "Door", "CustomScript", &Make<Door>},
+    {"Chain", "Echo", "CustomScript", &Make<Echo>},
+    {"Chain", "Ticker", "CustomScript", &Make<Ticker>},
+};
+constexpr uint32_t kClassCount = sizeof kClasses / sizeof kClasses[0];
+
+class ChainModule : public IScriptModule {
+public:
+    tResult BRK_CALL QueryInterface(const GUID&, void**) override { return kE_NOINTERFACE; }
+    tRefCount BRK_CALL AddRef() override { return 1; }
+    tRefCount BRK_CALL Release() override { return 0; }
+    const char* BRK_CALL GetName() override { return "Chain"; }
+    const sScrClassEntry* BRK_CALL GetFirstClass(tScrIter* iter) override {
+        iter->hostData[0] = 0;
+        return &kClasses[0];
+    }
+    const sScrClassEntry* BRK_CALL GetNextClass(tScrIter* iter) override {
+        const uint32_t next = ++iter->hostData[0];
+        return next < kClassCount ? &kClasses[next] : nullptr;
+    }
+    void BRK_CALL EndClassIter(tScrIter*) override {}
+};
+
+ChainModule g_module;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int BRK_CALL ScriptModuleInit(const char*, IScriptMan* scriptManager,
+                                                                                 tMPrintfFunc, IMalloc* allocator,
+                                                                                 IScriptModule** result) {
+    g_host = scriptManager;
+    g_allocator = allocator;
+    *result = &g_module;
+    return 1;
+}
