@@ -10,16 +10,13 @@
 
 #include "sim/host.h"
 #include "sim/loader.h"
-
-#ifndef BRACKLE_MODULE_PATH
-#error "BRACKLE_MODULE_PATH must name the built module library"
-#endif
+#include "module_under_test.h"
 
 class ModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        library = sim::LoadedModule::Open(BRACKLE_MODULE_PATH, &error);
+        library = sim::LoadedModule::Open(ModuleUnderTest(), &error, LoadOptionsUnderTest());
         ASSERT_TRUE(library) << error;
     }
     void TearDown() override {

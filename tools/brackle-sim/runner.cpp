@@ -42,7 +42,9 @@ const sim::OfferedClass& FindClass(const std::vector<sim::OfferedClass>& offered
 
 RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath) {
     std::string error;
-    std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Open(modulePath, &error);
+    sim::LoadOptions options;
+    options.sharedGccRuntime = host.faults.sharedGccRuntime;
+    std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Open(modulePath, &error, options);
     if (!library) throw MissionError(modulePath, "cannot load the module: " + error);
 
     RunReport report;

@@ -47,6 +47,7 @@ void ReadFaultsSection(const Json& value, const std::string& path, MissionContex
     }
     if (auto failAt = fields.OptionalUint32("failAllocAt")) context.host.faults.failAllocAt = *failAt;
     if (auto failAll = fields.OptionalBool("failAllAllocsFrom")) context.host.faults.failAllAllocsFrom = *failAll;
+    if (auto shared = fields.OptionalBool("sharedGccRuntime")) context.host.faults.sharedGccRuntime = *shared;
     fields.Finish();
 }
 
