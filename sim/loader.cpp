@@ -143,7 +143,7 @@ std::unique_ptr<LoadedModule> LoadedModule::Open(const std::string& path, std::s
         pe32::Switches().oldWindows = options.oldWindows;
         pe32::PeImage::Options peOptions;
         peOptions.awayFromBase = options.awayFromBase;
-        loaded->m_pe = pe32::PeImage::Load(path, std::move(bytes), peOptions, &reason);
+        loaded->m_pe.reset(pe32::PeImage::Load(path, std::move(bytes), peOptions, &reason).release());
         if (!loaded->m_pe) {
             if (error) *error = path + ": " + reason;
             return nullptr;
@@ -178,6 +178,14 @@ std::unique_ptr<LoadedModule> LoadedModule::Open(const std::string& path, std::s
     }
     loaded->m_init = reinterpret_cast<tScriptModuleInitFunc>(symbol);
     return loaded;
+}
+
+void LoadedModule::PeImageDeleter::operator()(pe32::PeImage* image) const {
+#if defined(__i386__) && defined(__linux__)
+    delete image;
+#else
+    (void)image;  // never made here
+#endif
 }
 
 LoadedModule::~LoadedModule() {

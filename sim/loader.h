@@ -88,9 +88,13 @@ public:
     static Win32Record LastPeRecord();
 
 private:
+    // pe32::PeImage exists in i386 Linux builds only.
+    struct PeImageDeleter {
+        void operator()(pe32::PeImage* image) const;
+    };
     LoadedModule() = default;
     void* m_handle = nullptr;
-    std::unique_ptr<pe32::PeImage> m_pe;
+    std::unique_ptr<pe32::PeImage, PeImageDeleter> m_pe;
     tScriptModuleInitFunc m_init = nullptr;
 };
 

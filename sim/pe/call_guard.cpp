@@ -2,7 +2,9 @@
 
 #include "sim/pe/call_guard.h"
 
+#include <signal.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +119,42 @@ Context g_context{0, 0, 0, &BrkGuardReport, {}};
 CodeArena* g_contextArena = nullptr;  // holds the after-stub; lives as long as the process
 void* g_after = nullptr;
 
+// A calling-convention fault does not always get as far as the return: a
+// method compiled without __stdcall is __thiscall in MinGW, takes `this`
+// from ECX and crashes inside. So a crash while a guarded call is under way
+// names that call too, then ends the program as the signal would have.
+void WriteText(const char* text) {
+    ssize_t ignored = write(2, text, std::strlen(text));
+    (void)ignored;
+}
+
+extern "C" void BrkGuardCrash(int signal) {
+    if (g_context.depth > 0 && g_context.depth <= 256) {
+        const GuardRecord* record = g_context.frames[g_context.depth - 1].record;
+        WriteText("simulated host: the program crashed (");
+        WriteText(strsignal(signal));
+        WriteText(") during the host's call of ");
+        WriteText(record->name);
+        WriteText(" in the module; a calling-convention fault (an operation compiled without __stdcall, "
+                  "which MinGW makes __thiscall) crashes this way\n");
+    }
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void InstallCrashReport() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+        struct sigaction action {};
+        action.sa_handler = &BrkGuardCrash;
+        action.sa_flags = SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 void PutByte(uint8_t*& at, uint8_t value) { *at++ = value; }
 void Put32(uint8_t*& at, uint32_t value) {
     std::memcpy(at, &value, 4);
@@ -205,6 +243,7 @@ void* MakeImportThunk(CodeArena& arena, ImportRecord* import) {
 }
 
 void* MakeGuard(CodeArena& arena, GuardRecord* record) {
+    InstallCrashReport();
     record->context = &g_context;
     record->after = AfterStub();
     uint8_t* code = arena.Take(10);

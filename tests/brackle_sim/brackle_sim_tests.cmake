@@ -115,6 +115,8 @@ brackle_sim_case(missing_file EXIT 2 ARGS ${bad}/no-such-mission.json
   EXPECT "brackle-sim: ${bad}/no-such-mission.json: cannot open: No such file or directory")
 brackle_sim_case(missing_module EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/no-such-module.so
   EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module:")
+brackle_sim_case(module_not_a_library EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/syntax-error.json
+  EXPECT "brackle-sim: ${bad}/syntax-error.json: cannot load the module:")
 brackle_sim_case(no_mission EXIT 2 ARGS --json
   EXPECT "brackle-sim: no mission file given" "usage: brackle-sim MISSION [--module PATH] [--json]")
 brackle_sim_case(unknown_option EXIT 2 ARGS examples/difficulty-hard.json --verbose
