@@ -1,8 +1,8 @@
 #include "sim/loader.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
-#include <iterator>
 
 #include "sim/host.h"
 #include "sim/pe/pe_format.h"
@@ -49,14 +49,22 @@ void CloseLibrary(void* handle) {
 }
 
 #if !defined(_WIN32)
-// The file's bytes; false with a reason when it cannot be read.
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
+// The file's first `limit` bytes (all of it by default); false with a
+// reason when it cannot be read.
+bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error,
+              std::size_t limit = static_cast<std::size_t>(-1)) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         if (error) *error = "cannot open " + path;
         return false;
     }
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    bytes->resize(size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(size), limit) : 0);
+    in.seekg(0);
+    if (!bytes->empty() && !in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
     return true;
 }
 #endif
@@ -133,11 +141,15 @@ std::unique_ptr<LoadedModule> LoadedModule::Open(const std::string& path, std::s
     std::unique_ptr<LoadedModule> loaded(new LoadedModule);
 #if !defined(_WIN32)
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, &bytes, &reason)) {
+    if (!ReadFile(path, &bytes, &reason, 2)) {
         if (error) *error = reason;
         return nullptr;
     }
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
+        if (!ReadFile(path, &bytes, &reason)) {
+            if (error) *error = reason;
+            return nullptr;
+        }
 #if defined(__i386__) && defined(__linux__)
         pe32::Switches().sharedGccRuntime = options.sharedGccRuntime;
         pe32::Switches().oldWindows = options.oldWindows;
