@@ -22,8 +22,6 @@ typedef int(__attribute__((stdcall)) * tDllEntry)(void* instance, uint32_t reaso
 
 uint32_t Page(uint32_t size) { return (size + 0xFFFu) & ~0xFFFu; }
 
-void* FindExportOf(uintptr_t base, const char* name);
-
 // The loaded image the shims' GetModuleHandleA/GetProcAddress refer to.
 const PeImage* g_current = nullptr;
 
