@@ -3,6 +3,11 @@
 #include "module/legacy_windows.h"
 #include "module/script_module.h"
 
+#include <type_traits>
+
+static_assert(std::is_same<decltype(&ScriptModuleInit), tScriptModuleInitFunc>::value,
+              "ScriptModuleInit must have the type hosts call it with");
+
 extern "C" int BRK_CALL ScriptModuleInit(const char* moduleName, IScriptMan* scriptManager,
                                          tMPrintfFunc monitorPrintf, IMalloc* allocator, IScriptModule** result) {
     *result = nullptr;

@@ -7,6 +7,7 @@
 #include "host/call_conv.h"
 #include "host/host_globals.h"
 #include "host/malloc_iface.h"
+#include "host/module_entry.h"
 #include "host/script_ifaces.h"
 #include "host/script_man.h"
 
@@ -25,7 +26,6 @@ extern "C" BRK_EXPORT int BRK_CALL ScriptModuleInit(const char* moduleName, IScr
                                                     tMPrintfFunc monitorPrintf, IMalloc* allocator,
                                                     IScriptModule** result);
 
-// The entry point's type, for hosts that look it up by name.
-typedef int(BRK_CALL* tScriptModuleInitFunc)(const char*, IScriptMan*, tMPrintfFunc, IMalloc*, IScriptModule**);
+// Its type, tScriptModuleInitFunc, is in host/module_entry.h.
 
 #endif

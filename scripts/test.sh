@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three presets and runs every test:
-# dev natively (sanitizers), linux32 under qemu-i386, win32 statically;
+# dev natively (sanitizers), linux32 under qemu-i386 (on Brackle.so and on
+# the win32 build's Brackle.osm), win32 statically;
 # then runs the fuzz targets for a bounded time (scripts/fuzz.sh).
 # Exits non-zero if any build or test fails; every preset's tests run anyway.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/build-all.sh dev linux32 win32
+# win32 before linux32's tests: they run build/win32/Brackle.osm too (the
+# shipped file, in the simulated host's PE loader); a missing DLL fails them.
+bash scripts/build-all.sh dev win32 linux32
 
 failed=()
 for preset in dev linux32 win32; do

@@ -1,5 +1,6 @@
 // Fault switches of the simulated host: services and managers it pretends
-// not to have, and an allocator that fails on its Nth call.
+// not to have, an allocator that fails on its Nth call, and what else the
+// process around the module holds.
 #ifndef BRACKLE_SIM_FAULTS_H
 #define BRACKLE_SIM_FAULTS_H
 
@@ -19,6 +20,9 @@ struct Faults {
     // failAllAllocsFrom set, that call and every later one fail.
     long failAllocAt = 0;
     bool failAllAllocsFrom = false;
+    // The process already holds the shared GCC runtime (libgcc_s_dw2-1.dll):
+    // a PE module's start-up finds it (see LoadOptions in sim/loader.h).
+    bool sharedGccRuntime = false;
 
     bool IsMissing(const std::string& name) const { return missing.count(name) != 0; }
 };

@@ -1,24 +1,32 @@
 // Loads the module as the engine does: opens the library, finds its one
 // export, and calls it with a simulated host's three pointers. Closing the
 // library runs the module's unload step.
+//
+// On i386 Linux builds (linux32) a PE file, such as the shipped
+// Brackle.osm, is loaded by the simulated host's own PE loader (sim/pe/):
+// its imports meet kernel32 and msvcrt shims, and every call from the host
+// into it is checked for the calling convention. Other files go through the
+// system's loader (dlopen; LoadLibraryA on Windows).
 #ifndef BRACKLE_SIM_LOADER_H
 #define BRACKLE_SIM_LOADER_H
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/host_globals.h"
 #include "host/malloc_iface.h"
+#include "host/module_entry.h"
 #include "host/script_ifaces.h"
 #include "host/script_man.h"
 
 namespace sim {
 
 class SimHost;
-
-typedef int(BRK_CALL* tModuleInitFunc)(const char* moduleName, IScriptMan* scriptManager,
-                                       tMPrintfFunc monitorPrintf, IMalloc* allocator, IScriptModule** result);
+namespace pe32 {
+class PeImage;
+}
 
 // One script class as the module's class table offers it.
 struct OfferedClass {
@@ -28,11 +36,35 @@ struct OfferedClass {
     tScriptFactory factory = nullptr;
 };
 
+// How the simulated Windows process around a PE module behaves; ignored
+// for other modules.
+struct LoadOptions {
+    // The process already holds the shared GCC runtime (libgcc_s_dw2-1.dll),
+    // as when another module of the game was built with it: the module's
+    // start-up finds it with GetModuleHandleA and registers its unwind
+    // tables there (recorded, nothing else).
+    bool sharedGccRuntime = false;
+    // GetVersion answers Windows NT 4.0 instead of Windows 10.
+    bool oldWindows = false;
+    // Map the image away from its preferred base (relocations applied).
+    bool awayFromBase = false;
+};
+
+// What a PE module asked of the simulated Windows since it was loaded.
+struct Win32Record {
+    std::vector<std::string> loadLibrary;      // names given to LoadLibraryA/W, in order
+    int sharedRegisterFrameInfo = 0;           // the shared runtime's __register_frame_info calls
+    int sharedDeregisterFrameInfo = 0;         // and __deregister_frame_info
+    std::map<std::string, long> importCalls;   // "KERNEL32.dll!TlsAlloc" -> calls
+};
+
 class LoadedModule {
 public:
     // Opens the library at `path`; null with a reason in *error when it
-    // cannot be opened or has no ScriptModuleInit.
-    static std::unique_ptr<LoadedModule> Open(const std::string& path, std::string* error);
+    // cannot be opened (not a module, a 64-bit PE file, a truncated file) or
+    // has no ScriptModuleInit.
+    static std::unique_ptr<LoadedModule> Open(const std::string& path, std::string* error,
+                                              const LoadOptions& options = LoadOptions());
     ~LoadedModule();  // closes the library
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;
@@ -46,10 +78,24 @@ public:
     // Walks the class table of `module` as the engine does.
     static std::vector<OfferedClass> Classes(IScriptModule* module);
 
+    // True for a PE module loaded by the simulated host's own loader.
+    bool IsPe() const { return m_pe != nullptr; }
+    // Where the PE image lies and where it wanted to (0 for other modules).
+    uintptr_t PeBase() const;
+    uintptr_t PePreferredBase() const;
+    // What the PE module loaded last asked of the simulated Windows, from
+    // its load on, kept after it closes (its unload step included).
+    static Win32Record LastPeRecord();
+
 private:
-    LoadedModule(void* handle, tModuleInitFunc init) : m_handle(handle), m_init(init) {}
-    void* m_handle;
-    tModuleInitFunc m_init;
+    // pe32::PeImage exists in i386 Linux builds only.
+    struct PeImageDeleter {
+        void operator()(pe32::PeImage* image) const;
+    };
+    LoadedModule() = default;
+    void* m_handle = nullptr;
+    std::unique_ptr<pe32::PeImage, PeImageDeleter> m_pe;
+    tScriptModuleInitFunc m_init = nullptr;
 };
 
 }  // namespace sim

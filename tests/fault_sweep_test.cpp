@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@
 #include "sim/script_instances.h"
 #include "sim/managers/property_manager.h"
 #include "sim/managers/sim_manager.h"
+#include "tests/support/module_under_test.h"
 #include "tests/support/fault_sweep.h"
 
 #ifndef BRACKLE_MODULE_PATH
@@ -182,7 +184,7 @@ void OpenModule(Run& run) {
     auto* loaded = new LoadedWorld;
     run.pointers["loaded"] = loaded;
     std::string error;
-    loaded->library = sim::LoadedModule::Open(BRACKLE_MODULE_PATH, &error);
+    loaded->library = sim::LoadedModule::Open(ModuleUnderTest(), &error, LoadOptionsUnderTest());
     if (!loaded->library) throw std::runtime_error("cannot load the module: " + error);
     loaded->scripts = std::make_unique<sim::ScriptInstances>(run.host);
 }
@@ -725,6 +727,29 @@ TEST(FaultSweep, EveryHostAllocationCanFail) {
                 totals.allocRuns);
     RecordProperty("allocating_operations", totals.allocatingOperations);
     RecordProperty("allocation_runs", totals.allocRuns);
+    EXPECT_TRUE(totals.failures.empty()) << Failures(totals);
+}
+
+// The rows that go through the module's export, alone: ctest runs these on
+// the win32 build's Brackle.osm too (linux32), where the tests above would
+// only repeat the library rows.
+bool SweepsAnotherModule() { return std::getenv("BRACKLE_TEST_MODULE") != nullptr; }
+
+TEST(FaultSweepThroughExport, EveryModuleOperationFailsAsDocumented) {
+    if (!SweepsAnotherModule()) GTEST_SKIP() << "FaultSweep above runs these rows on the module built beside the tests";
+    sweep::Totals totals;
+    for (const Row& row : ModuleRows()) sweep::SweepMissing(row, totals);
+    std::printf("fault sweep through the export (%s): %d operations, %d fault runs\n", ModuleUnderTest().c_str(),
+                totals.operations, totals.faultRuns);
+    EXPECT_TRUE(totals.failures.empty()) << Failures(totals);
+}
+
+TEST(FaultSweepThroughExport, EveryHostAllocationCanFail) {
+    if (!SweepsAnotherModule()) GTEST_SKIP() << "FaultSweep above runs these rows on the module built beside the tests";
+    sweep::Totals totals;
+    for (const Row& row : ModuleRows()) sweep::SweepAllocations(row, totals);
+    std::printf("allocation sweep through the export: %d allocating operations, %d runs\n",
+                totals.allocatingOperations, totals.allocRuns);
     EXPECT_TRUE(totals.failures.empty()) << Failures(totals);
 }
 

@@ -31,37 +31,63 @@ function(brackle_sim_case name)
   endif()
 endfunction()
 
+# brackle_sim_example(<name> ...): a brackle_sim_case on the module built
+# beside the program and, in the linux32 build, again on the shipped file,
+# the win32 build's Brackle.osm (brackle_sim.osm.<name>).
+function(brackle_sim_example name)
+  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT;FIRST" "ARGS;EXPECT")
+  set(first "")
+  if(DEFINED CASE_FIRST)
+    set(first FIRST "${CASE_FIRST}")
+  endif()
+  brackle_sim_case(${name} EXIT ${CASE_EXIT} ${first} ARGS ${CASE_ARGS} EXPECT ${CASE_EXPECT})
+  if(DEFINED BRACKLE_WIN32_MODULE)
+    brackle_sim_case(osm.${name} EXIT ${CASE_EXIT} ${first} ARGS ${CASE_ARGS} --module ${BRACKLE_WIN32_MODULE}
+                     EXPECT ${CASE_EXPECT})
+  endif()
+endfunction()
+
 set(header "Object 12 is being used as Difficulty Debug")
 set(balanced "ledger: balanced")
 
 # ------------------------------------------------------------ the examples
-brackle_sim_case(example_normal EXIT 0 ARGS examples/difficulty-normal.json
+brackle_sim_example(example_normal EXIT 0 ARGS examples/difficulty-normal.json
   EXPECT "quest variable \"difficulty\" set to 0" "debug command \"process_difficulty\""
          "on screen for 5000 ms, colour #000000:" "${header}" "Difficulty processed as 'Normal' (0)" "${balanced}")
-brackle_sim_case(example_hard EXIT 0 FIRST "brackle-sim ${PROJECT_VERSION}" ARGS examples/difficulty-hard.json
+brackle_sim_example(example_hard EXIT 0 FIRST "brackle-sim ${PROJECT_VERSION}" ARGS examples/difficulty-hard.json
   EXPECT "quest variable \"difficulty\" set to 1" "Difficulty processed as 'Hard' (1)"
          "KRDifficultyDebug answered \"Sim\": result 0, no reply"
          "quest variables at the end:" "  DebugDifficulty = 1" "  difficulty = 1" "${balanced}")
-brackle_sim_case(example_expert EXIT 0 ARGS examples/difficulty-expert.json
+brackle_sim_example(example_expert EXIT 0 ARGS examples/difficulty-expert.json
   EXPECT "quest variable \"difficulty\" set to 2" "Difficulty processed as 'Expert' (2)" "${balanced}")
-brackle_sim_case(example_invalid EXIT 0 ARGS examples/difficulty-invalid.json
+brackle_sim_example(example_invalid EXIT 0 ARGS examples/difficulty-invalid.json
   EXPECT "quest variable \"difficulty\" set to 5" "Invalid difficulty specified (5)" "${balanced}")
-brackle_sim_case(example_undefined EXIT 0 ARGS examples/difficulty-undefined.json
+brackle_sim_example(example_undefined EXIT 0 ARGS examples/difficulty-undefined.json
   EXPECT "No difficulty defined." "message \"Sim\" (ending)" "${balanced}")
-brackle_sim_case(example_no_quest_service EXIT 0 ARGS examples/difficulty-no-quest-service.json
+brackle_sim_example(example_no_quest_service EXIT 0 ARGS examples/difficulty-no-quest-service.json
   EXPECT "KRDifficultyDebug #12: Exception caught: " "interface not available (IQuestSrv)" "${balanced}")
-brackle_sim_case(example_json EXIT 0 ARGS examples/difficulty-hard.json --json
+brackle_sim_example(example_json EXIT 0 ARGS examples/difficulty-hard.json --json
   FIRST "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\"}"
   EXPECT "{\"kind\":\"mission\",\"file\":\"examples/difficulty-hard.json\""
          "\"kind\":\"screen\",\"object\":0,\"text\":\"${header}\\nDifficulty processed as 'Hard' (1)\",\"args\":[],\"timeMs\":5000,\"colour\":0"
          "{\"kind\":\"quests\",\"values\":{\"DebugDifficulty\":1,\"difficulty\":1}}"
          "{\"kind\":\"ledger\",\"balanced\":true,\"problems\":[]}")
-brackle_sim_case(example_links_and_books EXIT 0 ARGS examples/links-and-books.json
+brackle_sim_example(example_links_and_books EXIT 0 ARGS examples/links-and-books.json
   EXPECT "Difficulty processed as 'Normal' (0)" "${balanced}")
 brackle_sim_case(explicit_module EXIT 0 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:Brackle>
   EXPECT "Difficulty processed as 'Hard' (1)")
 
-brackle_sim_case(factory_without_sim_manager EXIT 0 ARGS tests/brackle_sim/no-sim-manager.json
+brackle_sim_example(factory_without_sim_manager EXIT 0 ARGS tests/brackle_sim/no-sim-manager.json
+  EXPECT "script KRDifficultyDebug NOT created (the factory returned null)"
+         "KRDifficultyDebug #12: Failed to initialise script: interface not available (ISimManager)"
+         "parameter cache: not built: the host refused ISimManager" "${balanced}")
+
+# A process that already holds the shared GCC runtime: the module's
+# exceptions are still caught where they always are (the switch matters to
+# Brackle.osm; Brackle.so ignores it).
+brackle_sim_example(shared_gcc_runtime_missing_service EXIT 0 ARGS tests/brackle_sim/shared-gcc-runtime.json
+  EXPECT "KRDifficultyDebug #12: Exception caught: " "interface not available (IQuestSrv)" "${balanced}")
+brackle_sim_example(shared_gcc_runtime_factory EXIT 0 ARGS tests/brackle_sim/shared-gcc-runtime-no-sim-manager.json
   EXPECT "script KRDifficultyDebug NOT created (the factory returned null)"
          "KRDifficultyDebug #12: Failed to initialise script: interface not available (ISimManager)"
          "parameter cache: not built: the host refused ISimManager" "${balanced}")
@@ -145,6 +171,8 @@ brackle_sim_case(missing_file EXIT 2 ARGS ${bad}/no-such-mission.json
   EXPECT "brackle-sim: ${bad}/no-such-mission.json: cannot open: No such file or directory")
 brackle_sim_case(missing_module EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/no-such-module.so
   EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module:")
+brackle_sim_case(module_not_a_library EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/syntax-error.json
+  EXPECT "brackle-sim: ${bad}/syntax-error.json: cannot load the module:")
 brackle_sim_case(no_mission EXIT 2 ARGS --json
   EXPECT "brackle-sim: no mission file given" "usage: brackle-sim MISSION [--module PATH] [--json]")
 brackle_sim_case(version EXIT 0 FIRST "brackle-sim ${PROJECT_VERSION}" ARGS --version EXPECT "brackle-sim ${PROJECT_VERSION}")

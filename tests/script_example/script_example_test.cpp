@@ -22,7 +22,7 @@ constexpr int kLamp = 7;
 
 class ScriptExampleTest : public ScriptClassTest {
 protected:
-    const char* ModulePath() const override { return BRACKLE_SCRIPT_EXAMPLE_PATH; }
+    std::string ModulePath() const override { return BRACKLE_SCRIPT_EXAMPLE_PATH; }
 
     void SetUp() override {
         ModuleTest::SetUp();

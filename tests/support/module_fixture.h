@@ -14,16 +14,13 @@
 #include "sim/loader.h"
 #include "sim/script_instances.h"
 #include "tests/support/ledger_check.h"
-
-#ifndef BRACKLE_MODULE_PATH
-#error "BRACKLE_MODULE_PATH must name the built module library"
-#endif
+#include "tests/support/module_under_test.h"
 
 class ModuleTest : public ::testing::Test, public LedgerCheckAtEnd {
 protected:
     void SetUp() override {
         std::string error;
-        library = sim::LoadedModule::Open(ModulePath(), &error);
+        library = sim::LoadedModule::Open(ModulePath(), &error, LoadOptionsUnderTest());
         ASSERT_TRUE(library) << error;
     }
     void TearDown() override {
@@ -39,7 +36,7 @@ protected:
 
     // The module library to load: the built Brackle, unless a fixture loads
     // a test module instead.
-    virtual const char* ModulePath() const { return BRACKLE_MODULE_PATH; }
+    virtual std::string ModulePath() const { return ModuleUnderTest(); }
 
     // Runs ScriptModuleInit with this host; the module lands in `module`.
     int Init(const char* name = "Brackle") { return library->Init(host, name, &module); }

@@ -57,7 +57,9 @@ std::string ParamCacheProblem(sim::SimHost& host) {
 
 RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath, RunPrinter& printer) {
     std::string error;
-    std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Open(modulePath, &error);
+    sim::LoadOptions options;
+    options.sharedGccRuntime = host.faults.sharedGccRuntime;
+    std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Open(modulePath, &error, options);
     if (!library) throw MissionError(modulePath, "cannot load the module: " + error);
 
     RunReport report;

@@ -1,0 +1,57 @@
+// The module's own unwind tables, always known to the unwinder linked into it.
+//
+// Brackle.osm links the GCC runtime statically (no runtime DLL beside it), so
+// its C++ exceptions are unwound by the copy of libgcc inside the module,
+// which finds a frame's unwind data only among the tables registered with
+// it. GCC's DLL start-up (crtbegin's __gcc_register_frame) registers the
+// module's .eh_frame at load, but it first asks GetModuleHandleA for the
+// shared runtime, libgcc_s_dw2-1.dll, and when another part of the game has
+// loaded that, registers the tables there instead: the module's own
+// unwinder then knows none of its frames and every throw ends in abort().
+//
+// So, right after that step (priority 101 runs after crtbegin's priority-0
+// constructor and before every other one), the module asks its own unwinder
+// whether it finds this very function's frame data; when it does not, it
+// registers the module's whole .eh_frame section with it, and removes it
+// again at unload (before crtbegin's own deregistration). Nothing is
+// imported for this: the shared runtime is neither used nor needed.
+#if defined(_WIN32) && defined(__GNUC__) && defined(__i386__) && !defined(__SEH__) && \
+    !defined(__USING_SJLJ_EXCEPTIONS__)
+
+extern "C" {
+struct dwarf_eh_bases {
+    void* tbase;
+    void* dbase;
+    void* func;
+};
+const void* _Unwind_Find_FDE(void* pc, dwarf_eh_bases* bases);
+void __register_frame_info(const void* begin, void* object);
+void* __deregister_frame_info(const void* begin);
+// The first byte of the module's .eh_frame section, defined at link time
+// (--defsym in the top-level CMakeLists.txt).
+extern const char brk_eh_frame_start[];
+}
+
+namespace {
+
+// libgcc's registration record (struct object: six words on 32-bit
+// targets), kept for as long as the tables are registered.
+alignas(8) void* s_object[16];
+bool s_registered = false;
+
+__attribute__((constructor(101))) void RegisterOwnUnwindTables() {
+    dwarf_eh_bases bases;
+    if (_Unwind_Find_FDE(reinterpret_cast<void*>(&RegisterOwnUnwindTables), &bases) != nullptr) return;
+    __register_frame_info(brk_eh_frame_start, s_object);
+    s_registered = true;
+}
+
+__attribute__((destructor(101))) void DeregisterOwnUnwindTables() {
+    if (!s_registered) return;
+    __deregister_frame_info(brk_eh_frame_start);
+    s_registered = false;
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,306 @@
+#if defined(__i386__) && defined(__linux__)
+
+#include "sim/pe/call_guard.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sim/pe/win32_process.h"
+
+// ------------------------------------------------------------ the guard path
+// A guard is "mov $record, %eax; jmp brk_guard_enter". brk_guard_enter saves
+// the caller's return address and stack pointer on a side stack of the
+// context, makes the callee return to the context's after-stub ("mov
+// $context, %ecx; jmp brk_guard_after") and jumps to the target. There the
+// stack pointer must be the one at entry + 4 (the return address) + the
+// record's pops; if so, the return values (EAX:EDX, ST0 untouched) go back
+// to the caller; if not, BrkGuardReport names the operation and aborts.
+// A call whose return address lies in [record low, high), the module
+// calling its own operation (through a vtable the host's copy replaced),
+// goes straight to the target: exceptions unwinding inside the module must
+// never meet a frame of the host's.
+// Layout (see GuardRecord and Context below): record: target 0, pops 4,
+// context 8, after 12, low 20, high 24; context: depth 0, eax 4, edx 8, report 12, frames 16
+// (16 bytes each: record, stack pointer, return address).
+extern "C" {
+void brk_guard_enter();
+void brk_guard_after();
+}
+__asm__(
+    ".text\n"
+    ".p2align 4\n"
+    ".globl brk_guard_enter\n"
+    ".hidden brk_guard_enter\n"
+    "brk_guard_enter:\n"
+    "    movl (%esp), %ecx\n"
+    "    cmpl 20(%eax), %ecx\n"
+    "    jb 3f\n"
+    "    cmpl 24(%eax), %ecx\n"
+    "    jb 1f\n"
+    "3:  movl 8(%eax), %ecx\n"
+    "    movl 0(%ecx), %edx\n"
+    "    cmpl $256, %edx\n"
+    "    jae 1f\n"
+    "    shll $4, %edx\n"
+    "    leal 16(%ecx,%edx), %edx\n"
+    "    movl %eax, 0(%edx)\n"
+    "    movl %esp, 4(%edx)\n"
+    "    popl 8(%edx)\n"
+    "    pushl 12(%eax)\n"
+    "    incl 0(%ecx)\n"
+    "1:  jmp *0(%eax)\n"
+    ".p2align 4\n"
+    ".globl brk_guard_after\n"
+    ".hidden brk_guard_after\n"
+    "brk_guard_after:\n"
+    "    movl %eax, 4(%ecx)\n"
+    "    movl %edx, 8(%ecx)\n"
+    "    decl 0(%ecx)\n"
+    "    movl 0(%ecx), %edx\n"
+    "    shll $4, %edx\n"
+    "    leal 16(%ecx,%edx), %edx\n"
+    "    movl 0(%edx), %eax\n"
+    "    movl 4(%eax), %eax\n"
+    "    addl 4(%edx), %eax\n"
+    "    addl $4, %eax\n"
+    "    cmpl %eax, %esp\n"
+    "    jne 2f\n"
+    "    pushl 8(%edx)\n"
+    "    movl 8(%ecx), %edx\n"
+    "    movl 4(%ecx), %eax\n"
+    "    ret\n"
+    "2:  movl %esp, %eax\n"
+    "    andl $-16, %esp\n"
+    "    subl $8, %esp\n"
+    "    pushl %eax\n"
+    "    pushl %edx\n"
+    "    call *12(%ecx)\n"
+    "    ud2\n");
+
+namespace sim {
+namespace pe32 {
+
+namespace {
+
+struct Frame {
+    GuardRecord* record;
+    uint32_t stackPointer;  // at entry: it points at the caller's return address
+    uint32_t returnAddress;
+    uint32_t unused;
+};
+
+struct Context {
+    uint32_t depth;
+    uint32_t eax;
+    uint32_t edx;
+    void (*report)(Frame*, uint32_t);
+    Frame frames[256];
+};
+static_assert(offsetof(Context, frames) == 16, "the guard path's layout");
+static_assert(offsetof(GuardRecord, after) == 12 && offsetof(GuardRecord, high) == 24, "the guard path's layout");
+
+extern "C" __attribute__((cdecl, noreturn)) void BrkGuardReport(Frame* frame, uint32_t stackAfter) {
+    const long popped = static_cast<long>(stackAfter) - static_cast<long>(frame->stackPointer) - 4;
+    std::fprintf(stderr,
+                 "simulated host: calling-convention fault in %s: the module's code popped %ld bytes of "
+                 "arguments, the host's convention expects %u (%s)\n",
+                 frame->record->name, popped, frame->record->pops,
+                 frame->record->pops == 0 ? "cdecl: the caller pops" : "__stdcall: the callee pops");
+    std::fflush(stderr);
+    std::abort();
+}
+
+Context g_context{0, 0, 0, &BrkGuardReport, {}};
+CodeArena* g_contextArena = nullptr;  // holds the after-stub; lives as long as the process
+void* g_after = nullptr;
+
+// A calling-convention fault does not always get as far as the return: a
+// method compiled without __stdcall is __thiscall in MinGW, takes `this`
+// from ECX and crashes inside. So a crash while a guarded call is under way
+// names that call too, then ends the program as the signal would have.
+void WriteText(const char* text) {
+    ssize_t ignored = write(2, text, std::strlen(text));
+    (void)ignored;
+}
+
+extern "C" void BrkGuardCrash(int signal) {
+    if (g_context.depth > 0 && g_context.depth <= 256) {
+        const GuardRecord* record = g_context.frames[g_context.depth - 1].record;
+        WriteText("simulated host: the program crashed (");
+        WriteText(strsignal(signal));
+        WriteText(") during the host's call of ");
+        WriteText(record->name);
+        WriteText(" in the module; a calling-convention fault (an operation compiled without __stdcall, "
+                  "which MinGW makes __thiscall) crashes this way\n");
+    }
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void InstallCrashReport() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+        struct sigaction action {};
+        action.sa_handler = &BrkGuardCrash;
+        action.sa_flags = SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void PutByte(uint8_t*& at, uint8_t value) { *at++ = value; }
+void Put32(uint8_t*& at, uint32_t value) {
+    std::memcpy(at, &value, 4);
+    at += 4;
+}
+uint32_t Addr(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+uint32_t Rel(const uint8_t* next, const void* target) { return Addr(target) - Addr(next); }
+
+void* AfterStub() {
+    if (g_after == nullptr) {
+        g_contextArena = new CodeArena;
+        uint8_t* code = g_contextArena->Take(10);
+        uint8_t* at = code;
+        PutByte(at, 0xB9);  // mov $context, %ecx
+        Put32(at, Addr(&g_context));
+        PutByte(at, 0xE9);  // jmp brk_guard_after
+        Put32(at, Rel(at + 4, reinterpret_cast<void*>(&brk_guard_after)));
+        g_after = code;
+    }
+    return g_after;
+}
+
+bool TraceImports() {
+    static const bool trace = [] {
+        const char* value = std::getenv("BRACKLE_SIM_TRACE_IMPORTS");
+        return value != nullptr && value[0] != '\0' && value[0] != '0';
+    }();
+    return trace;
+}
+
+extern "C" __attribute__((cdecl, force_align_arg_pointer)) void BrkImportCalled(ImportRecord* import) {
+    long& calls = Log().importCalls[import->key];
+    if (calls++ == 0 && TraceImports()) std::fprintf(stderr, "simulated Windows: first call of %s\n", import->key.c_str());
+    if (import->target == nullptr) {
+        std::fprintf(stderr,
+                     "simulated Windows: the module called %s, which the simulated host does not provide "
+                     "(no shim for this import)\n",
+                     import->key.c_str());
+        std::fflush(stderr);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+CodeArena::CodeArena() {
+    void* memory = mmap(nullptr, 0x10000, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory != MAP_FAILED) {
+        m_base = static_cast<uint8_t*>(memory);
+        // No thunk at the very start: an unwinder that looks at the bytes
+        // before a return address must find mapped memory (int3).
+        std::memset(m_base, 0xCC, 16);
+        m_used = 16;
+    }
+}
+
+CodeArena::~CodeArena() {
+    if (m_base != nullptr) munmap(m_base, 0x10000);
+}
+
+uint8_t* CodeArena::Take(std::size_t bytes) {
+    bytes = (bytes + 15) & ~std::size_t(15);
+    if (m_base == nullptr || m_used + bytes > 0x10000) {
+        std::fprintf(stderr, "simulated host: out of thunk memory\n");
+        std::abort();
+    }
+    uint8_t* code = m_base + m_used;
+    m_used += bytes;
+    return code;
+}
+
+void* MakeImportThunk(CodeArena& arena, ImportRecord* import) {
+    uint8_t* code = arena.Take(19);
+    uint8_t* at = code;
+    PutByte(at, 0x68);  // push $import
+    Put32(at, Addr(import));
+    PutByte(at, 0xE8);  // call BrkImportCalled
+    Put32(at, Rel(at + 4, reinterpret_cast<void*>(&BrkImportCalled)));
+    PutByte(at, 0x83);  // add $4, %esp
+    PutByte(at, 0xC4);
+    PutByte(at, 0x04);
+    PutByte(at, 0xFF);  // jmp *import->target
+    PutByte(at, 0x25);
+    Put32(at, Addr(&import->target));
+    return code;
+}
+
+void* MakeGuard(CodeArena& arena, GuardRecord* record) {
+    InstallCrashReport();
+    record->context = &g_context;
+    record->after = AfterStub();
+    uint8_t* code = arena.Take(10);
+    uint8_t* at = code;
+    PutByte(at, 0xB8);  // mov $record, %eax
+    Put32(at, Addr(record));
+    PutByte(at, 0xE9);  // jmp brk_guard_enter
+    Put32(at, Rel(at + 4, reinterpret_cast<void*>(&brk_guard_enter)));
+    return code;
+}
+
+const InterfaceShape& ScriptModuleShape() {
+    static const InterfaceShape shape{"IScriptModule",
+                                      {{"QueryInterface", 12},
+                                       {"AddRef", 4},
+                                       {"Release", 4},
+                                       {"GetName", 4},
+                                       {"GetFirstClass", 8},
+                                       {"GetNextClass", 8},
+                                       {"EndClassIter", 8}}};
+    return shape;
+}
+
+const InterfaceShape& ScriptShape() {
+    static const InterfaceShape shape{
+        "IScript",
+        {{"QueryInterface", 12}, {"AddRef", 4}, {"Release", 4}, {"GetClassName", 4}, {"ReceiveMessage", 16}}};
+    return shape;
+}
+
+void VtableGuards::Guard(void* object, const InterfaceShape& shape) {
+    if (object == nullptr) return;
+    void** const vtable = *static_cast<void***>(object);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(vtable);
+    // Two words before the vtable (offset to top, type information) and as
+    // many after as the image holds, up to 64: the module's own virtual
+    // functions follow the interface's and must stay reachable.
+    constexpr std::size_t kBefore = 2, kMost = 64;
+    if (at < m_low + kBefore * sizeof(void*) || at >= m_high) return;
+    auto found = m_copies.find(vtable);
+    if (found == m_copies.end()) {
+        auto copy = std::make_unique<Copy>();
+        const std::size_t after = std::min<std::size_t>(kMost, (m_high - at) / sizeof(void*));
+        copy->slots.assign(vtable - kBefore, vtable + after);
+        for (std::size_t i = 0; i < shape.operations.size() && i < after; ++i) {
+            m_names.push_back(std::make_unique<std::string>(std::string(shape.name) + "::" + shape.operations[i].first));
+            auto record = std::make_unique<GuardRecord>(GuardRecord{
+                vtable[i], shape.operations[i].second, nullptr, nullptr, m_names.back()->c_str(), m_low, m_high});
+            copy->slots[kBefore + i] = MakeGuard(m_arena, record.get());
+            copy->records.push_back(std::move(record));
+        }
+        found = m_copies.emplace(vtable, std::move(copy)).first;
+    }
+    *static_cast<void***>(object) = found->second->slots.data() + kBefore;
+}
+
+}  // namespace pe32
+}  // namespace sim
+
+#endif
