@@ -17,6 +17,7 @@
 
 #include "sim/host.h"
 #include "sim/loader.h"
+#include "sim/pe/version_resource.h"
 #include "sim/script_instances.h"
 
 namespace {
@@ -160,6 +161,18 @@ TEST_F(PeModule, WrongFilesAreRefusedWithAReason) {
     ASSERT_NE(at, renamed.end());
     at[name.size() - 1] = 'X';
     EXPECT_NE(LoadError(renamed, "renamed.osm").find("does not export ScriptModuleInit"), std::string::npos);
+}
+
+// The version brackle-sim prints for a PE module is the one the build wrote
+// into its resource; a damaged copy gives no version, never a wrong one.
+TEST_F(PeModule, VersionResourceReadsAsTheProjectVersion) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_EQ(pe::ReadFileVersion(path), BRACKLE_PROJECT_VERSION);
+    EXPECT_EQ(pe::ReadFileVersion(data, bytes.size()), BRACKLE_PROJECT_VERSION);
+    for (std::size_t cut = 0; cut < bytes.size(); cut += bytes.size() / 64 + 1) {
+        const std::string version = pe::ReadFileVersion(data, cut);
+        EXPECT_TRUE(version.empty() || version == BRACKLE_PROJECT_VERSION) << "first " << cut << " bytes: " << version;
+    }
 }
 
 }  // namespace

@@ -31,17 +31,22 @@ function(brackle_sim_case name)
   endif()
 endfunction()
 
-# brackle_sim_example(<name> ...): a brackle_sim_case on the module built
+# brackle_sim_example(<name> [FIRST <line>] [FIRST_OSM <line>] ...): a brackle_sim_case on the module built
 # beside the program and, in the linux32 build, again on the shipped file,
 # the win32 build's Brackle.osm (brackle_sim.osm.<name>).
 function(brackle_sim_example name)
-  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT;FIRST" "ARGS;EXPECT")
+  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT;FIRST;FIRST_OSM" "ARGS;EXPECT")
   set(first "")
   if(DEFINED CASE_FIRST)
     set(first FIRST "${CASE_FIRST}")
   endif()
   brackle_sim_case(${name} EXIT ${CASE_EXIT} ${first} ARGS ${CASE_ARGS} EXPECT ${CASE_EXPECT})
   if(DEFINED BRACKLE_WIN32_MODULE)
+    # The first line adds the version the DLL's resource gives.
+    set(first "")
+    if(DEFINED CASE_FIRST_OSM)
+      set(first FIRST "${CASE_FIRST_OSM}")
+    endif()
     brackle_sim_case(osm.${name} EXIT ${CASE_EXIT} ${first} ARGS ${CASE_ARGS} --module ${BRACKLE_WIN32_MODULE}
                      EXPECT ${CASE_EXPECT})
   endif()
@@ -54,7 +59,8 @@ set(balanced "ledger: balanced")
 brackle_sim_example(example_normal EXIT 0 ARGS examples/difficulty-normal.json
   EXPECT "quest variable \"difficulty\" set to 0" "debug command \"process_difficulty\""
          "on screen for 5000 ms, colour #000000:" "${header}" "Difficulty processed as 'Normal' (0)" "${balanced}")
-brackle_sim_example(example_hard EXIT 0 FIRST "brackle-sim ${PROJECT_VERSION}" ARGS examples/difficulty-hard.json
+brackle_sim_example(example_hard EXIT 0 FIRST "brackle-sim ${PROJECT_VERSION}"
+  FIRST_OSM "brackle-sim ${PROJECT_VERSION}, module version ${PROJECT_VERSION}" ARGS examples/difficulty-hard.json
   EXPECT "quest variable \"difficulty\" set to 1" "Difficulty processed as 'Hard' (1)"
          "KRDifficultyDebug answered \"Sim\": result 0, no reply"
          "quest variables at the end:" "  DebugDifficulty = 1" "  difficulty = 1" "${balanced}")
@@ -68,6 +74,7 @@ brackle_sim_example(example_no_quest_service EXIT 0 ARGS examples/difficulty-no-
   EXPECT "KRDifficultyDebug #12: Exception caught: " "interface not available (IQuestSrv)" "${balanced}")
 brackle_sim_example(example_json EXIT 0 ARGS examples/difficulty-hard.json --json
   FIRST "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\"}"
+  FIRST_OSM "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\",\"module\":\"${PROJECT_VERSION}\"}"
   EXPECT "{\"kind\":\"mission\",\"file\":\"examples/difficulty-hard.json\""
          "\"kind\":\"screen\",\"object\":0,\"text\":\"${header}\\nDifficulty processed as 'Hard' (1)\",\"args\":[],\"timeMs\":5000,\"colour\":0"
          "{\"kind\":\"quests\",\"values\":{\"DebugDifficulty\":1,\"difficulty\":1}}"

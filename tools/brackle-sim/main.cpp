@@ -18,6 +18,7 @@
 #include "options.h"
 #include "runner.h"
 #include "sim/host.h"
+#include "sim/pe/version_resource.h"
 #include "timeline_output.h"
 
 namespace {
@@ -27,6 +28,21 @@ constexpr int kExitLeaked = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitInternalFault = 3;
 
+// First line of every run: which brackle-sim this is (BRACKLE_VERSION:
+// CMake's project version) and, for a PE module, the version its resource
+// gives, so a report says which builds met.
+void PrintVersionLine(bool json, const std::string& moduleVersion) {
+    if (json) {
+        std::cout << "{\"kind\":\"version\",\"brackle-sim\":\"" BRACKLE_VERSION "\"";
+        if (!moduleVersion.empty()) std::cout << ",\"module\":\"" << moduleVersion << "\"";
+        std::cout << "}\n";
+    } else {
+        std::cout << "brackle-sim " BRACKLE_VERSION;
+        if (!moduleVersion.empty()) std::cout << ", module version " << moduleVersion;
+        std::cout << "\n";
+    }
+}
+
 int Run(const brackle_sim::Options& options, const char* argv0) {
     // Made before the host, so it outlives every event the host records.
     const std::unique_ptr<brackle_sim::RunPrinter> printer =
@@ -35,9 +51,7 @@ int Run(const brackle_sim::Options& options, const char* argv0) {
     brackle_sim::Mission mission = brackle_sim::ReadMission(options.missionFile, host);
     const std::string modulePath =
         options.modulePath.empty() ? brackle_sim::DefaultModulePath(argv0) : options.modulePath;
-    // First line of every run: which brackle-sim this is (BRACKLE_VERSION: CMake's project version).
-    std::cout << (options.json ? "{\"kind\":\"version\",\"brackle-sim\":\"" BRACKLE_VERSION "\"}\n"
-                               : "brackle-sim " BRACKLE_VERSION "\n");
+    PrintVersionLine(options.json, pe::ReadFileVersion(modulePath));
     const brackle_sim::RunReport report = brackle_sim::RunMission(mission, host, modulePath, *printer);
     printer->End(report, host);
     host.timeline.StreamTo(nullptr);
