@@ -1,5 +1,7 @@
 #include "sim/world.h"
 
+#include <algorithm>
+
 namespace sim {
 
 WorldObject* World::Find(int id) {
@@ -75,28 +77,32 @@ WorldLink& World::AddBytesLink(int flavor, int source, int dest, const std::vect
     return link;
 }
 
+// Links are kept in ascending id (ids only grow and removal keeps the
+// order), so a lookup is a binary search, whatever the mission's size.
+namespace {
+template <class Links>
+auto LinkPosition(Links& links, int id) {
+    auto at = std::lower_bound(links.begin(), links.end(), id,
+                               [](const WorldLink& link, int wanted) { return link.id < wanted; });
+    return (at != links.end() && at->id == id) ? at : links.end();
+}
+}  // namespace
+
 WorldLink* World::FindLink(int id) {
-    for (auto& link : links) {
-        if (link.id == id) return &link;
-    }
-    return nullptr;
+    auto at = LinkPosition(links, id);
+    return at == links.end() ? nullptr : &*at;
 }
 
 const WorldLink* World::FindLink(int id) const {
-    for (const auto& link : links) {
-        if (link.id == id) return &link;
-    }
-    return nullptr;
+    auto at = LinkPosition(links, id);
+    return at == links.end() ? nullptr : &*at;
 }
 
 bool World::RemoveLink(int id) {
-    for (auto it = links.begin(); it != links.end(); ++it) {
-        if (it->id == id) {
-            links.erase(it);
-            return true;
-        }
-    }
-    return false;
+    auto at = LinkPosition(links, id);
+    if (at == links.end()) return false;
+    links.erase(at);
+    return true;
 }
 
 bool World::LinkMatches(const WorldLink& link, int flavor, int source, int dest) {
