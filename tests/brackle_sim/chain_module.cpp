@@ -18,6 +18,7 @@
 #include "host/script_ifaces.h"
 #include "host/script_man.h"
 #include "host/services/link_srv.h"
+#include "tests/brackle_sim/stand_in_module.h"
 
 namespace {
 
@@ -35,17 +36,9 @@ void FreeReply(sMultiParm& reply) {
     reply = Empty();
 }
 
-class ChainScript : public IScript {
+class ChainScript : public stand_in::CountedScript {
 public:
     ChainScript(const char* className, int object) : m_className(className), m_object(object) {}
-    virtual ~ChainScript() = default;
-    tResult BRK_CALL QueryInterface(const GUID&, void**) override { return kE_NOINTERFACE; }
-    tRefCount BRK_CALL AddRef() override { return static_cast<tRefCount>(++m_count); }
-    tRefCount BRK_CALL Release() override {
-        if (--m_count > 0) return static_cast<tRefCount>(m_count);
-        delete this;
-        return 0;
-    }
     const char* BRK_CALL GetClassName() override { return m_className; }
     long BRK_CALL ReceiveMessage(sScrMsg* message, sMultiParm* reply, eScrTraceAction) override {
         return Handle(message->messageName, *reply);
@@ -75,9 +68,6 @@ protected:
 
     const char* m_className;
     int m_object;
-
-private:
-    int m_count = 0;
 };
 
 class Lever : public ChainScript {
@@ -135,9 +125,7 @@ private:
 
 template <class Script>
 IScript* BRK_CALLBACK Make(const char* className, int object) {
-    Script* script = new (std::nothrow) Script(className, object);
-    if (script != nullptr) script->AddRef();
-    return script;
+    return stand_in::WithFirstReference(new (std::nothrow) Script(className, object));
 }
 
 const sScrClassEntry kClasses[] = {
@@ -148,24 +136,7 @@ const sScrClassEntry kClasses[] = {
 };
 constexpr uint32_t kClassCount = sizeof kClasses / sizeof kClasses[0];
 
-class ChainModule : public IScriptModule {
-public:
-    tResult BRK_CALL QueryInterface(const GUID&, void**) override { return kE_NOINTERFACE; }
-    tRefCount BRK_CALL AddRef() override { return 1; }
-    tRefCount BRK_CALL Release() override { return 0; }
-    const char* BRK_CALL GetName() override { return "Chain"; }
-    const sScrClassEntry* BRK_CALL GetFirstClass(tScrIter* iter) override {
-        iter->hostData[0] = 0;
-        return &kClasses[0];
-    }
-    const sScrClassEntry* BRK_CALL GetNextClass(tScrIter* iter) override {
-        const uint32_t next = ++iter->hostData[0];
-        return next < kClassCount ? &kClasses[next] : nullptr;
-    }
-    void BRK_CALL EndClassIter(tScrIter*) override {}
-};
-
-ChainModule g_module;
+stand_in::TableModule g_module("Chain", kClasses, kClassCount);
 
 }  // namespace
 
