@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "sim/pe/process_record.h"
+
 namespace sim {
 
 struct Faults {
@@ -20,9 +22,9 @@ struct Faults {
     // failAllAllocsFrom set, that call and every later one fail.
     long failAllocAt = 0;
     bool failAllAllocsFrom = false;
-    // The process already holds the shared GCC runtime (libgcc_s_dw2-1.dll):
-    // a PE module's start-up finds it (see LoadOptions in sim/loader.h).
-    bool sharedGccRuntime = false;
+    // The simulated Windows process around a PE module (the shared GCC
+    // runtime already held, ...), handed to the loader as it stands.
+    ProcessSettings process;
 
     bool IsMissing(const std::string& name) const { return missing.count(name) != 0; }
 };

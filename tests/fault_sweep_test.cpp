@@ -184,7 +184,7 @@ void OpenModule(Run& run) {
     auto* loaded = new LoadedWorld;
     run.pointers["loaded"] = loaded;
     std::string error;
-    loaded->library = sim::LoadedModule::Open(ModuleUnderTest(), &error, LoadOptionsUnderTest());
+    loaded->library = sim::LoadedModule::Open(ModuleUnderTest(), &error, ProcessUnderTest());
     if (!loaded->library) throw std::runtime_error("cannot load the module: " + error);
     loaded->scripts = std::make_unique<sim::ScriptInstances>(run.host);
 }

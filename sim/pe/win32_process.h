@@ -1,37 +1,21 @@
 // The simulated 32-bit Windows process that a PE module runs in (i386
-// Linux builds only): the switches a test or mission sets, what the module
-// asked of the system, and the kernel32/msvcrt shims its imports resolve to.
-// One thread; one image loaded at a time shares these switches.
+// Linux builds only): the settings it runs under and what the module asked
+// of the system (sim/pe/process_record.h), and the kernel32/msvcrt shims
+// its imports resolve to. One thread; one image loaded at a time.
 #ifndef BRACKLE_SIM_PE_WIN32_PROCESS_H
 #define BRACKLE_SIM_PE_WIN32_PROCESS_H
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <vector>
+
+#include "sim/pe/process_record.h"
 
 namespace sim {
 namespace pe32 {
 
-struct ProcessSwitches {
-    // GetModuleHandleA("libgcc_s_dw2-1.dll") answers a handle and
-    // GetProcAddress on it gives recording frame-registration functions, as
-    // when another module of the game brought the shared GCC runtime.
-    bool sharedGccRuntime = false;
-    // GetVersion answers Windows NT 4.0 (the entry point then loads its
-    // companion library) instead of Windows 10.
-    bool oldWindows = false;
-};
-
-// What the module asked of the simulated system since the last load.
-struct ProcessLog {
-    std::vector<std::string> loadLibrary;   // names given to LoadLibraryA/W, in order
-    int sharedRegisterFrameInfo = 0;        // calls of the shared runtime's __register_frame_info
-    int sharedDeregisterFrameInfo = 0;      // and __deregister_frame_info
-    std::map<std::string, long> importCalls;  // "KERNEL32.dll!TlsAlloc" -> calls
-};
-
-ProcessSwitches& Switches();
+// The settings the loaded image runs under (set before each load) and
+// what it asked of the system.
+ProcessSettings& Settings();
 ProcessLog& Log();
 
 // The shim for DLL `dll`'s import `name`: its address and whether it is data

@@ -35,7 +35,7 @@ const char kSharedGccRuntime[] = "libgcc_s_dw2-1.dll";
 char g_sharedRuntimeHandle;  // its address is the shared runtime's module handle
 char g_fakeHandle;           // events, semaphores, duplicated handles
 
-ProcessSwitches g_switches;
+ProcessSettings g_settings;
 ProcessLog g_log;
 ImageInfo g_image;
 DWORD g_lastError = 0;
@@ -81,14 +81,14 @@ BRK_CRTAPI void* SharedDeregisterFrameInfo(const void*) {
 // ------------------------------------------------------------------ kernel32
 BRK_WINAPI DWORD GetVersion() {
     // Windows 10 (10.0, build 19045) or Windows NT 4.0 (4.0, build 1381).
-    return g_switches.oldWindows ? 0x05650004u : 0x4AE5000Au;
+    return g_settings.oldWindows ? 0x05650004u : 0x4AE5000Au;
 }
 BRK_WINAPI DWORD GetLastError() { return g_lastError; }
 BRK_WINAPI void SetLastError(DWORD code) { g_lastError = code; }
 
 HANDLE ModuleHandle(const char* name) {
     if (name == nullptr) return reinterpret_cast<HANDLE>(g_image.base);  // no program image: the module's own
-    if (IsSharedRuntime(name)) return g_switches.sharedGccRuntime ? &g_sharedRuntimeHandle : nullptr;
+    if (IsSharedRuntime(name)) return g_settings.sharedGccRuntime ? &g_sharedRuntimeHandle : nullptr;
     if (g_image.base != 0 && SameNoCase(BaseName(name), g_image.fileName.c_str())) {
         return reinterpret_cast<HANDLE>(g_image.base);
     }
@@ -102,7 +102,7 @@ BRK_WINAPI HANDLE GetModuleHandleW(const uint16_t* name) {
 }
 HANDLE LoadLibrary(const std::string& name) {
     g_log.loadLibrary.push_back(name);
-    if (IsSharedRuntime(name.c_str()) && g_switches.sharedGccRuntime) return &g_sharedRuntimeHandle;
+    if (IsSharedRuntime(name.c_str()) && g_settings.sharedGccRuntime) return &g_sharedRuntimeHandle;
     g_lastError = 126;  // nothing else can be loaded here
     return nullptr;
 }
@@ -430,7 +430,7 @@ const Shim kShims[] = {
 
 }  // namespace
 
-ProcessSwitches& Switches() { return g_switches; }
+ProcessSettings& Settings() { return g_settings; }
 ProcessLog& Log() { return g_log; }
 
 bool FindShim(const std::string& dll, const std::string& name, void** address, bool* data) {

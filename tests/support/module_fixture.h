@@ -20,7 +20,7 @@ class ModuleTest : public ::testing::Test, public LedgerCheckAtEnd {
 protected:
     void SetUp() override {
         std::string error;
-        library = sim::LoadedModule::Open(ModulePath(), &error, LoadOptionsUnderTest());
+        library = sim::LoadedModule::Open(ModulePath(), &error, ProcessUnderTest());
         ASSERT_TRUE(library) << error;
     }
     void TearDown() override {

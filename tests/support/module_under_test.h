@@ -27,11 +27,11 @@ inline std::string ModuleUnderTest() {
     return path != nullptr && path[0] != '\0' ? path : BRACKLE_MODULE_PATH;
 }
 
-inline sim::LoadOptions LoadOptionsUnderTest() {
-    sim::LoadOptions options;
-    options.awayFromBase = TestSwitch("BRACKLE_TEST_AWAY_FROM_BASE");
-    options.sharedGccRuntime = TestSwitch("BRACKLE_TEST_SHARED_GCC_RUNTIME");
-    return options;
+inline sim::ProcessSettings ProcessUnderTest() {
+    sim::ProcessSettings settings;
+    settings.awayFromBase = TestSwitch("BRACKLE_TEST_AWAY_FROM_BASE");
+    settings.sharedGccRuntime = TestSwitch("BRACKLE_TEST_SHARED_GCC_RUNTIME");
+    return settings;
 }
 
 #endif

@@ -57,9 +57,7 @@ std::string ParamCacheProblem(sim::SimHost& host) {
 
 RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath, RunPrinter& printer) {
     std::string error;
-    sim::LoadOptions options;
-    options.sharedGccRuntime = host.faults.sharedGccRuntime;
-    std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Open(modulePath, &error, options);
+    std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Open(modulePath, &error, host.faults.process);
     if (!library) throw MissionError(modulePath, "cannot load the module: " + error);
 
     RunReport report;

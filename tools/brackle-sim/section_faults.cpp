@@ -52,7 +52,7 @@ void ReadFaultsSection(const Json& value, const std::string& path, MissionContex
         if (!failAt) throw MissionError(fields.PathOf("failAllAllocsFrom"), "needs \"failAllocAt\" beside it");
         context.host.faults.failAllAllocsFrom = *failAll;
     }
-    if (auto shared = fields.OptionalBool("sharedGccRuntime")) context.host.faults.sharedGccRuntime = *shared;
+    if (auto shared = fields.OptionalBool("sharedGccRuntime")) context.host.faults.process.sharedGccRuntime = *shared;
     fields.Finish();
 }
 
