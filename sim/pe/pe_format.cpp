@@ -19,12 +19,33 @@ constexpr std::size_t kOptDllCharacteristics = 70;
 constexpr std::size_t kOptNumberOfRvaAndSizes = 92;
 constexpr std::size_t kOptDirectories = 96;
 
+}  // namespace
+
 bool Fail(std::string* error, const std::string& reason) {
     if (error) *error = reason;
     return false;
 }
 
-}  // namespace
+std::string Hex(uint32_t value) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xFu];
+    return text;
+}
+
+bool InImage(const Headers& headers, uint32_t rva, uint64_t length) {
+    return rva <= headers.sizeOfImage && headers.sizeOfImage - rva >= length;
+}
+
+void LayOut(const uint8_t* data, const Headers& headers, uint8_t* image) {
+    std::memcpy(image, data, headers.sizeOfHeaders);
+    for (const Section& section : headers.sections) {
+        // A section's file bytes beyond its virtual size are padding.
+        const uint32_t copy = section.rawSize < section.virtualSize || section.virtualSize == 0 ? section.rawSize
+                                                                                                 : section.virtualSize;
+        if (copy != 0) std::memcpy(image + section.virtualAddress, data + section.rawOffset, copy);
+    }
+}
 
 bool Read16(const uint8_t* data, std::size_t size, std::size_t at, uint16_t* value) {
     if (at > size || size - at < 2) return false;
@@ -106,8 +127,7 @@ bool ReadHeaders(const uint8_t* data, std::size_t size, Headers* out, std::strin
 
 const Section* SectionOf(const Headers& headers, uint32_t rva) {
     for (const Section& section : headers.sections) {
-        const uint32_t span = section.virtualSize != 0 ? section.virtualSize : section.rawSize;
-        if (rva >= section.virtualAddress && rva - section.virtualAddress < span) return &section;
+        if (rva >= section.virtualAddress && rva - section.virtualAddress < Span(section)) return &section;
     }
     return nullptr;
 }
@@ -151,30 +171,6 @@ bool RvaReader::String(uint32_t rva, std::string* value, std::size_t limit) cons
         value->push_back(static_cast<char>(*byte));
     }
     return false;
-}
-
-uint32_t FindExport(const RvaReader& image, const Headers& headers, const std::string& name) {
-    const DataDirectory dir = headers.Dir(kDirExport);
-    uint32_t functionCount = 0, nameCount = 0, functions = 0, names = 0, ordinals = 0;
-    if (dir.rva == 0 || !image.U32(dir.rva + 20, &functionCount) || !image.U32(dir.rva + 24, &nameCount) ||
-        !image.U32(dir.rva + 28, &functions) || !image.U32(dir.rva + 32, &names) ||
-        !image.U32(dir.rva + 36, &ordinals)) {
-        return 0;
-    }
-    for (uint32_t i = 0; i < nameCount; ++i) {
-        uint32_t nameRva = 0;
-        uint16_t index = 0;
-        std::string exported;
-        if (!image.U32(names + 4 * i, &nameRva) || !image.String(nameRva, &exported)) return 0;
-        if (exported != name) continue;
-        uint32_t rva = 0;
-        if (!image.U16(ordinals + 2 * i, &index) || index >= functionCount || !image.U32(functions + 4 * index, &rva)) {
-            return 0;
-        }
-        if (rva >= dir.rva && rva - dir.rva < dir.size) return 0;  // forwarded to another DLL
-        return rva;
-    }
-    return 0;
 }
 
 }  // namespace pe

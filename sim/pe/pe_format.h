@@ -71,12 +71,34 @@ bool ReadHeaders(const uint8_t* data, std::size_t size, Headers* out, std::strin
 // the headers) holds it in the file.
 bool RvaToOffset(const Headers& headers, uint32_t rva, uint32_t* offset);
 
+// The bytes a section spans in the image: its virtual size, or its file
+// size when the virtual size is 0.
+inline uint32_t Span(const Section& section) {
+    return section.virtualSize != 0 ? section.virtualSize : section.rawSize;
+}
+
 // The section holding `rva`, or null.
 const Section* SectionOf(const Headers& headers, uint32_t rva);
 
 // Little-endian reads that never leave [data, data + size): false past the end.
 bool Read16(const uint8_t* data, std::size_t size, std::size_t at, uint16_t* value);
 bool Read32(const uint8_t* data, std::size_t size, std::size_t at, uint32_t* value);
+
+// The one way a reader of this format fails: `reason` in *error (when
+// given), and false.
+bool Fail(std::string* error, const std::string& reason);
+
+// "0x1234abcd", for reasons that name an address.
+std::string Hex(uint32_t value);
+
+// True when [rva, rva + length) lies inside the image (0 to sizeOfImage),
+// without wrapping around.
+bool InImage(const Headers& headers, uint32_t rva, uint64_t length);
+
+// Copies the headers and each section's file bytes to their RVAs in
+// `image`. REQUIRES: ReadHeaders accepted `data` into `headers`; `image`
+// holds headers.sizeOfImage bytes, zeroed.
+void LayOut(const uint8_t* data, const Headers& headers, uint8_t* image);
 
 // A view of an image's bytes, addressed by RVA: either the file as it lies
 // on disk (RVAs translated through the section table) or an image already
@@ -99,8 +121,6 @@ private:
     bool m_mapped;
 };
 
-// The RVA of the export named `name`, or 0 (absent, forwarded or malformed).
-uint32_t FindExport(const RvaReader& image, const Headers& headers, const std::string& name);
 
 }  // namespace pe
 

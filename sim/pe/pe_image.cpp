@@ -1,11 +1,12 @@
-#include "sim/pe/pe_image.h"
-
 #if defined(__i386__) && defined(__linux__)
+
+#include "sim/pe/pe_image.h"
 
 #include <sys/mman.h>
 
 #include <cstring>
 
+#include "sim/pe/version_resource.h"
 #include "sim/pe/win32_process.h"
 
 namespace sim {
@@ -13,10 +14,15 @@ namespace pe32 {
 
 namespace {
 
+using ::pe::Fail;
+
 constexpr uint32_t kDllProcessDetach = 0;
 constexpr uint32_t kDllProcessAttach = 1;
-constexpr uint16_t kRelAbsolute = 0;
-constexpr uint16_t kRelHighLow = 3;
+constexpr uint32_t kEntryPops = 12;  // instance, reason, reserved: __stdcall
+// A thread's TLS block is handed out in whole 16-byte units, as a heap
+// block would be, so a word read at the end of a last odd-sized variable
+// stays inside it.
+constexpr uint32_t kTlsBlockUnit = 16;
 
 typedef int(__attribute__((stdcall)) * tDllEntry)(void* instance, uint32_t reason, void* reserved);
 
@@ -29,6 +35,13 @@ void* FindExportOf(uintptr_t base, const char* name) {
     return g_current != nullptr && g_current->Base() == base ? g_current->Export(name) : nullptr;
 }
 
+// Nothing loads the version resource, but a host shows it: a damaged one
+// marks a damaged file.
+bool CheckVersionResource(const std::vector<uint8_t>& file, std::string* error) {
+    std::string version;
+    return ::pe::ReadVersionResource(file.data(), file.size(), &version, error);
+}
+
 std::string FileName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -36,42 +49,34 @@ std::string FileName(const std::string& path) {
 
 }  // namespace
 
-bool Supported() { return true; }
-
-std::unique_ptr<PeImage> PeImage::Load(const std::string& path, std::vector<uint8_t> file, const Options& options,
-                                       std::string* error) {
+std::unique_ptr<PeImage> PeImage::Load(const std::string& path, const std::vector<uint8_t>& file,
+                                       const Options& options, std::string* error) {
     std::unique_ptr<PeImage> image(new PeImage);
     image->m_path = path;
-    std::string reason;
-    if (!::pe::ReadHeaders(file.data(), file.size(), &image->m_headers, &reason)) {
-        *error = reason;
-        return nullptr;
-    }
-    const ::pe::Headers& h = image->m_headers;
-    if (h.machine != ::pe::kMachineI386) {
-        *error = "not a 32-bit x86 image (machine " + std::to_string(h.machine) + ")";
-        return nullptr;
-    }
-    if ((h.characteristics & ::pe::kFileDll) == 0) {
-        *error = "not a DLL (a program image)";
+    if (!::pe::ReadHeaders(file.data(), file.size(), &image->m_headers, error) || !image->CheckKind(error) ||
+        !CheckVersionResource(file, error)) {
         return nullptr;
     }
     if (!image->m_arena.Ok()) {
-        *error = "cannot allocate executable memory for the import thunks";
+        Fail(error, "cannot allocate executable memory for the import thunks");
         return nullptr;
     }
     if (!EnsureThreadBlock(error)) return nullptr;
     if (!image->Map(file, options, error) || !image->Relocate(error) || !image->BindImports(error) ||
-        !image->Protect(error)) {
-        return nullptr;
-    }
-    if (image->Export("ScriptModuleInit") == nullptr) {
-        *error = "the DLL does not export ScriptModuleInit";
+        !image->ReadTls(error) || !image->Protect(error)) {
         return nullptr;
     }
     image->m_vtables = std::make_unique<VtableGuards>(image->m_arena, image->m_base, image->m_base + image->m_size);
     if (!image->Attach(error)) return nullptr;
     return image;
+}
+
+bool PeImage::CheckKind(std::string* error) const {
+    if (m_headers.machine != ::pe::kMachineI386) {
+        return Fail(error, "not a 32-bit x86 image (machine " + std::to_string(m_headers.machine) + ")");
+    }
+    if ((m_headers.characteristics & ::pe::kFileDll) == 0) return Fail(error, "not a DLL (a program image)");
+    return m_headers.entryPoint == 0 || ::pe::CheckCallable(m_headers, m_headers.entryPoint, "the entry point", error);
 }
 
 bool PeImage::Map(const std::vector<uint8_t>& file, const Options& options, std::string* error) {
@@ -94,137 +99,73 @@ bool PeImage::Map(const std::vector<uint8_t>& file, const Options& options, std:
         }
     }
     if (memory == MAP_FAILED) {
-        *error = "cannot map " + std::to_string(m_size) + " bytes for the image";
+        const std::size_t size = m_size;
         m_size = 0;
-        return false;
+        return Fail(error, "cannot map " + std::to_string(size) + " bytes for the image");
     }
     m_base = reinterpret_cast<uintptr_t>(memory);
-    uint8_t* base = static_cast<uint8_t*>(memory);
-    std::memcpy(base, file.data(), m_headers.sizeOfHeaders);
-    for (const ::pe::Section& section : m_headers.sections) {
-        const uint32_t copy = section.rawSize < section.virtualSize || section.virtualSize == 0
-                                  ? section.rawSize
-                                  : section.virtualSize;
-        if (copy != 0) std::memcpy(base + section.virtualAddress, file.data() + section.rawOffset, copy);
-    }
+    ::pe::LayOut(file.data(), m_headers, static_cast<uint8_t*>(memory));
     return true;
+}
+
+::pe::RvaReader PeImage::Mapped() const {
+    return ::pe::RvaReader(reinterpret_cast<const uint8_t*>(m_base), m_size, m_headers, /*mapped=*/true);
 }
 
 bool PeImage::Relocate(std::string* error) {
     const uint32_t delta = static_cast<uint32_t>(m_base) - m_headers.imageBase;
-    if (delta == 0) return true;
-    const ::pe::DataDirectory dir = m_headers.Dir(::pe::kDirBaseReloc);
-    if ((m_headers.characteristics & ::pe::kFileRelocsStripped) != 0 || dir.rva == 0) {
-        *error = "the DLL cannot be moved from its preferred base (no base relocations)";
-        return false;
-    }
-    const ::pe::RvaReader image(reinterpret_cast<const uint8_t*>(m_base), m_size, m_headers, true);
-    uint32_t at = dir.rva;
-    const uint32_t end = dir.rva + dir.size;
-    while (at + 8 <= end) {
-        uint32_t page = 0, blockSize = 0;
-        if (!image.U32(at, &page) || !image.U32(at + 4, &blockSize) || blockSize < 8 || at + blockSize > end) {
-            *error = "malformed base relocations";
-            return false;
+    return ::pe::ApplyRelocations(reinterpret_cast<uint8_t*>(m_base), m_size, m_headers, delta, error);
+}
+
+bool PeImage::BindImports(std::string* error) {
+    std::vector<::pe::Import> imports;
+    if (!::pe::ReadImports(Mapped(), m_headers, &imports, error)) return false;
+    for (const ::pe::Import& import : imports) {
+        void* address = nullptr;
+        bool data = false;
+        const bool found = FindShim(import.dll, import.name, &address, &data);
+        void* bound = address;
+        if (!found || !data) {
+            m_imports.push_back(std::make_unique<ImportRecord>(
+                ImportRecord{found ? address : nullptr, import.dll, import.name, import.dll + "!" + import.name}));
+            bound = MakeImportThunk(m_arena, m_imports.back().get());
         }
-        for (uint32_t entry = at + 8; entry + 2 <= at + blockSize; entry += 2) {
-            uint16_t value = 0;
-            image.U16(entry, &value);
-            const uint16_t type = value >> 12;
-            const uint32_t rva = page + (value & 0xFFF);
-            if (type == kRelAbsolute) continue;
-            if (type != kRelHighLow || rva + 4 > m_size) {
-                *error = "unsupported base relocation (type " + std::to_string(type) + ")";
-                return false;
-            }
-            uint32_t word = 0;
-            std::memcpy(&word, reinterpret_cast<void*>(m_base + rva), 4);
-            word += delta;
-            std::memcpy(reinterpret_cast<void*>(m_base + rva), &word, 4);
-        }
-        at += blockSize;
+        const uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bound));
+        std::memcpy(reinterpret_cast<void*>(m_base + import.slotRva), &value, 4);
     }
     return true;
 }
 
-bool PeImage::BindImports(std::string* error) {
-    const ::pe::DataDirectory dir = m_headers.Dir(::pe::kDirImport);
-    if (dir.rva == 0) return true;
-    const ::pe::RvaReader image(reinterpret_cast<const uint8_t*>(m_base), m_size, m_headers, true);
-    for (uint32_t descriptor = dir.rva;; descriptor += 20) {
-        uint32_t lookup = 0, nameRva = 0, thunks = 0;
-        if (!image.U32(descriptor, &lookup) || !image.U32(descriptor + 12, &nameRva) ||
-            !image.U32(descriptor + 16, &thunks)) {
-            *error = "malformed import table";
-            return false;
-        }
-        if (nameRva == 0 && thunks == 0) break;
-        std::string dll;
-        if (!image.String(nameRva, &dll)) {
-            *error = "malformed import table (a DLL name)";
-            return false;
-        }
-        if (lookup == 0) lookup = thunks;
-        for (uint32_t i = 0;; ++i) {
-            uint32_t entry = 0;
-            if (!image.U32(lookup + 4 * i, &entry) || thunks + 4 * i + 4 > m_size) {
-                *error = "malformed import table (" + dll + ")";
-                return false;
-            }
-            if (entry == 0) break;
-            std::string name;
-            if ((entry & 0x80000000u) != 0) {
-                name = "#" + std::to_string(entry & 0xFFFF);
-            } else if (!image.String(entry + 2, &name)) {
-                *error = "malformed import table (a name imported from " + dll + ")";
-                return false;
-            }
-            void* address = nullptr;
-            bool data = false;
-            const bool found = FindShim(dll, name, &address, &data);
-            void* bound = address;
-            if (!found || !data) {
-                m_imports.push_back(std::make_unique<ImportRecord>(
-                    ImportRecord{found ? address : nullptr, dll, name, dll + "!" + name}));
-                bound = MakeImportThunk(m_arena, m_imports.back().get());
-            }
-            const uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bound));
-            std::memcpy(reinterpret_cast<void*>(m_base + thunks + 4 * i), &value, 4);
-        }
-    }
-    return true;
+bool PeImage::ReadTls(std::string* error) {
+    return ::pe::ReadTls(Mapped(), m_headers, static_cast<uint32_t>(m_base), &m_tls, error);
 }
 
 bool PeImage::Protect(std::string* error) {
     if (mprotect(reinterpret_cast<void*>(m_base), Page(m_headers.sizeOfHeaders), PROT_READ) != 0) {
-        *error = "cannot protect the headers";
-        return false;
+        return Fail(error, "cannot protect the headers");
     }
     for (const ::pe::Section& section : m_headers.sections) {
-        const uint32_t span = section.virtualSize != 0 ? section.virtualSize : section.rawSize;
+        const uint32_t span = ::pe::Span(section);
         if (span == 0) continue;
         int protection = 0;
         if (section.characteristics & ::pe::kSectionRead) protection |= PROT_READ;
         if (section.characteristics & ::pe::kSectionWrite) protection |= PROT_WRITE;
         if (section.characteristics & ::pe::kSectionExecute) protection |= PROT_EXEC;
         if (mprotect(reinterpret_cast<void*>(m_base + section.virtualAddress), Page(span), protection) != 0) {
-            *error = "cannot protect section " + section.name;
-            return false;
+            return Fail(error, "cannot protect section " + section.name);
         }
     }
     return true;
 }
 
+int PeImage::CallEntry(uint32_t rva, uint32_t reason, const char* name) {
+    auto entry = reinterpret_cast<tDllEntry>(Guarded(reinterpret_cast<void*>(m_base + rva), kEntryPops, name));
+    // FreeLibrary's detach passes a null `reserved`, as does every attach here.
+    return entry(reinterpret_cast<void*>(m_base), reason, nullptr);
+}
+
 void PeImage::CallTlsCallbacks(uint32_t reason) {
-    const ::pe::DataDirectory dir = m_headers.Dir(::pe::kDirTls);
-    if (dir.rva == 0) return;
-    const uint32_t* tls = reinterpret_cast<const uint32_t*>(m_base + dir.rva);
-    const uint32_t* callbacks = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(tls[3]));
-    for (; callbacks != nullptr && *callbacks != 0; ++callbacks) {
-        auto callback = reinterpret_cast<tDllEntry>(
-            Guarded(reinterpret_cast<void*>(static_cast<uintptr_t>(*callbacks)), 12, "a TLS callback"));
-        callback(reinterpret_cast<void*>(m_base), reason, nullptr);
-    }
+    for (uint32_t rva : m_tls.callbacks) CallEntry(rva, reason, "a TLS callback");
 }
 
 bool PeImage::Attach(std::string* error) {
@@ -234,24 +175,19 @@ bool PeImage::Attach(std::string* error) {
     SetCurrentImage(ImageInfo{m_base, FileName(m_path), &FindExportOf});
 
     // Implicit TLS: the template copied for the one thread, index 0.
-    const ::pe::DataDirectory dir = m_headers.Dir(::pe::kDirTls);
-    if (dir.rva != 0) {
-        uint32_t* tls = reinterpret_cast<uint32_t*>(m_base + dir.rva);
-        const uint32_t start = tls[0], end = tls[1], zeroFill = tls[4];
-        m_tlsBlock.assign(end - start + zeroFill + 16, 0);
-        if (end > start) std::memcpy(m_tlsBlock.data(), reinterpret_cast<void*>(static_cast<uintptr_t>(start)), end - start);
-        if (tls[2] != 0) *reinterpret_cast<uint32_t*>(static_cast<uintptr_t>(tls[2])) = 0;
+    if (m_tls.present) {
+        const uint32_t used = m_tls.templateSize + m_tls.zeroFill;  // at most kMaxTlsBlock
+        m_tlsBlock.assign((used / kTlsBlockUnit + 1) * kTlsBlockUnit, 0);
+        if (m_tls.templateSize != 0) {
+            std::memcpy(m_tlsBlock.data(), reinterpret_cast<void*>(m_base + m_tls.templateRva), m_tls.templateSize);
+        }
+        if (m_tls.hasIndex) std::memset(reinterpret_cast<void*>(m_base + m_tls.indexRva), 0, 4);
         SetImplicitTls(0, m_tlsBlock.data());
     }
     CallTlsCallbacks(kDllProcessAttach);
-    if (m_headers.entryPoint != 0) {
-        auto entry = reinterpret_cast<tDllEntry>(
-            Guarded(reinterpret_cast<void*>(m_base + m_headers.entryPoint), 12, "the DLL entry point"));
-        if (entry(reinterpret_cast<void*>(m_base), kDllProcessAttach, nullptr) == 0) {
-            *error = "the DLL's entry point refused DLL_PROCESS_ATTACH";
-            CallTlsCallbacks(kDllProcessDetach);
-            return false;
-        }
+    if (m_headers.entryPoint != 0 && CallEntry(m_headers.entryPoint, kDllProcessAttach, "the DLL entry point") == 0) {
+        CallTlsCallbacks(kDllProcessDetach);
+        return Fail(error, "the DLL's entry point refused DLL_PROCESS_ATTACH");
     }
     m_attached = true;
     return true;
@@ -259,11 +195,7 @@ bool PeImage::Attach(std::string* error) {
 
 PeImage::~PeImage() {
     if (m_attached) {
-        if (m_headers.entryPoint != 0) {
-            auto entry = reinterpret_cast<tDllEntry>(
-                Guarded(reinterpret_cast<void*>(m_base + m_headers.entryPoint), 12, "the DLL entry point"));
-            entry(reinterpret_cast<void*>(m_base), kDllProcessDetach, nullptr);  // reserved null: FreeLibrary
-        }
+        if (m_headers.entryPoint != 0) CallEntry(m_headers.entryPoint, kDllProcessDetach, "the DLL entry point");
         CallTlsCallbacks(kDllProcessDetach);
     }
     if (g_current == this) {
@@ -275,10 +207,22 @@ PeImage::~PeImage() {
     if (m_size != 0) munmap(reinterpret_cast<void*>(m_base), m_size);
 }
 
-void* PeImage::Export(const char* name) const {
-    const ::pe::RvaReader image(reinterpret_cast<const uint8_t*>(m_base), m_size, m_headers, true);
-    const uint32_t rva = ::pe::FindExport(image, m_headers, name);
-    return rva == 0 ? nullptr : reinterpret_cast<void*>(m_base + rva);
+void* PeImage::Export(const std::string& name, std::string* error) const {
+    uint32_t rva = 0;
+    if (!::pe::FindExport(Mapped(), m_headers, name, &rva, error)) return nullptr;
+    if (!::pe::InImage(m_headers, rva, 1)) {
+        Fail(error, name + " lies outside the image (RVA " + ::pe::Hex(rva) + ")");
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(m_base + rva);
+}
+
+void* PeImage::CallableExport(const std::string& name, std::string* error) const {
+    uint32_t rva = 0;
+    if (!::pe::FindExport(Mapped(), m_headers, name, &rva, error) || !::pe::CheckCallable(m_headers, rva, name, error)) {
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(m_base + rva);
 }
 
 void* PeImage::Guarded(void* target, uint32_t pops, const char* name) {
@@ -299,14 +243,6 @@ bool PeImage::Contains(const void* address) const {
     return at >= m_base && at < m_base + m_size;
 }
 
-}  // namespace pe32
-}  // namespace sim
-
-#else
-
-namespace sim {
-namespace pe32 {
-bool Supported() { return false; }
 }  // namespace pe32
 }  // namespace sim
 

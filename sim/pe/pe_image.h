@@ -1,8 +1,13 @@
-// A PE32 DLL loaded into the simulated host (i386 Linux builds only): its
-// sections mapped and protected, relocated when it lies away from its
-// preferred base, its imports bound to the shims of win32_shims.cpp, FS
-// given a thread information block, its TLS callbacks and entry point run
-// with DLL_PROCESS_ATTACH; at destruction, DLL_PROCESS_DETACH and unmapping.
+// A PE32 DLL loaded into the simulated host (i386 Linux builds only), as a
+// pipeline of named steps over the records of sim/pe/pe_records.h:
+//   ReadHeaders -> CheckKind (an i386 DLL, its entry point in its code)
+//   -> CheckVersionResource (readable, when present) -> Map (sections at their RVAs) -> Relocate (checked wherever it lies,
+//   applied away from the preferred base) -> BindImports (to the shims of
+//   win32_shims.cpp) -> ReadTls -> Protect -> Attach (FS's thread block,
+//   the TLS block, TLS callbacks and the entry point with
+//   DLL_PROCESS_ATTACH). Destruction runs DLL_PROCESS_DETACH and unmaps.
+// Every step refuses a damaged file with a reason before anything of it
+// runs. Which export the host then calls is the caller's business.
 #ifndef BRACKLE_SIM_PE_PE_IMAGE_H
 #define BRACKLE_SIM_PE_PE_IMAGE_H
 
@@ -14,12 +19,10 @@
 
 #include "sim/pe/call_guard.h"
 #include "sim/pe/pe_format.h"
+#include "sim/pe/pe_records.h"
 
 namespace sim {
 namespace pe32 {
-
-// True when this build can load PE images (i386 Linux).
-bool Supported();
 
 class PeImage {
 public:
@@ -28,14 +31,18 @@ public:
     };
     // Loads the DLL whose bytes are `file` (read from `path`); null with a
     // reason in *error.
-    static std::unique_ptr<PeImage> Load(const std::string& path, std::vector<uint8_t> file, const Options& options,
-                                         std::string* error);
+    static std::unique_ptr<PeImage> Load(const std::string& path, const std::vector<uint8_t>& file,
+                                         const Options& options, std::string* error);
     ~PeImage();
     PeImage(const PeImage&) = delete;
     PeImage& operator=(const PeImage&) = delete;
 
-    // The address of the export `name`, or null.
-    void* Export(const char* name) const;
+    // The address of the export `name` inside the image, or null with a
+    // reason (absent, forwarded, a damaged table, outside the image).
+    void* Export(const std::string& name, std::string* error = nullptr) const;
+    // The same for an export the host will call: it must lie in one of the
+    // image's executable sections.
+    void* CallableExport(const std::string& name, std::string* error) const;
     // A guard for a function of the image that pops `pops` bytes (see call_guard.h).
     void* Guarded(void* target, uint32_t pops, const char* name);
     // Guards the operations of an interface pointer the image handed over.
@@ -46,15 +53,23 @@ public:
 
 private:
     PeImage() = default;
+    bool CheckKind(std::string* error) const;
     bool Map(const std::vector<uint8_t>& file, const Options& options, std::string* error);
     bool Relocate(std::string* error);
     bool BindImports(std::string* error);
+    bool ReadTls(std::string* error);
     bool Protect(std::string* error);
     bool Attach(std::string* error);
+    ::pe::RvaReader Mapped() const;
+    // Calls the entry point at `rva` (the DLL's, or a TLS callback) through
+    // its guard with `reason`; answers what it returned.
+    int CallEntry(uint32_t rva, uint32_t reason, const char* name);
     void CallTlsCallbacks(uint32_t reason);
+    void CallEntryPoints(uint32_t reason);
 
     std::string m_path;
     ::pe::Headers m_headers;
+    ::pe::TlsPlan m_tls;
     uintptr_t m_base = 0;
     std::size_t m_size = 0;
     bool m_attached = false;
