@@ -10,7 +10,6 @@
 #ifndef BRACKLE_SIM_LOADER_H
 #define BRACKLE_SIM_LOADER_H
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,13 +19,12 @@
 #include "host/module_entry.h"
 #include "host/script_ifaces.h"
 #include "host/script_man.h"
+#include "sim/pe/pe_module.h"
+#include "sim/pe/process_record.h"
 
 namespace sim {
 
 class SimHost;
-namespace pe32 {
-class PeImage;
-}
 
 // One script class as the module's class table offers it.
 struct OfferedClass {
@@ -36,35 +34,15 @@ struct OfferedClass {
     tScriptFactory factory = nullptr;
 };
 
-// How the simulated Windows process around a PE module behaves; ignored
-// for other modules.
-struct LoadOptions {
-    // The process already holds the shared GCC runtime (libgcc_s_dw2-1.dll),
-    // as when another module of the game was built with it: the module's
-    // start-up finds it with GetModuleHandleA and registers its unwind
-    // tables there (recorded, nothing else).
-    bool sharedGccRuntime = false;
-    // GetVersion answers Windows NT 4.0 instead of Windows 10.
-    bool oldWindows = false;
-    // Map the image away from its preferred base (relocations applied).
-    bool awayFromBase = false;
-};
-
-// What a PE module asked of the simulated Windows since it was loaded.
-struct Win32Record {
-    std::vector<std::string> loadLibrary;      // names given to LoadLibraryA/W, in order
-    int sharedRegisterFrameInfo = 0;           // the shared runtime's __register_frame_info calls
-    int sharedDeregisterFrameInfo = 0;         // and __deregister_frame_info
-    std::map<std::string, long> importCalls;   // "KERNEL32.dll!TlsAlloc" -> calls
-};
-
 class LoadedModule {
 public:
     // Opens the library at `path`; null with a reason in *error when it
     // cannot be opened (not a module, a 64-bit PE file, a truncated file) or
     // has no ScriptModuleInit.
+    // `settings` shape the simulated Windows process around a PE module;
+    // other modules ignore them.
     static std::unique_ptr<LoadedModule> Open(const std::string& path, std::string* error,
-                                              const LoadOptions& options = LoadOptions());
+                                              const ProcessSettings& settings = ProcessSettings());
     ~LoadedModule();  // closes the library
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;
@@ -85,16 +63,12 @@ public:
     uintptr_t PePreferredBase() const;
     // What the PE module loaded last asked of the simulated Windows, from
     // its load on, kept after it closes (its unload step included).
-    static Win32Record LastPeRecord();
+    static ProcessLog LastPeRecord();
 
 private:
-    // pe32::PeImage exists in i386 Linux builds only.
-    struct PeImageDeleter {
-        void operator()(pe32::PeImage* image) const;
-    };
     LoadedModule() = default;
     void* m_handle = nullptr;
-    std::unique_ptr<pe32::PeImage, PeImageDeleter> m_pe;
+    std::unique_ptr<PeModule> m_pe;
     tScriptModuleInitFunc m_init = nullptr;
 };
 

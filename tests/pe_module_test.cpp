@@ -1,8 +1,9 @@
 // The shipped file, build/win32/Brackle.osm, in the simulated host's PE
 // loader (linux32 only): where it is mapped, what it asks of the simulated
-// Windows, how wrong files are refused. ctest runs this suite with
-// BRACKLE_TEST_PE_MODULE naming the DLL; without it (other builds, the run
-// on Brackle.so) there is nothing to load and the suite is skipped.
+// Windows, how wrong files are refused. ctest runs this suite once, in
+// linux32, with BRACKLE_TEST_PE_MODULE naming the DLL (osm.at_base.PeModule);
+// run by hand without it, there is nothing to load and the suite is skipped.
+// The reader's own tests, on small DLLs of their own, are in pe_reader_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,7 +58,7 @@ protected:
 
     // Loads, initialises, makes a script and delivers "Sim" to it; returns
     // the monitor lines.
-    std::string RunDifficulty(const sim::LoadOptions& options, bool questServiceMissing) {
+    std::string RunDifficulty(const sim::ProcessSettings& options, bool questServiceMissing) {
         sim::SimHost host;
         if (questServiceMissing) host.faults.missing.insert("IQuestSrv");
         host.world.quests["DebugDifficulty"] = 1;
@@ -98,7 +99,7 @@ TEST_F(PeModule, LoadsAtItsPreferredBaseAndAwayFromIt) {
     EXPECT_EQ(atBase->PeBase(), atBase->PePreferredBase());
     atBase.reset();
 
-    sim::LoadOptions away;
+    sim::ProcessSettings away;
     away.awayFromBase = true;
     auto moved = sim::LoadedModule::Open(path, &error, away);
     ASSERT_TRUE(moved) << error;
@@ -112,12 +113,12 @@ TEST_F(PeModule, LoadsAtItsPreferredBaseAndAwayFromIt) {
 }
 
 TEST_F(PeModule, CurrentWindowsNeedsNoCompanionLibrary) {
-    RunDifficulty(sim::LoadOptions(), false);
+    RunDifficulty(sim::ProcessSettings(), false);
     EXPECT_TRUE(sim::LoadedModule::LastPeRecord().loadLibrary.empty());
 }
 
 TEST_F(PeModule, OldWindowsMakesTheEntryPointLoadItsCompanionLibrary) {
-    sim::LoadOptions old;
+    sim::ProcessSettings old;
     old.oldWindows = true;
     RunDifficulty(old, false);
     // ZR4.OSL cannot be loaded here, so the entry point falls back to the
@@ -127,15 +128,15 @@ TEST_F(PeModule, OldWindowsMakesTheEntryPointLoadItsCompanionLibrary) {
 
 TEST_F(PeModule, ExceptionsAreCaughtAlsoWhenTheProcessHoldsTheSharedGccRuntime) {
     const std::string expected = "KRDifficultyDebug #12: Exception caught: \ninterface not available (IQuestSrv)\n";
-    EXPECT_EQ(RunDifficulty(sim::LoadOptions(), true), expected);
+    EXPECT_EQ(RunDifficulty(sim::ProcessSettings(), true), expected);
     EXPECT_EQ(sim::LoadedModule::LastPeRecord().sharedRegisterFrameInfo, 0);
 
-    sim::LoadOptions shared;
+    sim::ProcessSettings shared;
     shared.sharedGccRuntime = true;
     EXPECT_EQ(RunDifficulty(shared, true), expected);
     // The start-up registered the tables with the shared runtime, and the
     // unload removed them there, as with a real one.
-    const sim::Win32Record record = sim::LoadedModule::LastPeRecord();
+    const sim::ProcessLog record = sim::LoadedModule::LastPeRecord();
     EXPECT_EQ(record.sharedRegisterFrameInfo, 1);
     EXPECT_EQ(record.sharedDeregisterFrameInfo, 1);
     EXPECT_EQ(record.loadLibrary, std::vector<std::string>{"libgcc_s_dw2-1.dll"});
