@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +25,28 @@
 // calling its own operation (through a vtable the host's copy replaced),
 // goes straight to the target: exceptions unwinding inside the module must
 // never meet a frame of the host's.
-// Layout (see GuardRecord and Context below): record: target 0, pops 4,
-// context 8, after 12, low 20, high 24; context: depth 0, eax 4, edx 8, report 12, frames 16
-// (16 bytes each: record, stack pointer, return address).
+// Layout: the offsets below, which the assembly uses by name, are checked
+// against GuardRecord, Context and Frame after their definitions. A frame
+// is 16 bytes (record, stack pointer, return address, unused): the
+// assembly multiplies the depth by it with a shift of 4.
+#define BRK_GUARD_DEPTH 256  // guarded calls nested at once; deeper ones go unchecked
+#define BRK_REC_TARGET 0
+#define BRK_REC_POPS 4
+#define BRK_REC_CONTEXT 8
+#define BRK_REC_AFTER 12
+#define BRK_REC_LOW 20
+#define BRK_REC_HIGH 24
+#define BRK_CTX_DEPTH 0
+#define BRK_CTX_EAX 4
+#define BRK_CTX_EDX 8
+#define BRK_CTX_REPORT 12
+#define BRK_CTX_FRAMES 16
+#define BRK_FRAME_SHIFT 4
+#define BRK_FRAME_RECORD 0
+#define BRK_FRAME_SP 4
+#define BRK_FRAME_RETURN 8
+#define BRK_TEXT(x) #x
+#define BRK_N(x) BRK_TEXT(x)
 extern "C" {
 void brk_guard_enter();
 void brk_guard_after();
@@ -38,48 +58,48 @@ __asm__(
     ".hidden brk_guard_enter\n"
     "brk_guard_enter:\n"
     "    movl (%esp), %ecx\n"
-    "    cmpl 20(%eax), %ecx\n"
+    "    cmpl " BRK_N(BRK_REC_LOW) "(%eax), %ecx\n"
     "    jb 3f\n"
-    "    cmpl 24(%eax), %ecx\n"
+    "    cmpl " BRK_N(BRK_REC_HIGH) "(%eax), %ecx\n"
     "    jb 1f\n"
-    "3:  movl 8(%eax), %ecx\n"
-    "    movl 0(%ecx), %edx\n"
-    "    cmpl $256, %edx\n"
+    "3:  movl " BRK_N(BRK_REC_CONTEXT) "(%eax), %ecx\n"
+    "    movl " BRK_N(BRK_CTX_DEPTH) "(%ecx), %edx\n"
+    "    cmpl $" BRK_N(BRK_GUARD_DEPTH) ", %edx\n"
     "    jae 1f\n"
-    "    shll $4, %edx\n"
-    "    leal 16(%ecx,%edx), %edx\n"
-    "    movl %eax, 0(%edx)\n"
-    "    movl %esp, 4(%edx)\n"
-    "    popl 8(%edx)\n"
-    "    pushl 12(%eax)\n"
-    "    incl 0(%ecx)\n"
-    "1:  jmp *0(%eax)\n"
+    "    shll $" BRK_N(BRK_FRAME_SHIFT) ", %edx\n"
+    "    leal " BRK_N(BRK_CTX_FRAMES) "(%ecx,%edx), %edx\n"
+    "    movl %eax, " BRK_N(BRK_FRAME_RECORD) "(%edx)\n"
+    "    movl %esp, " BRK_N(BRK_FRAME_SP) "(%edx)\n"
+    "    popl " BRK_N(BRK_FRAME_RETURN) "(%edx)\n"
+    "    pushl " BRK_N(BRK_REC_AFTER) "(%eax)\n"
+    "    incl " BRK_N(BRK_CTX_DEPTH) "(%ecx)\n"
+    "1:  jmp *" BRK_N(BRK_REC_TARGET) "(%eax)\n"
     ".p2align 4\n"
     ".globl brk_guard_after\n"
     ".hidden brk_guard_after\n"
     "brk_guard_after:\n"
-    "    movl %eax, 4(%ecx)\n"
-    "    movl %edx, 8(%ecx)\n"
-    "    decl 0(%ecx)\n"
-    "    movl 0(%ecx), %edx\n"
-    "    shll $4, %edx\n"
-    "    leal 16(%ecx,%edx), %edx\n"
-    "    movl 0(%edx), %eax\n"
-    "    movl 4(%eax), %eax\n"
-    "    addl 4(%edx), %eax\n"
+    "    movl %eax, " BRK_N(BRK_CTX_EAX) "(%ecx)\n"
+    "    movl %edx, " BRK_N(BRK_CTX_EDX) "(%ecx)\n"
+    "    decl " BRK_N(BRK_CTX_DEPTH) "(%ecx)\n"
+    "    movl " BRK_N(BRK_CTX_DEPTH) "(%ecx), %edx\n"
+    "    shll $" BRK_N(BRK_FRAME_SHIFT) ", %edx\n"
+    "    leal " BRK_N(BRK_CTX_FRAMES) "(%ecx,%edx), %edx\n"
+    "    movl " BRK_N(BRK_FRAME_RECORD) "(%edx), %eax\n"
+    "    movl " BRK_N(BRK_REC_POPS) "(%eax), %eax\n"
+    "    addl " BRK_N(BRK_FRAME_SP) "(%edx), %eax\n"
     "    addl $4, %eax\n"
     "    cmpl %eax, %esp\n"
     "    jne 2f\n"
-    "    pushl 8(%edx)\n"
-    "    movl 8(%ecx), %edx\n"
-    "    movl 4(%ecx), %eax\n"
+    "    pushl " BRK_N(BRK_FRAME_RETURN) "(%edx)\n"
+    "    movl " BRK_N(BRK_CTX_EDX) "(%ecx), %edx\n"
+    "    movl " BRK_N(BRK_CTX_EAX) "(%ecx), %eax\n"
     "    ret\n"
     "2:  movl %esp, %eax\n"
     "    andl $-16, %esp\n"
     "    subl $8, %esp\n"
     "    pushl %eax\n"
     "    pushl %edx\n"
-    "    call *12(%ecx)\n"
+    "    call *" BRK_N(BRK_CTX_REPORT) "(%ecx)\n"
     "    ud2\n");
 
 namespace sim {
@@ -94,15 +114,28 @@ struct Frame {
     uint32_t unused;
 };
 
+constexpr uint32_t kGuardDepth = BRK_GUARD_DEPTH;
+// Each image's thunks and guards live in one executable arena of this size.
+constexpr std::size_t kArenaBytes = 0x10000;
+
 struct Context {
     uint32_t depth;
     uint32_t eax;
     uint32_t edx;
     void (*report)(Frame*, uint32_t);
-    Frame frames[256];
+    Frame frames[kGuardDepth];
 };
-static_assert(offsetof(Context, frames) == 16, "the guard path's layout");
-static_assert(offsetof(GuardRecord, after) == 12 && offsetof(GuardRecord, high) == 24, "the guard path's layout");
+static_assert(offsetof(GuardRecord, target) == BRK_REC_TARGET && offsetof(GuardRecord, pops) == BRK_REC_POPS &&
+                  offsetof(GuardRecord, context) == BRK_REC_CONTEXT && offsetof(GuardRecord, after) == BRK_REC_AFTER &&
+                  offsetof(GuardRecord, low) == BRK_REC_LOW && offsetof(GuardRecord, high) == BRK_REC_HIGH,
+              "the guard path's record layout");
+static_assert(offsetof(Context, depth) == BRK_CTX_DEPTH && offsetof(Context, eax) == BRK_CTX_EAX &&
+                  offsetof(Context, edx) == BRK_CTX_EDX && offsetof(Context, report) == BRK_CTX_REPORT &&
+                  offsetof(Context, frames) == BRK_CTX_FRAMES,
+              "the guard path's context layout");
+static_assert(sizeof(Frame) == (1u << BRK_FRAME_SHIFT) && offsetof(Frame, record) == BRK_FRAME_RECORD &&
+                  offsetof(Frame, stackPointer) == BRK_FRAME_SP && offsetof(Frame, returnAddress) == BRK_FRAME_RETURN,
+              "the guard path's frame layout");
 
 extern "C" __attribute__((cdecl, noreturn)) void BrkGuardReport(Frame* frame, uint32_t stackAfter) {
     const long popped = static_cast<long>(stackAfter) - static_cast<long>(frame->stackPointer) - 4;
@@ -129,7 +162,7 @@ void WriteText(const char* text) {
 }
 
 extern "C" void BrkGuardCrash(int signal) {
-    if (g_context.depth > 0 && g_context.depth <= 256) {
+    if (g_context.depth > 0 && g_context.depth <= kGuardDepth) {
         const GuardRecord* record = g_context.frames[g_context.depth - 1].record;
         WriteText("simulated host: the program crashed (");
         WriteText(strsignal(signal));
@@ -201,7 +234,7 @@ extern "C" __attribute__((cdecl, force_align_arg_pointer)) void BrkImportCalled(
 }  // namespace
 
 CodeArena::CodeArena() {
-    void* memory = mmap(nullptr, 0x10000, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory = mmap(nullptr, kArenaBytes, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory != MAP_FAILED) {
         m_base = static_cast<uint8_t*>(memory);
         // No thunk at the very start: an unwinder that looks at the bytes
@@ -212,12 +245,12 @@ CodeArena::CodeArena() {
 }
 
 CodeArena::~CodeArena() {
-    if (m_base != nullptr) munmap(m_base, 0x10000);
+    if (m_base != nullptr) munmap(m_base, kArenaBytes);
 }
 
 uint8_t* CodeArena::Take(std::size_t bytes) {
     bytes = (bytes + 15) & ~std::size_t(15);
-    if (m_base == nullptr || m_used + bytes > 0x10000) {
+    if (m_base == nullptr || m_used + bytes > kArenaBytes) {
         std::fprintf(stderr, "simulated host: out of thunk memory\n");
         std::abort();
     }
