@@ -13,7 +13,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(note_grammar note_edit text_convert text_output multi_parm)
+  targets=(note_grammar note_edit text_convert text_output multi_parm pe_reader)
 fi
 
 cmake --preset fuzz >/dev/null

@@ -511,6 +511,7 @@ tCheck CheckNamed(const std::string& target) {
     if (target == "text_convert") return TextConvert;
     if (target == "text_output") return TextOutput;
     if (target == "multi_parm") return MultiParm;
+    if (target == "pe_reader") return PeReader;
     return nullptr;
 }
 

@@ -13,7 +13,8 @@
 //                GetParam... and Parse; the rest of the note parses as before;
 //   TextConvert  strtotime, strtocolor, strsep;
 //   TextOutput   CalcTextTime, and DisplayPrintf's shown text and time;
-//   MultiParm    cMultiParm built from text: kind, conversions, round trips.
+//   MultiParm    cMultiParm built from text: kind, conversions, round trips;
+//   PeReader     the PE reader on any bytes (tests/support/pe_fuzz_check.cpp).
 #ifndef BRACKLE_TESTS_SUPPORT_FUZZ_CHECKS_H
 #define BRACKLE_TESTS_SUPPORT_FUZZ_CHECKS_H
 
@@ -28,6 +29,7 @@ std::string NoteEdit(const uint8_t* data, size_t size);
 std::string TextConvert(const uint8_t* data, size_t size);
 std::string TextOutput(const uint8_t* data, size_t size);
 std::string MultiParm(const uint8_t* data, size_t size);
+std::string PeReader(const uint8_t* data, size_t size);
 
 // The check of a fuzz target by its name ("note_grammar", ...), or null.
 typedef std::string (*tCheck)(const uint8_t* data, size_t size);
