@@ -248,3 +248,7 @@ brackle_sim_case(module_bare_name EXIT 2 ARGS examples/difficulty-hard.json --mo
   EXPECT "brackle-sim: ./$<TARGET_FILE_NAME:Brackle>: cannot load the module:")
 brackle_sim_case(module_empty_path EXIT 2 ARGS examples/difficulty-hard.json --module ""
   EXPECT "brackle-sim: --module needs the path of a module")
+brackle_sim_case(folder_as_module EXIT 2 ARGS examples/difficulty-hard.json --module examples/
+  EXPECT "brackle-sim: examples/: cannot load the module: a folder, not a module file")
+
+include(${CMAKE_CURRENT_LIST_DIR}/pe_damage_cases.cmake)
