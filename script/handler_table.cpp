@@ -6,10 +6,11 @@
 
 namespace {
 
+// The table's order, strless_nocase, applied to an entry's name.
 struct EntryBeforeName {
     template <class Entry>
     bool operator()(const Entry& entry, const char* name) const noexcept {
-        return StrCmpNoCase(entry.name, name) < 0;
+        return strless_nocase()(entry.name, name);
     }
 };
 
