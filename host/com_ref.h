@@ -5,6 +5,7 @@
 #ifndef BRACKLE_HOST_COM_REF_H
 #define BRACKLE_HOST_COM_REF_H
 
+#include <cassert>
 #include <utility>
 
 template <class T>
@@ -27,7 +28,11 @@ public:
     cComRef& operator=(const cComRef&) = delete;
 
     T* get() const noexcept { return m_p; }
-    T* operator->() const noexcept { return m_p; }
+    // REQUIRES: a reference is held.
+    T* operator->() const noexcept {
+        assert(m_p != nullptr);
+        return m_p;
+    }
     explicit operator bool() const noexcept { return m_p != nullptr; }
 
     // Releases the held reference, if any.

@@ -12,6 +12,7 @@
 #ifndef BRACKLE_HOST_ENGINE_TEXT_H
 #define BRACKLE_HOST_ENGINE_TEXT_H
 
+#include <cassert>
 #include <cstddef>
 #include <string_view>
 
@@ -22,6 +23,7 @@ inline unsigned char FoldAsciiCase(unsigned char c) noexcept {
 // Negative, zero or positive as `a` sorts before, equal to or after `b`
 // once both are folded to lower case. REQUIRES: both texts non-null.
 inline int StrCmpNoCase(const char* a, const char* b) noexcept {
+    assert(a != nullptr && b != nullptr);
     const unsigned char* left = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* right = reinterpret_cast<const unsigned char*>(b);
     for (;; ++left, ++right) {
@@ -86,10 +88,12 @@ inline bool IsWhiteSpace(char c) noexcept {
 
 // The first byte of `text` that is not white space. REQUIRES: text not null.
 inline char* SkipWhiteSpace(char* text) noexcept {
+    assert(text != nullptr);
     while (IsWhiteSpace(*text)) ++text;
     return text;
 }
 inline const char* SkipWhiteSpace(const char* text) noexcept {
+    assert(text != nullptr);
     while (IsWhiteSpace(*text)) ++text;
     return text;
 }

@@ -3,7 +3,7 @@
 //
 // The host creates and owns message records; the module only reads the
 // fields named here and never touches the host data around them. Layouts are
-// proven by static_asserts in 32-bit builds (host/layout_checks.h).
+// proven by static_asserts in 32-bit builds (host/layout_checks.cpp).
 #ifndef BRACKLE_HOST_RECORDS_H
 #define BRACKLE_HOST_RECORDS_H
 

@@ -6,6 +6,8 @@
 #ifndef BRACKLE_HOST_SERVICE_ACCESS_H
 #define BRACKLE_HOST_SERVICE_ACCESS_H
 
+#include <cassert>
+
 #include "host/com_ref.h"
 #include "host/exceptions.h"
 #include "host/host_globals.h"
@@ -16,6 +18,7 @@
 // references are released and no_interface(T::kName) is thrown.
 template <class T>
 cComRef<T> GetScriptService() {
+    assert(g_pScriptManager != nullptr);
     cComRef<IUnknown> service(g_pScriptManager->GetService(T::kIid));
     if (!service) throw no_interface(T::kName);
     void* nullView = nullptr;
@@ -35,13 +38,15 @@ template <class T>
 cComRef<T> GetScriptServiceUnchecked() {
     // The host types every lookup result as IUnknown; the object behind it
     // serves the interface asked for.
+    assert(g_pScriptManager != nullptr);
     return cComRef<T>(reinterpret_cast<T*>(g_pScriptManager->GetService(T::kIid)));
 }
 
 // Asks `source` (by default the script manager) for the manager T; any
-// failure throws no_interface(T::kName).
+// failure throws no_interface(T::kName). REQUIRES: source not null.
 template <class T>
 cComRef<T> QueryManager(IUnknown* source = g_pScriptManager) {
+    assert(source != nullptr);
     void* view = nullptr;
     const tResult answer = source->QueryInterface(*T::kIid, &view);
     if (answer != kS_OK || view == nullptr) throw no_interface(T::kName);

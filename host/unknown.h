@@ -5,7 +5,9 @@
 // QueryInterface as 1, AddRef as 2 and Release as 3. Positions the module
 // never calls are declared as placeholders, so that the position of each
 // declared operation is visible in its interface and checked by tests
-// (tests/interface_positions_test.cpp).
+// (tests/interface_positions_test.cpp). An implementer answers a
+// placeholder with E_NOTIMPL; the simulated host gives all of them that
+// body in one place (sim/com_object.h).
 #ifndef BRACKLE_HOST_UNKNOWN_H
 #define BRACKLE_HOST_UNKNOWN_H
 
@@ -15,10 +17,6 @@
 
 // A placeholder for the operation at position n, which the module never calls.
 #define BRK_UNUSED_SLOT(n) virtual tResult BRK_CALL UnusedSlot##n() = 0
-
-// An implementer's body for a placeholder (the simulated host uses it).
-#define BRK_IMPLEMENT_UNUSED_SLOT(n) \
-    tResult BRK_CALL UnusedSlot##n() override { return kE_NOTIMPL; }
 
 // Binds an interface to the name that a failed lookup reports and to its id.
 #define BRK_INTERFACE_INFO(nameText, iidValue)  \

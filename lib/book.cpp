@@ -1,5 +1,6 @@
 #include "lib/book.h"
 
+#include <cassert>
 #include <string>
 
 #include "host/multi_parm.h"
@@ -46,6 +47,7 @@ bool HoldsNonEmptyText(const sMultiParm& value) {
 }  // namespace
 
 int ShowBook(int object, bool art, int timeMs) {
+    assert(g_pMalloc != nullptr);  // the book's texts are freed with it
     cComRef<IPropertySrv> properties = GetScriptService<IPropertySrv>();
     if (properties->Possessed(object, "Book") == 0) return 1;
     cMultiParm book;

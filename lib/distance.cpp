@@ -1,5 +1,6 @@
 #include "lib/distance.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "host/number_convert.h"
@@ -9,6 +10,7 @@ double Difference(float a, float b) { return static_cast<double>(a) - static_cas
 }  // namespace
 
 float GetDistance(const mxs_vector* a, const mxs_vector* b) {
+    assert(a != nullptr && b != nullptr);
     const double dx = Difference(a->x, b->x);
     const double dy = Difference(a->y, b->y);
     const double dz = Difference(a->z, b->z);
@@ -16,6 +18,7 @@ float GetDistance(const mxs_vector* a, const mxs_vector* b) {
 }
 
 float GetDistanceXY(const mxs_vector* a, const mxs_vector* b) {
+    assert(a != nullptr && b != nullptr);
     const double dx = Difference(a->x, b->x);
     const double dy = Difference(a->y, b->y);
     return NarrowToFloat(std::sqrt(dx * dx + dy * dy));

@@ -1,5 +1,7 @@
 #include "lib/kr_object_names.h"
 
+#include <cassert>
+
 #include "host/service_access.h"
 #include "host/services/object_srv.h"
 #include "host/engine_text.h"
@@ -20,4 +22,7 @@ int KRStrToObject(const char* text, int source, int own) {
     return ExistingObjectNumbered(*objects.get(), text);
 }
 
-int KRStrToObject(const char* text, const sScrMsg* msg) { return KRStrToObject(text, msg->sender, msg->recipient); }
+int KRStrToObject(const char* text, const sScrMsg* msg) {
+    assert(msg != nullptr);
+    return KRStrToObject(text, msg->sender, msg->recipient);
+}

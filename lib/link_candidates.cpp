@@ -1,5 +1,6 @@
 #include "lib/link_candidates.h"
 
+#include <cassert>
 #include <stdexcept>
 
 #include "host/service_access.h"
@@ -13,6 +14,7 @@ int DrawRandomIndex(int high) {
 void ThrowCandidateOutOfRange() { throw std::out_of_range("vector [] access out of range"); }
 
 tLinkId cLinkCandidates::ChooseAtRandom() const {
+    assert(!Empty());
     const int index = DrawRandomIndex(static_cast<int>(Count() - 1));
     if (static_cast<uint32_t>(index) >= Count()) ThrowCandidateOutOfRange();
     return At(static_cast<uint32_t>(index));

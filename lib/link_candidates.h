@@ -8,6 +8,7 @@
 #ifndef BRACKLE_LIB_LINK_CANDIDATES_H
 #define BRACKLE_LIB_LINK_CANDIDATES_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,10 @@ public:
     std::size_t Count() const { return m_addedInOrder.size(); }
     // The entry at `index` of the list (front-inserted order).
     // REQUIRES: index < Count().
-    tLinkId At(std::size_t index) const { return m_addedInOrder[m_addedInOrder.size() - 1 - index]; }
+    tLinkId At(std::size_t index) const {
+        assert(index < Count());
+        return m_addedInOrder[m_addedInOrder.size() - 1 - index];
+    }
 
     // Asks the data service for an index in [0, Count() - 1] and returns the
     // entry there. Obtains IDataSrv for the call only.

@@ -1,5 +1,6 @@
 #include "lib/multi_parm_assign.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "host/malloc_iface.h"
@@ -28,21 +29,25 @@ void AssignCopy(sMultiParm* record, const void* source, uint32_t size, int32_t t
 }  // namespace
 
 void MultiParmAssignInt(sMultiParm* record, int value) {
+    assert(record != nullptr);
     ReleasePayload(record);
     record->i = value;
     record->type = kMT_Int;
 }
 
 void MultiParmAssignFloat(sMultiParm* record, float value) {
+    assert(record != nullptr);
     ReleasePayload(record);
     record->f = value;
     record->type = kMT_Float;
 }
 
 void MultiParmAssignString(sMultiParm* record, const char* text) {
+    assert(record != nullptr && text != nullptr);
     AssignCopy(record, text, static_cast<uint32_t>(std::strlen(text) + 1), kMT_String);
 }
 
 void MultiParmAssignVector(sMultiParm* record, const mxs_vector* vector) {
+    assert(record != nullptr && vector != nullptr);
     AssignCopy(record, vector, sizeof(mxs_vector), kMT_Vector);
 }

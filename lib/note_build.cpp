@@ -1,5 +1,6 @@
 #include "lib/note_build.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -58,6 +59,7 @@ char* BuildNote(char* text, const char* name, const std::string& entry) {
 }  // namespace
 
 std::string RewriteNoteWithout(char* text, const char* name) {
+    assert(text != nullptr && name != nullptr);
     std::string note;
     ForEachKeptEntry(text, name, [&note](const char* entryName, const char* value) {
         note += entryName;

@@ -1,10 +1,12 @@
 #include "lib/note_grammar.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "host/engine_text.h"
 
 char* UnquoteNoteValue(char* value) {
+    assert(value != nullptr);
     if (!IsNoteQuote(*value)) return value;
     const char quote = *value;
     char* rest = value + 1;
@@ -14,6 +16,7 @@ char* UnquoteNoteValue(char* value) {
 }
 
 sNoteEntry ReadNoteEntry(char* token) {
+    assert(token != nullptr);
     char* start = SkipWhiteSpace(token);
     if (*start == '\0') return sNoteEntry{eNoteEntryKind::kIgnoredEmpty, nullptr, nullptr};
     if (*start == '=') return sNoteEntry{eNoteEntryKind::kIgnoredNoName, nullptr, nullptr};

@@ -1,10 +1,13 @@
 #include "lib/object_names.h"
 
+#include <cassert>
+
 #include "host/service_access.h"
 #include "host/services/object_srv.h"
 #include "lib/number_read.h"
 
 int ExistingObjectNumbered(IObjectSrv& objects, const char* text) {
+    assert(text != nullptr);
     const int number = ReadInt32(text, 10);
     true_bool exists;
     return objects.Exists(exists, number).value != 0 ? number : 0;

@@ -26,6 +26,7 @@
 #include "host/com_ref.h"
 #include "host/listener_records.h"
 #include "host/managers/property_manager.h"
+#include "host/managers/sim_manager.h"
 #include "host/managers/trait_manager.h"
 #include "host/script_man.h"
 #include "lib/param_map.h"
@@ -79,6 +80,11 @@ public:
     // Property events the cache listens to, and the bit that it ignores.
     static constexpr uint32_t kPropertyInterests = 5;
     static constexpr uint32_t kPropertyIgnoredBit = 8;
+    // The managers the constructor asks the script manager for, by the
+    // names a failed query reports: the one list a tool that judges a
+    // host's answers to the cache reads.
+    static constexpr const char* kHostManagers[] = {ITraitManager::kName, ISimManager::kName,
+                                                    IPropertyManager::kName};
 
 private:
     // obj's own map: the cached one, or a freshly parsed one when obj has a

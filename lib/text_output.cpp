@@ -1,5 +1,6 @@
 #include "lib/text_output.h"
 
+#include <cassert>
 #include <cstdarg>
 #include <cstdio>
 
@@ -23,8 +24,9 @@ struct FormatBuffer {
 
 // Formats into `buffer`, keeping at most 999 characters and always
 // terminating it, also with runtimes whose vsnprintf leaves a cut text
-// unterminated.
+// unterminated. REQUIRES: format not null (the callers' own REQUIRES).
 void FormatInto(FormatBuffer& buffer, const char* format, va_list values) {
+    assert(format != nullptr);
     buffer.text[0] = '\0';
     std::vsnprintf(buffer.text, sizeof buffer.text, format, values);
     buffer.text[kMaxFormattedText] = '\0';
@@ -68,6 +70,7 @@ void DebugPrintf(const char* format, ...) {
 }
 
 void ShowString(const char* text, int timeMs, uint32_t colour) {
+    assert(text != nullptr);
     cComRef<IDarkUISrv> ui = GetScriptService<IDarkUISrv>();
     ui->TextMessage(text, colour, timeMs);  // the host takes the colour before the time
 }

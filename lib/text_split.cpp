@@ -1,5 +1,6 @@
 #include "lib/text_split.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -20,6 +21,7 @@ char* FindClosingQuote(char* open) {
 }  // namespace
 
 char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes, bool* unclosedQuote) {
+    assert(cursor != nullptr && delimiters != nullptr && quotes != nullptr);
     if (unclosedQuote != nullptr) *unclosedQuote = false;
     char* start = *cursor;
     if (start == nullptr) return nullptr;
@@ -47,6 +49,7 @@ char* strqsep(char** cursor, const char* delimiters, const char* quotes) {
 }
 
 char* SplitToken(char** cursor, const char* delimiters) {
+    assert(cursor != nullptr && delimiters != nullptr);
     char* start = *cursor;
     if (start == nullptr) return nullptr;
     for (char* scan = start; *scan != '\0'; ++scan) {

@@ -1,5 +1,7 @@
 #include "lib/weighted_links.h"
 
+#include <cassert>
+
 #include "host/multi_parm.h"
 #include "lib/link_candidates.h"
 #include "lib/link_services.h"
@@ -30,6 +32,7 @@ uint64_t cWeightedLinks::ListLength() const {
 }
 
 tLinkId cWeightedLinks::At(uint64_t index) const {
+    assert(index < ListLength());
     // The front of the list holds the link added last.
     for (auto it = m_links.rbegin(); it != m_links.rend(); ++it) {
         const uint64_t weight = ListWeight(*it);
@@ -40,6 +43,7 @@ tLinkId cWeightedLinks::At(uint64_t index) const {
 }
 
 tLinkId cWeightedLinks::ChooseAtRandom() const {
+    assert(!Empty());
     const uint64_t length = ListLength();
     const int index = DrawRandomIndex(static_cast<int>(length - 1));
     if (static_cast<uint32_t>(index) >= length) ThrowCandidateOutOfRange();

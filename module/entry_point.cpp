@@ -3,6 +3,7 @@
 #include "module/legacy_windows.h"
 #include "module/script_module.h"
 
+#include <cassert>
 #include <type_traits>
 
 static_assert(std::is_same<decltype(&ScriptModuleInit), tScriptModuleInitFunc>::value,
@@ -10,6 +11,7 @@ static_assert(std::is_same<decltype(&ScriptModuleInit), tScriptModuleInitFunc>::
 
 extern "C" int BRK_CALL ScriptModuleInit(const char* moduleName, IScriptMan* scriptManager,
                                          tMPrintfFunc monitorPrintf, IMalloc* allocator, IScriptModule** result) {
+    assert(result != nullptr);
     *result = nullptr;
     LoadCompanionLibraryIfNeeded(moduleName);
 

@@ -34,8 +34,11 @@ extern const char brk_eh_frame_start[];
 
 namespace {
 
-// libgcc's registration record (struct object: six words on 32-bit
-// targets), kept for as long as the tables are registered.
+// libgcc's registration record, kept for as long as the tables are
+// registered. libgcc publishes no declaration of it (struct object: six
+// words on 32-bit targets, seven where a target adds an end pointer), so
+// the module reserves 16 words, room for any of its forms, rather than
+// copy a layout it cannot check.
 alignas(8) void* s_object[16];
 bool s_registered = false;
 

@@ -1,15 +1,17 @@
 #include "script/handler_table.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "host/engine_text.h"
 
 namespace {
 
+// The table's order, strless_nocase, applied to an entry's name.
 struct EntryBeforeName {
     template <class Entry>
     bool operator()(const Entry& entry, const char* name) const noexcept {
-        return StrCmpNoCase(entry.name, name) < 0;
+        return strless_nocase()(entry.name, name);
     }
 };
 
@@ -24,6 +26,7 @@ cHandlerTable::tEntries::const_iterator cHandlerTable::LowerBound(const char* na
 }
 
 bool cHandlerTable::Add(const char* name, tScrMsgHandler handler) {
+    assert(name != nullptr);
     auto entry = LowerBound(name);
     if (entry == m_entries.end() || !StrEqualNoCase(entry->name, name)) {
         entry = m_entries.insert(entry, Entry{name, tHandlerList()});
@@ -35,6 +38,7 @@ bool cHandlerTable::Add(const char* name, tScrMsgHandler handler) {
 }
 
 bool cHandlerTable::Remove(const char* name, tScrMsgHandler handler) {
+    assert(name != nullptr);
     auto entry = LowerBound(name);
     if (entry == m_entries.end() || !StrEqualNoCase(entry->name, name)) return false;
     tHandlerList& handlers = entry->handlers;
@@ -46,6 +50,7 @@ bool cHandlerTable::Remove(const char* name, tScrMsgHandler handler) {
 }
 
 const cHandlerTable::tHandlerList* cHandlerTable::Find(const char* name) const noexcept {
+    assert(name != nullptr);
     auto entry = LowerBound(name);
     if (entry == m_entries.end() || !StrEqualNoCase(entry->name, name)) return nullptr;
     return &entry->handlers;

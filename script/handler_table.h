@@ -1,9 +1,10 @@
 // cHandlerTable: a script instance's message handlers, by message name.
 //
-// Names are compared without regard to case (strless_nocase), so "Sim" and
-// "SIM" are one key. The table keeps the name pointers it is given and never
-// copies or frees them: a name must outlive its registration (the module
-// registers only string literals). The empty name "" is the catch-all key.
+// Names are compared without regard to case (strless_nocase, the engine's
+// rule in host/engine_text.h), so "Sim" and "SIM" are one key. The table
+// keeps the name pointers it is given and never copies or frees them: a
+// name must outlive its registration (the module registers only string
+// literals). The empty name "" is the catch-all key.
 //
 // Each key's list is in dispatch order, the most recently added handler
 // first, and holds a handler at most once. Keys live in one vector sorted by

@@ -1,5 +1,6 @@
 #include "script/script.h"
 
+#include <cassert>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -31,6 +32,7 @@ cScript::cScript(const char* className, int objectId) : m_objectId(objectId) {
 cScript::~cScript() = default;
 
 tResult BRK_CALL cScript::QueryInterface(const GUID& iid, void** out) {
+    assert(out != nullptr);
     if (iid != IID_IUnknown && iid != IID_IScript) return kE_NOINTERFACE;
     *out = static_cast<IScript*>(this);
     AddRef();
@@ -94,6 +96,7 @@ int cScript::UnregisterMessageHandler(const char* name, tScrMsgHandler handler) 
 }
 
 long cScript::DispatchMessage(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace) {
+    assert(msg != nullptr);
     long result = 1;
     // The empty name's own key is the catch-all key: looking it up here too
     // would run the catch-all handlers twice.

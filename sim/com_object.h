@@ -9,6 +9,9 @@
 //  - transient objects (link and object queries, relations) start with no
 //    reference, are counted from the first AddRef the host makes when handing
 //    them out, and delete themselves when the count returns to 0.
+//
+// Placeholder slots (host/unknown.h) get their body here, once for every
+// simulated object: an object writes only the operations it implements.
 #ifndef BRACKLE_SIM_COM_OBJECT_H
 #define BRACKLE_SIM_COM_OBJECT_H
 
@@ -28,8 +31,30 @@ public:
 
 enum class Lifetime { HostOwned, Transient };
 
+// The bodies of an interface's placeholder slots: each answers E_NOTIMPL,
+// since the module never calls them. A member below overrides the
+// interface's placeholder at its position where the interface has one, and
+// is an ordinary member, in no table, where it has none. None is marked
+// `override` for that reason (and none here is, so compilers that want all
+// or none so marked stay quiet). An interface with a placeholder past
+// position 39 leaves its implementers abstract, and the build stops there.
 template <class Iface>
-class SimComObject : public Iface, public SimObjectBase {
+class SimPlaceholderSlots : public Iface {
+public:
+#define BRK_SIM_SLOT(n) \
+    tResult BRK_CALL UnusedSlot##n() { return kE_NOTIMPL; }
+#define BRK_SIM_SLOT_DECADE(d)                                                          \
+    BRK_SIM_SLOT(d##0) BRK_SIM_SLOT(d##1) BRK_SIM_SLOT(d##2) BRK_SIM_SLOT(d##3)         \
+    BRK_SIM_SLOT(d##4) BRK_SIM_SLOT(d##5) BRK_SIM_SLOT(d##6) BRK_SIM_SLOT(d##7)         \
+    BRK_SIM_SLOT(d##8) BRK_SIM_SLOT(d##9)
+    BRK_SIM_SLOT(4) BRK_SIM_SLOT(5) BRK_SIM_SLOT(6) BRK_SIM_SLOT(7) BRK_SIM_SLOT(8) BRK_SIM_SLOT(9)
+    BRK_SIM_SLOT_DECADE(1) BRK_SIM_SLOT_DECADE(2) BRK_SIM_SLOT_DECADE(3)
+#undef BRK_SIM_SLOT_DECADE
+#undef BRK_SIM_SLOT
+};
+
+template <class Iface>
+class SimComObject : public SimPlaceholderSlots<Iface>, public SimObjectBase {
 public:
     SimComObject(SimHost& host, Lifetime lifetime, std::string ledgerName = Iface::kName)
         : m_host(host), m_lifetime(lifetime), m_ledgerName(std::move(ledgerName)),

@@ -18,10 +18,6 @@ public:
     explicit SimMalloc(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
     void* BRK_CALL Alloc(uint32_t size) override;
     void BRK_CALL Free(void* block) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(8)
-    BRK_IMPLEMENT_UNUSED_SLOT(9)
 
     // Alloc calls since the host was made (the allocation sweep's counter).
     long AllocCalls() const { return m_allocCalls; }
@@ -55,28 +51,6 @@ public:
                                        const sMultiParm& data3) override;
     tResult BRK_CALL PostScriptMessage(int from, int to, const char* message, const sMultiParm& data1,
                                        const sMultiParm& data2, const sMultiParm& data3) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(6)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(8)
-    BRK_IMPLEMENT_UNUSED_SLOT(9)
-    BRK_IMPLEMENT_UNUSED_SLOT(10)
-    BRK_IMPLEMENT_UNUSED_SLOT(11)
-    BRK_IMPLEMENT_UNUSED_SLOT(12)
-    BRK_IMPLEMENT_UNUSED_SLOT(14)
-    BRK_IMPLEMENT_UNUSED_SLOT(15)
-    BRK_IMPLEMENT_UNUSED_SLOT(16)
-    BRK_IMPLEMENT_UNUSED_SLOT(17)
-    BRK_IMPLEMENT_UNUSED_SLOT(18)
-    BRK_IMPLEMENT_UNUSED_SLOT(19)
-    BRK_IMPLEMENT_UNUSED_SLOT(20)
-    BRK_IMPLEMENT_UNUSED_SLOT(21)
-    BRK_IMPLEMENT_UNUSED_SLOT(22)
-    BRK_IMPLEMENT_UNUSED_SLOT(23)
-    BRK_IMPLEMENT_UNUSED_SLOT(24)
-    BRK_IMPLEMENT_UNUSED_SLOT(25)
-    BRK_IMPLEMENT_UNUSED_SLOT(26)
 
     // A reply the next SendScriptMessage writes (tests set it); undefined by default.
     struct {

@@ -1,5 +1,6 @@
 #include "sim/message.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "host/engine_text.h"
@@ -29,6 +30,7 @@ Message Message::Sim(bool starting, int to, int from) {
 }
 
 Message Message::ScriptPtrQuery(std::string className, void** result, int to, int from) {
+    assert(result != nullptr);  // the answering script writes its address there
     Message message("ScriptPtrQuery", from, to);
     message.m_queryClass = std::move(className);
     message.m_queryResult = result;

@@ -22,10 +22,6 @@ public:
     tResult BRK_CALL Set(const char*, int, int) override { return kS_OK; }
     int BRK_CALL Get(const char*) override { return 7; }
     int BRK_CALL Exists(const char*) override { return 1; }
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(6)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
 };
 
 // An interface no simulated host installs, for the "never heard of it" case.

@@ -29,20 +29,6 @@ public:
 
     ILinkQuery* BRK_CALL Query(int src, int dst) override;
     int BRK_CALL AnyLinks(int src, int dst) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(6)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(8)
-    BRK_IMPLEMENT_UNUSED_SLOT(9)
-    BRK_IMPLEMENT_UNUSED_SLOT(10)
-    BRK_IMPLEMENT_UNUSED_SLOT(11)
-    BRK_IMPLEMENT_UNUSED_SLOT(12)
-    BRK_IMPLEMENT_UNUSED_SLOT(13)
-    BRK_IMPLEMENT_UNUSED_SLOT(14)
-    BRK_IMPLEMENT_UNUSED_SLOT(16)
-    BRK_IMPLEMENT_UNUSED_SLOT(17)
-    BRK_IMPLEMENT_UNUSED_SLOT(18)
 
 private:
     int m_flavor;
@@ -56,12 +42,6 @@ public:
     tLinkId BRK_CALL Add(int src, int dst, int flavor, void* data) override;
     tResult BRK_CALL Remove(tLinkId id) override;
     int BRK_CALL Get(tLinkId id, sLink* out) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(6)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(8)
-    BRK_IMPLEMENT_UNUSED_SLOT(9)
-    BRK_IMPLEMENT_UNUSED_SLOT(10)
 };
 
 void InstallLinkManager(SimHost& host);

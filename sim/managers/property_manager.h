@@ -48,22 +48,6 @@ public:
     // *out points at the world's text, valid until the value next changes.
     int BRK_CALL GetSimple(int obj, const char** out) override;
 
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(6)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(8)
-    BRK_IMPLEMENT_UNUSED_SLOT(9)
-    BRK_IMPLEMENT_UNUSED_SLOT(10)
-    BRK_IMPLEMENT_UNUSED_SLOT(12)
-    BRK_IMPLEMENT_UNUSED_SLOT(13)
-    BRK_IMPLEMENT_UNUSED_SLOT(16)
-    BRK_IMPLEMENT_UNUSED_SLOT(17)
-    BRK_IMPLEMENT_UNUSED_SLOT(18)
-    BRK_IMPLEMENT_UNUSED_SLOT(19)
-    BRK_IMPLEMENT_UNUSED_SLOT(20)
-    BRK_IMPLEMENT_UNUSED_SLOT(21)
-
     // Changes obj's own note (nullopt removes it) as the game would at run
     // time, and tells the listeners. `extraBits` is added to the event bits.
     // False when obj does not exist.
@@ -90,7 +74,6 @@ public:
     explicit SimPropertyManager(SimHost& host);
 
     IProperty* BRK_CALL GetPropertyNamed(const char* name) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
 
     SimDesignNoteProperty& DesignNote() { return m_designNote; }
 

@@ -22,10 +22,6 @@ public:
     tResult BRK_CALL Listen(const sDispatchListenerDesc* desc) override;
     tResult BRK_CALL Unlisten(const GUID* id) override;
     uint32_t BRK_CALL GetState() override;
-    BRK_IMPLEMENT_UNUSED_SLOT(6)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(8)
-    BRK_IMPLEMENT_UNUSED_SLOT(9)
 
     // Calls every listener whose interest mask has a bit of `kind` set,
     // in registration order, with an event of that kind.

@@ -45,23 +45,6 @@ public:
 
     IObjectQuery* BRK_CALL Query(int obj, uint32_t type) override;
 
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(6)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(8)
-    BRK_IMPLEMENT_UNUSED_SLOT(9)
-    BRK_IMPLEMENT_UNUSED_SLOT(10)
-    BRK_IMPLEMENT_UNUSED_SLOT(11)
-    BRK_IMPLEMENT_UNUSED_SLOT(12)
-    BRK_IMPLEMENT_UNUSED_SLOT(13)
-    BRK_IMPLEMENT_UNUSED_SLOT(14)
-    BRK_IMPLEMENT_UNUSED_SLOT(15)
-    BRK_IMPLEMENT_UNUSED_SLOT(16)
-    BRK_IMPLEMENT_UNUSED_SLOT(17)
-    BRK_IMPLEMENT_UNUSED_SLOT(18)
-    BRK_IMPLEMENT_UNUSED_SLOT(19)
-
     // Test switch: every query answers null, as a host may.
     bool answerNull = false;
     // Queries handed out so far (to prove a lookup asked, or did not).

@@ -17,8 +17,6 @@ public:
 
     tResult BRK_CALL TextMessage(const char* text, uint32_t colour, int timeMs) override;
     tResult BRK_CALL ReadBook(const char* bookName, const char* artName) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
 };
 
 void InstallDarkUISrv(SimHost& host);

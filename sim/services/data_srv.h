@@ -36,10 +36,6 @@ public:
     tResult BRK_CALL GetString(cScrStr& result, const char* table, const char* key, const char* defaultText,
                                const char* folder) override;
     int BRK_CALL RandInt(int low, int high) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(8)
 
     // Restarts the generator's sequence.
     void Seed(uint32_t seed) { m_state = seed; }

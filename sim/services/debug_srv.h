@@ -24,8 +24,6 @@ public:
     tResult BRK_CALL Command(const cScrStr& command, const cScrStr& arg1, const cScrStr& arg2, const cScrStr& arg3,
                              const cScrStr& arg4, const cScrStr& arg5, const cScrStr& arg6,
                              const cScrStr& arg7) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
 };
 
 // Handed out in place of the debug service while it is missing: takes both

@@ -26,12 +26,6 @@ public:
     tLinkId& BRK_CALL GetOne(tLinkId& result, int flavor, int src, int dst) override;
     int BRK_CALL BroadcastOnAllLinks(const int& obj, const char* message, int flavor,
                                      const sMultiParm& data) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(6)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(8)
-    BRK_IMPLEMENT_UNUSED_SLOT(11)
 };
 
 void InstallLinkSrv(SimHost& host);

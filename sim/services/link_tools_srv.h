@@ -29,9 +29,6 @@ public:
     int BRK_CALL LinkKindNamed(const char* name) override;
     tResult BRK_CALL LinkGet(tLinkId id, sLink& out) override;
     tResult BRK_CALL LinkGetData(sMultiParm& out, tLinkId id, const char* field) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
 
     // Names asked of LinkKindNamed, in order (null asked as "(null)").
     std::vector<std::string> namesAsked;

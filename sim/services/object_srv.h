@@ -39,21 +39,6 @@ public:
     true_bool& BRK_CALL InheritsFrom(true_bool& result, int obj, int archetype) override;
     int& BRK_CALL RelativeNamed(int& result, int refObj, const char* name) override;
 
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(6)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(8)
-    BRK_IMPLEMENT_UNUSED_SLOT(9)
-    BRK_IMPLEMENT_UNUSED_SLOT(11)
-    BRK_IMPLEMENT_UNUSED_SLOT(12)
-    BRK_IMPLEMENT_UNUSED_SLOT(18)
-    BRK_IMPLEMENT_UNUSED_SLOT(19)
-    BRK_IMPLEMENT_UNUSED_SLOT(20)
-    BRK_IMPLEMENT_UNUSED_SLOT(21)
-    BRK_IMPLEMENT_UNUSED_SLOT(22)
-    BRK_IMPLEMENT_UNUSED_SLOT(23)
-
     // Calls made of the two metaproperty changes (to prove one was not made).
     int addCalls = 0;
     int removeCalls = 0;

@@ -33,13 +33,6 @@ public:
     tResult BRK_CALL Add(int obj, const char* prop) override;
     // Non-zero when obj has the property, its own or inherited.
     int BRK_CALL Possessed(int obj, const char* prop) override;
-
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
-    BRK_IMPLEMENT_UNUSED_SLOT(9)
-    BRK_IMPLEMENT_UNUSED_SLOT(11)
-    BRK_IMPLEMENT_UNUSED_SLOT(12)
 };
 
 void InstallPropertySrv(SimHost& host);

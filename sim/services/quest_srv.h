@@ -21,10 +21,6 @@ public:
     int BRK_CALL Get(const char* name) override;
     // 1 when the variable exists, else 0.
     int BRK_CALL Exists(const char* name) override;
-    BRK_IMPLEMENT_UNUSED_SLOT(4)
-    BRK_IMPLEMENT_UNUSED_SLOT(5)
-    BRK_IMPLEMENT_UNUSED_SLOT(6)
-    BRK_IMPLEMENT_UNUSED_SLOT(7)
 };
 
 void InstallQuestSrv(SimHost& host);

@@ -1,5 +1,6 @@
 #include "library_scope.h"
 
+#include <cassert>
 #include <exception>
 #include <utility>
 
@@ -23,6 +24,9 @@ LibraryScope::LibraryScope(sim::SimHost& host)
 }
 
 LibraryScope::~LibraryScope() {
+    // Nested scopes end in the reverse order of their start: the globals
+    // are this scope's still.
+    assert(g_pParamCache == m_cache);
     ReleaseParamCache();  // while the globals still point at this scope's host
     g_pParamCache = m_savedCache;
     g_pfnMPrintf = m_savedMonitor;

@@ -1,7 +1,6 @@
 #include "note_reading.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -142,28 +141,6 @@ void WarnOfEmptyEntries(NoteReading& reading) {
 }
 
 }  // namespace
-
-std::string QuoteForDisplay(const std::string& text) {
-    std::string shown = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': shown += "\\\""; break;
-            case '\\': shown += "\\\\"; break;
-            case '\n': shown += "\\n"; break;
-            case '\t': shown += "\\t"; break;
-            case '\r': shown += "\\r"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-                    shown += escaped;
-                } else {
-                    shown += static_cast<char>(c);
-                }
-        }
-    }
-    return shown + "\"";
-}
 
 NoteReading ReadNoteForDesigner(const std::string& note) {
     NoteReading reading;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display_quote.h"  // the explainer's lines quote what it reads
 #include "lib/note_grammar.h"
 
 namespace brackle_sim {
@@ -35,10 +36,6 @@ struct NoteReading {
 // The entries and the warnings of the grammar (the readers are not asked).
 // Cost linear in the note's length.
 NoteReading ReadNoteForDesigner(const std::string& note);
-
-// `text` between double quotes, with backslash, double quote and control
-// bytes escaped (\n, \t, \xNN), so blanks and odd bytes stay visible.
-std::string QuoteForDisplay(const std::string& text);
 
 }  // namespace brackle_sim
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "host/com_ref.h"
+#include "lib/param_cache.h"
 #include "mission_error.h"
 #include "sections.h"
 #include "sim/host.h"
@@ -30,7 +31,10 @@ const sim::OfferedClass& FindClass(const ClassesByName& byName, const std::vecto
 }
 
 bool IsCacheManager(const std::string& name) {
-    return name == "ITraitManager" || name == "ISimManager" || name == "IPropertyManager";
+    for (const char* manager : cParamCache::kHostManagers) {
+        if (name == manager) return true;
+    }
+    return false;
 }
 
 // The cache listens for DesignNote changes from its birth: a module that
