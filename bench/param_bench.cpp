@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench_support.h"
@@ -17,8 +18,114 @@
 #include "lib/param_cache.h"
 #include "lib/param_cache_global.h"
 #include "sim/managers/property_manager.h"
+#include "sim/managers/trait_manager.h"
 
 namespace {
+
+// A reused object query, counted as a host counts references (an
+// increment, no bookkeeping): owned by the trait manager below, handed out
+// again once the module has released it.
+class ReusedQuery : public IObjectQuery {
+public:
+    explicit ReusedQuery(std::vector<ReusedQuery*>& idle) : m_idle(idle) {}
+    virtual ~ReusedQuery() = default;
+
+    void Start(const std::vector<int>* objects) {
+        m_objects = objects;
+        m_index = 0;
+    }
+    tResult BRK_CALL QueryInterface(const GUID& iid, void** out) override {
+        if (iid != IID_IUnknown) return kE_NOINTERFACE;
+        *out = static_cast<IUnknown*>(this);
+        AddRef();
+        return kS_OK;
+    }
+    tRefCount BRK_CALL AddRef() override { return static_cast<tRefCount>(++m_count); }
+    tRefCount BRK_CALL Release() override {
+        if (--m_count == 0) m_idle.push_back(this);  // never allocates: reserved for all
+        return static_cast<tRefCount>(m_count);
+    }
+    int BRK_CALL Done() override { return m_index >= m_objects->size() ? 1 : 0; }
+    int BRK_CALL Object() override { return m_index < m_objects->size() ? (*m_objects)[m_index] : 0; }
+    tResult BRK_CALL Next() override {
+        if (m_index < m_objects->size()) ++m_index;
+        return kS_OK;
+    }
+
+private:
+    std::vector<ReusedQuery*>& m_idle;
+    const std::vector<int>* m_objects = nullptr;
+    size_t m_index = 0;
+    int m_count = 0;
+};
+
+// A trait manager whose inheritance the benchmark states (object -> the
+// objects its ancestor query yields, in order) and whose queries are reused,
+// so that the host allocates nothing per query: the allocation counts and
+// times of a look-up over inheritance are then the module's own.
+class StatedTraitManager : public sim::SimTraitManager {
+public:
+    explicit StatedTraitManager(sim::SimHost& host) : SimTraitManager(host) {}
+
+    IObjectQuery* BRK_CALL Query(int obj, uint32_t type) override {
+        auto found = ancestors.find(obj);
+        if (type != kTraitQueryAncestors || found == ancestors.end()) return nullptr;
+        if (m_idle.empty()) {
+            m_all.push_back(std::make_unique<ReusedQuery>(m_idle));
+            m_idle.reserve(m_all.size());  // a release never allocates
+            m_idle.push_back(m_all.back().get());
+        }
+        ReusedQuery* query = m_idle.back();
+        m_idle.pop_back();
+        query->Start(&found->second);
+        query->AddRef();
+        return query;
+    }
+
+    std::unordered_map<int, std::vector<int>> ancestors;
+
+private:
+    std::vector<std::unique_ptr<ReusedQuery>> m_all;
+    std::vector<ReusedQuery*> m_idle;
+};
+
+// Inheritance shapes for the growth rows, each from a first id up: a
+// chain (each object inherits from the next) and a ladder of shared
+// ancestors (the first object and, at every level, both objects inherit
+// from both objects of the next level: 2^levels paths over 2*levels+1
+// objects). The top holds "top". Returns the objects made.
+int AddChain(StatedTraitManager& traits, sim::SimDesignNoteProperty& notes, sim::World& world, int first,
+             int objects) {
+    for (int id = first; id < first + objects; ++id) {
+        world.Ensure(id);
+        if (id + 1 < first + objects) traits.ancestors[id] = {id + 1};
+    }
+    notes.Write(first + objects - 1, std::string("top=1"));
+    return objects;
+}
+int AddLadder(StatedTraitManager& traits, sim::SimDesignNoteProperty& notes, sim::World& world, int first,
+              int levels) {
+    // Level L (1..levels) holds first+2L-1 and first+2L.
+    world.Ensure(first);
+    traits.ancestors[first] = {first + 1, first + 2};
+    for (int level = 1; level <= levels; ++level) {
+        for (int id : {first + 2 * level - 1, first + 2 * level}) {
+            world.Ensure(id);
+            if (level < levels) traits.ancestors[id] = {first + 2 * level + 1, first + 2 * level + 2};
+        }
+    }
+    notes.Write(first + 2 * levels, std::string("top=1"));
+    return 2 * levels + 1;
+}
+
+constexpr int kDeepChain = 2000001;
+constexpr int kDeepChainObjects = 20000;
+constexpr int kShortChain = 3000001;
+constexpr int kShortChainObjects = 100;
+constexpr int kLadder = 4000001;
+constexpr int kLadderLevels = 30;
+constexpr int kLadderObjects = 2 * kLadderLevels + 1;
+constexpr int kLadderChain = 5000001;  // a chain of as many objects as the ladder
 
 // A note of `entries` entries "p0=0;p1=1;...", the read name among them.
 std::string NoteOf(int entries) {
@@ -37,6 +144,7 @@ class ParamWorld {
 public:
     explicit ParamWorld(int objects) {
         sim::SimDesignNoteProperty& notes = wired.host.Manager<sim::SimPropertyManager>()->DesignNote();
+        StatedTraitManager& traits = wired.host.InstallManager<StatedTraitManager>(IID_ITraitManager);
         const std::string note = NoteOf(kNoteEntries);
         for (int id = 1; id <= objects; ++id) {
             wired.host.world.Ensure(id);
@@ -46,8 +154,13 @@ public:
         for (int level = 0; level < 3; ++level) {
             sim::WorldObject& object = wired.host.world.Ensure(kChainRoot + level);
             object.archetype = level == 0 ? 0 : kChainRoot + level - 1;
+            if (level > 0) traits.ancestors[kChainRoot + level] = {kChainRoot + level - 1};
             notes.Write(kChainRoot + level, level == 0 ? note + "depth=3;" : note);
         }
+        AddChain(traits, notes, wired.host.world, kDeepChain, kDeepChainObjects);
+        AddChain(traits, notes, wired.host.world, kShortChain, kShortChainObjects);
+        AddLadder(traits, notes, wired.host.world, kLadder, kLadderLevels);
+        AddChain(traits, notes, wired.host.world, kLadderChain, kLadderObjects);
         InitParamCache();
         for (int id = 1; id <= objects; ++id) ParamGetInt(id, kReadName, -1);
         ParamGetInt(kChainRoot + 2, "depth", -1);
@@ -89,6 +202,31 @@ void BM_ParamGetInt_ThreeLevelsUp(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(ParamWorld::kChainRoot + 2, "depth", -1));
 }
 BENCHMARK(BM_ParamGetInt_ThreeLevelsUp);
+
+// One look-up that walks a whole inheritance shape to the value at its top.
+void BM_Lookup_DeepChain(benchmark::State& state) {
+    WorldOf(100);
+    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kDeepChain, "top", -1));
+}
+BENCHMARK(BM_Lookup_DeepChain);
+
+void BM_Lookup_ShortChain(benchmark::State& state) {
+    WorldOf(100);
+    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kShortChain, "top", -1));
+}
+BENCHMARK(BM_Lookup_ShortChain);
+
+void BM_Lookup_Ladder(benchmark::State& state) {
+    WorldOf(100);
+    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kLadder, "top", -1));
+}
+BENCHMARK(BM_Lookup_Ladder);
+
+void BM_Lookup_LadderSizedChain(benchmark::State& state) {
+    WorldOf(100);
+    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kLadderChain, "top", -1));
+}
+BENCHMARK(BM_Lookup_LadderSizedChain);
 
 struct NoCaseStringLess {
     bool operator()(const std::string& a, const std::string& b) const { return StrCmpNoCase(a.c_str(), b.c_str()) < 0; }
@@ -183,11 +321,18 @@ BENCHMARK(BM_Reference_OnePass)->Arg(1)->Arg(10)->Arg(100);
 const bool kRegistered = [] {
     bench::AddComparison({"cached ParamGetInt vs nocase std::map + strtol", "BM_ParamGetInt_Cached",
                           "BM_Reference_MapLookupAndStrtol", 3.0, false});
-    // No goal: each level up is a host ancestor query, which the reference
-    // does not pay.
+    // Each level up is also a host ancestor query (reused by this host, so
+    // it costs calls, not allocations), which the reference does not pay.
     bench::AddComparison({"cached ParamGetInt three levels up vs three map lookups",
-                          "BM_ParamGetInt_ThreeLevelsUp", "BM_Reference_MapLookupAndStrtol_ThreeLevels", 0,
+                          "BM_ParamGetInt_ThreeLevelsUp", "BM_Reference_MapLookupAndStrtol_ThreeLevels", 3.0,
                           false});
+    // Growth of a look-up over inheritance: per object on a 20,000-deep
+    // chain against a 100-deep one, and a ladder of 30 levels of shared
+    // ancestors (2^30 paths) against a chain of as many objects.
+    bench::AddComparison({"look-up per object, 20000-deep vs 100-deep chain", "BM_Lookup_DeepChain",
+                          "BM_Lookup_ShortChain", 3.0, false, kDeepChainObjects, kShortChainObjects});
+    bench::AddComparison({"look-up, 30-level shared ladder vs chain of 61 objects", "BM_Lookup_Ladder",
+                          "BM_Lookup_LadderSizedChain", 3.0, false});
     bench::AddComparison({"cached ParamGetInt vs GetObjectParamInt (note re-read)", "BM_ParamGetInt_Cached",
                           "BM_GetObjectParamInt_Uncached", 10.0, true});
     bench::AddComparison({"cached read, 100000 vs 100 cached objects", "BM_ParamGetInt_AtScale/100000",
@@ -203,11 +348,16 @@ const bool kRegistered = [] {
     }
     bench::AddAllocationProbe({"cached ParamGetInt", [] { ParamGetInt(1, kReadName, -1); },
                                [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
-    // The simulated host allocates each ancestor query it hands out; those
-    // count here too, as the heap is shared.
-    bench::AddAllocationProbe({"cached ParamGetInt three levels up (incl. host queries)",
+    // The heap is shared with the host, whose queries are reused here.
+    bench::AddAllocationProbe({"cached ParamGetInt three levels up",
                                [] { ParamGetInt(ParamWorld::kChainRoot + 2, "depth", -1); },
-                               [] { return bench::HostAllocations(WorldOf(100).wired.host); }, false});
+                               [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
+    bench::AddAllocationProbe({"look-up over a 20000-deep chain",
+                               [] { ParamGetInt(kDeepChain, "top", -1); },
+                               [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
+    bench::AddAllocationProbe({"look-up over a 30-level shared ladder",
+                               [] { ParamGetInt(kLadder, "top", -1); },
+                               [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
     return true;
 }();
 

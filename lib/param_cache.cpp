@@ -112,10 +112,69 @@ const char* cParamCache::Retrieve(int obj, std::string_view name) {
         // Found here, value or hiding mark, it decides this branch.
         if (const tParamMap::sEntry* entry = own->Find(name)) return entry->value;
     }
-    cComRef<IObjectQuery> ancestors(m_pTraitMan->Query(obj, kTraitQueryAncestors));
-    if (!ancestors) return nullptr;
-    for (; !ancestors->Done(); ancestors->Next()) {
-        if (const char* value = Retrieve(ancestors->Object(), name)) return value;
+    return RetrieveInherited(obj, name);
+}
+
+namespace {
+
+// Room for one more open query, growing geometrically (reserve alone would
+// grow by one and copy the whole stack each time).
+void RoomForOneMore(std::vector<cParamCache::sOpenQuery>& open) {
+    if (open.size() < open.capacity()) return;
+    open.reserve(open.capacity() < 16 ? 16 : open.capacity() * 2);
+}
+
+}  // namespace
+
+const char* cParamCache::RetrieveInherited(int obj, std::string_view name) {
+    sWalkScratch ownScratch;
+    sWalkScratch& walk = m_walking ? ownScratch : m_walk;
+    // Empties the storage on every way out, releasing the open queries
+    // innermost first, as returning from nested look-ups would.
+    struct cEmptyOnExit {
+        sWalkScratch& walk;
+        bool& walking;
+        bool wasWalking;
+        ~cEmptyOnExit() {
+            while (!walk.open.empty()) walk.open.pop_back();
+            walk.seen.Clear();
+            walking = wasWalking;
+        }
+    } emptyOnExit{walk, m_walking, m_walking};
+    m_walking = true;
+
+    // The asked object counts as met: a host whose inheritance loops back
+    // to it ends the walk instead of running for ever.
+    walk.seen.Insert(obj);
+    RoomForOneMore(walk.open);
+    cComRef<IObjectQuery> first(m_pTraitMan->Query(obj, kTraitQueryAncestors));
+    if (!first) return nullptr;
+    walk.open.push_back(sOpenQuery{std::move(first), false});
+
+    while (!walk.open.empty()) {
+        sOpenQuery& top = walk.open.back();
+        if (top.advance) {
+            top.query->Next();
+            top.advance = false;
+        }
+        if (top.query->Done()) {
+            walk.open.pop_back();
+            continue;
+        }
+        const int ancestor = top.query->Object();
+        top.advance = true;
+        // Met before: its branch gave nothing then and would give nothing now.
+        if (!walk.seen.Insert(ancestor)) continue;
+        if (const tParamMap* own = OwnMap(ancestor)) {
+            if (const tParamMap::sEntry* entry = own->Find(name)) {
+                if (entry->value != nullptr) return entry->value;
+                continue;  // a hiding mark ends this branch only
+            }
+        }
+        // Room first, so that a query once obtained is never dropped unheld.
+        RoomForOneMore(walk.open);
+        cComRef<IObjectQuery> ancestors(m_pTraitMan->Query(ancestor, kTraitQueryAncestors));
+        if (ancestors) walk.open.push_back(sOpenQuery{std::move(ancestors), false});
     }
     return nullptr;
 }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "host/com_ref.h"
 #include "host/listener_records.h"
@@ -29,6 +30,7 @@
 #include "host/managers/sim_manager.h"
 #include "host/managers/trait_manager.h"
 #include "host/script_man.h"
+#include "lib/object_id_set.h"
 #include "lib/param_map.h"
 
 class cParamCache {
@@ -50,7 +52,16 @@ public:
     // order). A hiding mark ends the search in its own branch. Null when
     // absent or hidden. The address stays valid until the entry of the
     // object that holds the value is dropped; copy or convert it before the
-    // next host call. May throw std::bad_alloc while parsing.
+    // next host call. May throw std::bad_alloc while parsing, or while the
+    // walk's storage grows (then every query it opened is released).
+    //
+    // The walk keeps its own stack (no recursion, whatever the depth) and
+    // asks each object at most once per look-up: an object met again
+    // through another branch gave nothing the first time and would give
+    // nothing again, so skipping it changes neither the order nor the
+    // winner. Cost: linear in the distinct objects and edges reached. The
+    // walk's storage belongs to the cache and is reused, so a look-up
+    // allocates nothing once a walk of its size has run.
     const char* Retrieve(int obj, std::string_view name);
     // The same, looking at obj's own note only.
     const char* RetrieveSingle(int obj, std::string_view name);
@@ -86,10 +97,27 @@ public:
     static constexpr const char* kHostManagers[] = {ITraitManager::kName, ISimManager::kName,
                                                     IPropertyManager::kName};
 
+    // One ancestor query the walk has open, and whether it must advance
+    // before it is read again (its current object has been walked).
+    struct sOpenQuery {
+        cComRef<IObjectQuery> query;
+        bool advance = false;
+    };
+    // The walk's storage, reused from look-up to look-up; `m_walking` is set
+    // while a walk uses it (a look-up made during a host call of a walk, if
+    // a host ever did that, gets storage of its own).
+    struct sWalkScratch {
+        std::vector<sOpenQuery> open;
+        cObjectIdSet seen;
+    };
+
 private:
     // obj's own map: the cached one, or a freshly parsed one when obj has a
     // note of its own (then kept), or null.
     const tParamMap* OwnMap(int obj);
+    // Retrieve's walk over obj's ancestors. REQUIRES: obj's own note does
+    // not decide `name`.
+    const char* RetrieveInherited(int obj, std::string_view name);
 
     // Object id -> own parameters. Unordered: lookups only, no walk in id
     // order is ever needed; element addresses survive insertions.
@@ -97,6 +125,8 @@ private:
     cComRef<IStringProperty> m_pDesignNote;
     cComRef<ITraitManager> m_pTraitMan;
     tPropListenHandle m_hListener = 0;
+    sWalkScratch m_walk;
+    bool m_walking = false;
 };
 
 #endif

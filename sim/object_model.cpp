@@ -8,11 +8,25 @@ namespace {
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Depth first with a stack of its own: inheritance from a mission can be
+// deeper than the thread's stack would allow a recursion to go.
 void WalkDepthFirst(const World& world, int obj, std::set<int>& seen, std::vector<int>& out) {
-    for (int ancestor : DirectAncestors(world, obj)) {
+    struct Open {
+        std::vector<int> ancestors;
+        size_t next;
+    };
+    std::vector<Open> open;
+    open.push_back(Open{DirectAncestors(world, obj), 0});
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next == top.ancestors.size()) {
+            open.pop_back();
+            continue;
+        }
+        const int ancestor = top.ancestors[top.next++];
         if (!seen.insert(ancestor).second) continue;
         out.push_back(ancestor);
-        WalkDepthFirst(world, ancestor, seen, out);
+        open.push_back(Open{DirectAncestors(world, ancestor), 0});
     }
 }
 

@@ -63,8 +63,12 @@ TEST_F(ParamAccessorsTest, TimesWithUnits) {
 }
 
 TEST_F(ParamAccessorsTest, FloatsStringsAndTests) {
-    Note("speed=1.5e2;bad=abc;name=;flag;hidden=!;quote='a b' ;q=\"1.5\";dollar=$X");
+    Note("speed=1.5e2;bad=abc;name=;flag;hidden=!;quote='a b' ;q=\"1.5\";dollar=$X;sign=-x;zero=-0");
     EXPECT_FLOAT_EQ(ParamGetFloat(1, "speed", 9.0f), 150.0f);
+    // A sign without digits is no number: 0, not -0 (the C libraries differ).
+    EXPECT_EQ(ParamGetFloat(1, "sign", 9.0f), 0.0f);
+    EXPECT_FALSE(std::signbit(ParamGetFloat(1, "sign", 9.0f)));
+    EXPECT_TRUE(std::signbit(ParamGetFloat(1, "zero", 9.0f)));
     EXPECT_FLOAT_EQ(ParamGetFloat(1, "bad", 9.0f), 0.0f);
     EXPECT_FLOAT_EQ(ParamGetFloat(1, "name", 9.0f), 0.0f);
     EXPECT_FLOAT_EQ(ParamGetFloat(1, "q", 9.0f), 1.5f);

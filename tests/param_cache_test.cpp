@@ -3,12 +3,15 @@
 // host (references and listeners given back on every path).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/exceptions.h"
 #include "lib/param_cache.h"
 #include "lib/param_cache_global.h"
+#include "sim/object_model.h"
 #include "tests/support/note_world.h"
 
 namespace {
@@ -91,6 +94,156 @@ TEST_F(ParamCacheTest, HidingMarkOnArchetypeLosesToLaterMetaproperty) {
     SetNote(20, "a=!");
     SetNote(10, "a=5");
     EXPECT_EQ(Get(1, "a"), "5");
+}
+
+// The look-up over inheritance as plainly stated: own note, then each
+// ancestor's whole branch in the host's order, first value wins, a hiding
+// mark ends its own branch. Recursive and without memory, so only for the
+// small worlds below.
+std::optional<std::string> ReferenceLookup(const sim::World& world, int obj, const std::string& name) {
+    const sim::WorldObject* object = world.Find(obj);
+    if (object != nullptr) {
+        auto note = object->properties.find("DesignNote");
+        if (note != object->properties.end()) {
+            tParamMap map;
+            g_pParamCache->Parse(map, note->second.text.c_str());
+            if (const tParamMap::sEntry* entry = map.Find(name)) {
+                return entry->value ? std::optional<std::string>(entry->value) : std::nullopt;
+            }
+        }
+    }
+    for (int ancestor : sim::DirectAncestors(world, obj)) {
+        if (auto value = ReferenceLookup(world, ancestor, name)) return value;
+    }
+    return std::nullopt;
+}
+
+// A ladder of shared ancestors: the bottom object `base` inherits from two
+// parents, and at every level both parents inherit from the same two of the
+// next level (archetype base+2i+1, metaproperty base+2i+2 for level i).
+// Returns the objects of the top level.
+std::pair<int, int> BuildLadder(sim::World& world, int base, int levels) {
+    for (int level = levels; level >= 0; --level) {
+        const int left = base + 2 * level - 1;
+        const int right = base + 2 * level;
+        const int nextLeft = base + 2 * level + 1;
+        const int nextRight = base + 2 * level + 2;
+        for (int obj : level == 0 ? std::vector<int>{base} : std::vector<int>{left, right}) {
+            sim::WorldObject& object = world.Ensure(obj);
+            object.archetype = level < levels ? nextLeft : 0;
+            object.metaProperties = level < levels ? std::vector<int>{nextRight} : std::vector<int>{};
+        }
+    }
+    return {base + 2 * levels - 1, base + 2 * levels};
+}
+
+TEST_F(ParamCacheTest, SharedAncestorsGiveTheWinnerOfTheDepthFirstOrder) {
+    // A diamond: 1 inherits from meta 20 and archetype 10; both inherit
+    // from 30. 30 is reached first through 20.
+    AddObject(30, "Shared");
+    AddObject(20, "Meta", 30);
+    AddObject(10, "Arch", 30);
+    AddObject(1, "Thing", 10, {20});
+    struct Case {
+        const char* shared;
+        const char* arch;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a=shared", "a=arch", "shared"},  // through the first branch, before the archetype
+        {"b=1", "a=arch", "arch"},         // the shared one gave nothing: the archetype decides
+        {"a=!", "a=arch", "arch"},         // hidden in the first branch, given by the second
+        {"a=!", "b=1", std::nullopt},      // met again through the second branch: still nothing
+    };
+    for (const Case& each : cases) {
+        SetNote(30, std::string(each.shared));
+        SetNote(10, std::string(each.arch));
+        EXPECT_EQ(Get(1, "a"), each.expected) << each.shared << " / " << each.arch;
+        EXPECT_EQ(Get(1, "a"), ReferenceLookup(host.world, 1, "a")) << each.shared << " / " << each.arch;
+    }
+}
+
+TEST_F(ParamCacheTest, LadderLookupsMatchTheDepthFirstOrderAndAskEachObjectOnce) {
+    const int levels = 6;
+    const auto top = BuildLadder(host.world, 1, levels);
+    Cache();
+    // The query yields the metaproperty (right) first: the walk climbs the
+    // right side 3, 5, ..., 13 to the top, then comes down again taking the
+    // left parents it has not met yet.
+    SetNote(top.first, std::string("a=topleft;c=top"));
+    SetNote(top.second, std::string("a=topright;b=right;d=!"));
+    SetNote(4, std::string("c=mid;d=4"));  // level 2, left
+    SetNote(7, std::string("e=!"));        // level 3, right: hides its branch only
+    SetNote(8, std::string("e=8"));        // level 4, left: reached again through 6
+    for (const char* name : {"a", "b", "c", "d", "e", "absent"}) {
+        EXPECT_EQ(Get(1, name), ReferenceLookup(host.world, 1, name)) << name;
+    }
+    EXPECT_EQ(Get(1, "a"), "topright");
+    EXPECT_EQ(Get(1, "b"), "right");
+    EXPECT_EQ(Get(1, "c"), "top");
+    EXPECT_EQ(Get(1, "d"), "4");
+    EXPECT_EQ(Get(1, "e"), "8");
+
+    // A name nobody has: every object of the ladder is asked once.
+    const int queries = Traits().queriesMade;
+    EXPECT_EQ(Get(1, "absent"), std::nullopt);
+    EXPECT_EQ(Traits().queriesMade - queries, 1 + 2 * levels);
+}
+
+TEST_F(ParamCacheTest, RandomInheritanceMatchesTheDepthFirstOrder) {
+    // Small worlds with shared ancestors everywhere, against the plain
+    // recursive statement of the look-up.
+    uint32_t state = 7;
+    auto next = [&state](uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    Cache();
+    for (int world = 0; world < 60; ++world) {
+        const int objects = 12;
+        for (int id = 1; id <= objects; ++id) {
+            // Ancestors only among higher ids: no loops.
+            std::vector<int> metas;
+            for (int meta = id + 1; meta <= objects; ++meta) {
+                if (next(4) == 0) metas.push_back(meta);
+            }
+            const int archetype = id < objects && next(2) == 0 ? id + 1 + static_cast<int>(next(objects - id)) : 0;
+            AddObject(id, "", archetype, metas);
+            const uint32_t note = next(4);
+            SetNote(id, note == 0 ? std::optional<std::string>()
+                                  : std::optional<std::string>(note == 1 ? "a=!" : "a=" + std::to_string(id)));
+        }
+        for (int id = 1; id <= objects; ++id) {
+            EXPECT_EQ(Get(id, "a"), ReferenceLookup(host.world, id, "a")) << "world " << world << ", object " << id;
+        }
+    }
+}
+
+TEST_F(ParamCacheTest, DeepChainsAndLaddersEndWithTheRightValue) {
+    // 20,000 archetypes in a line, the value at the far end.
+    const int depth = 20000;
+    for (int id = 1; id <= depth; ++id) AddObject(id, "", id < depth ? id + 1 : 0);
+    SetNote(depth, std::string("deep=far"));
+    EXPECT_EQ(Get(1, "deep"), "far");
+    EXPECT_EQ(Get(1, "absent"), std::nullopt);
+
+    // 30 levels of shared ancestors: 2^30 paths, 61 objects.
+    const auto top = BuildLadder(host.world, 100001, 30);
+    SetNote(top.second, std::string("rung=top"));
+    EXPECT_EQ(Get(100001, "rung"), "top");
+    EXPECT_EQ(Get(100001, "absent"), std::nullopt);
+}
+
+TEST_F(ParamCacheTest, AnInheritanceLoopEndsTheWalk) {
+    // The host promises no loops; one that breaks the promise costs a
+    // look-up nothing worse than a miss.
+    AddObject(1, "A", 2);
+    AddObject(2, "B", 3);
+    AddObject(3, "C", 1);
+    SetNote(3, std::string("c=3"));
+    EXPECT_EQ(Get(1, "c"), "3");
+    EXPECT_EQ(Get(1, "absent"), std::nullopt);
+    EXPECT_EQ(Get(2, "absent"), std::nullopt);
 }
 
 TEST_F(ParamCacheTest, OnlyObjectsWithOwnNotesAreKeptAndParsedOnce) {

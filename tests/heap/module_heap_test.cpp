@@ -169,6 +169,34 @@ std::vector<HeapRow> Rows() {
              }
          },
          [](sim::SimHost&) { ReleaseParamCache(); }},
+        // The walk over inheritance grows the cache's own storage on its
+        // first use: a failure there passes as bad_alloc with every query
+        // released and the storage usable again.
+        {"ParamGetInt inherited through two levels", [noteWorld](sim::SimHost& host) {
+             noteWorld(host);
+             host.world.Ensure(41).archetype = 40;
+             host.world.Ensure(42).archetype = 41;
+             // The host's ledger learns the query's name here, outside the
+             // sweep (its bookkeeping is not built to survive a failure).
+             InitParamCache();
+             ParamGetInt(42, "c", -1);
+             ReleaseParamCache();
+             InitParamCache();
+         },
+         [](sim::SimHost& host) -> std::string {
+             try {
+                 const int value = ParamGetInt(42, "c", -1);
+                 return value == 3 ? "" : "value " + std::to_string(value);
+             } catch (const std::bad_alloc&) {
+             }
+             // The one failure has happened: the next read works, and
+             // nothing the failed walk opened is still held.
+             const int again = ParamGetInt(42, "a", -1);
+             if (again != 1) return "read after the failure gave " + std::to_string(again);
+             if (host.ledger.Outstanding("IObjectQuery") != 0) return "an ancestor query is still held";
+             return "";
+         },
+         [](sim::SimHost&) { ReleaseParamCache(); }},
     };
 }
 

@@ -12,6 +12,7 @@ set(BRACKLE_NOTE_LIBRARY_UNITS
     host/scr_str.cpp
     module/globals.cpp
     lib/note_grammar.cpp
+    lib/object_id_set.cpp
     lib/object_names.cpp
     lib/param_accessors.cpp
     lib/param_cache.cpp

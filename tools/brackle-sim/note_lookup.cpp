@@ -1,5 +1,8 @@
 #include "note_lookup.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "host/engine_text.h"
 #include "note_reading.h"
 #include "sim/object_model.h"
@@ -32,9 +35,8 @@ int DecidingEntry(const NoteReading& reading, const std::string& name) {
     return -1;
 }
 
-// Mirrors the cache's lookup: true when `obj`'s branch supplies a value.
-bool Walk(const sim::World& world, int obj, int depth, std::string relation, const std::string& name,
-          LookupTrace& trace) {
+// One object's step: what its own note says about `name`.
+LookupStep StepAt(const sim::World& world, int obj, int depth, std::string relation, const std::string& name) {
     LookupStep step;
     step.object = obj;
     step.depth = depth;
@@ -53,25 +55,57 @@ bool Walk(const sim::World& world, int obj, int depth, std::string relation, con
             step.value = entry.value;
         }
     }
-    const LookupOutcome outcome = step.outcome;
-    trace.steps.push_back(step);
-    if (outcome == LookupOutcome::kValue) {
-        trace.value = step.value;
-        trace.supplier = obj;
-        return true;
+    return step;
+}
+
+// An object whose ancestors are being walked, and the next one to take.
+struct OpenObject {
+    int object;
+    int depth;
+    std::vector<int> ancestors;
+    size_t next = 0;
+};
+
+// Mirrors the cache's lookup, with its own stack (no recursion, however
+// deep the inheritance) and each object visited once: an object met again
+// through another branch gave nothing the first time, so it is not shown
+// again. The steps come in the cache's order.
+void Walk(const sim::World& world, int obj, const std::string& name, LookupTrace& trace) {
+    std::unordered_set<int> seen{obj};
+    std::vector<OpenObject> open;
+    // Records the step; true when the walk ends there, else opens its
+    // ancestors unless a hiding mark ends its branch.
+    auto visit = [&](int object, int depth, std::string relation) {
+        trace.steps.push_back(StepAt(world, object, depth, std::move(relation), name));
+        const LookupStep& step = trace.steps.back();
+        if (step.outcome == LookupOutcome::kValue) {
+            trace.value = step.value;
+            trace.supplier = object;
+            return true;
+        }
+        if (step.outcome != LookupOutcome::kHidden) open.push_back(OpenObject{object, depth, sim::DirectAncestors(world, object)});
+        return false;
+    };
+    if (visit(obj, 0, "the object asked about")) return;
+    while (!open.empty()) {
+        OpenObject& top = open.back();
+        if (top.next == top.ancestors.size()) {
+            open.pop_back();
+            continue;
+        }
+        const int ancestor = top.ancestors[top.next++];
+        if (!seen.insert(ancestor).second) continue;
+        const int child = top.object;
+        const int depth = top.depth + 1;
+        if (visit(ancestor, depth, RelationTo(world, ancestor, child))) return;
     }
-    if (outcome == LookupOutcome::kHidden) return false;
-    for (int ancestor : sim::DirectAncestors(world, obj)) {
-        if (Walk(world, ancestor, depth + 1, RelationTo(world, ancestor, obj), name, trace)) return true;
-    }
-    return false;
 }
 
 }  // namespace
 
 LookupTrace TraceNoteLookup(const sim::World& world, int obj, const std::string& name) {
     LookupTrace trace;
-    Walk(world, obj, 0, "the object asked about", name, trace);
+    Walk(world, obj, name, trace);
     return trace;
 }
 
