@@ -203,7 +203,9 @@ void BM_ParamGetInt_ThreeLevelsUp(benchmark::State& state) {
 }
 BENCHMARK(BM_ParamGetInt_ThreeLevelsUp);
 
-// One look-up that walks a whole inheritance shape to the value at its top.
+// One look-up that walks a whole inheritance shape: to the value at the top
+// of a chain, and for a name nobody has on the ladder and on its chain (the
+// whole ladder is walked, every shared ancestor met twice).
 void BM_Lookup_DeepChain(benchmark::State& state) {
     WorldOf(100);
     for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kDeepChain, "top", -1));
@@ -218,13 +220,13 @@ BENCHMARK(BM_Lookup_ShortChain);
 
 void BM_Lookup_Ladder(benchmark::State& state) {
     WorldOf(100);
-    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kLadder, "top", -1));
+    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kLadder, "absent", -1));
 }
 BENCHMARK(BM_Lookup_Ladder);
 
 void BM_Lookup_LadderSizedChain(benchmark::State& state) {
     WorldOf(100);
-    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kLadderChain, "top", -1));
+    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kLadderChain, "absent", -1));
 }
 BENCHMARK(BM_Lookup_LadderSizedChain);
 
@@ -356,7 +358,7 @@ const bool kRegistered = [] {
                                [] { ParamGetInt(kDeepChain, "top", -1); },
                                [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
     bench::AddAllocationProbe({"look-up over a 30-level shared ladder",
-                               [] { ParamGetInt(kLadder, "top", -1); },
+                               [] { ParamGetInt(kLadder, "absent", -1); },
                                [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
     return true;
 }();

@@ -37,8 +37,9 @@ struct OfferedClass {
 class LoadedModule {
 public:
     // Opens the library at `path`; null with a reason in *error when it
-    // cannot be opened (not a module, a 64-bit PE file, a truncated file) or
-    // has no ScriptModuleInit.
+    // cannot be opened (a folder, not a module, a 64-bit, truncated or
+    // damaged PE file) or has no ScriptModuleInit that can be called. The
+    // reasons of a PE file do not repeat its path: the caller names it.
     // `settings` shape the simulated Windows process around a PE module;
     // other modules ignore them.
     static std::unique_ptr<LoadedModule> Open(const std::string& path, std::string* error,
