@@ -16,24 +16,24 @@
 #include <cstddef>
 #include <string_view>
 
-inline unsigned char FoldAsciiCase(unsigned char c) noexcept {
+constexpr unsigned char FoldAsciiCase(unsigned char c) noexcept {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
 // Negative, zero or positive as `a` sorts before, equal to or after `b`
 // once both are folded to lower case. REQUIRES: both texts non-null.
-inline int StrCmpNoCase(const char* a, const char* b) noexcept {
+// Usable in constant expressions (the class table is checked at compile time).
+constexpr int StrCmpNoCase(const char* a, const char* b) noexcept {
     assert(a != nullptr && b != nullptr);
-    const unsigned char* left = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* right = reinterpret_cast<const unsigned char*>(b);
-    for (;; ++left, ++right) {
-        const int difference = FoldAsciiCase(*left) - FoldAsciiCase(*right);
-        if (difference != 0 || *left == '\0') return difference;
+    for (;; ++a, ++b) {
+        const unsigned char left = static_cast<unsigned char>(*a);
+        const int difference = FoldAsciiCase(left) - FoldAsciiCase(static_cast<unsigned char>(*b));
+        if (difference != 0 || left == '\0') return difference;
     }
 }
 
 // True when the texts are equal without regard to case. REQUIRES: non-null.
-inline bool StrEqualNoCase(const char* a, const char* b) noexcept { return StrCmpNoCase(a, b) == 0; }
+constexpr bool StrEqualNoCase(const char* a, const char* b) noexcept { return StrCmpNoCase(a, b) == 0; }
 
 // Strict weak ordering for containers keyed by zero-terminated names.
 struct strless_nocase {

@@ -274,9 +274,13 @@ cMultiParm::operator bool() const noexcept {
         case kMT_Float:
             return f != 0.0f;  // NaN compares unequal, so it counts as true
         case kMT_String:
-            if (psz == nullptr) return false;
-            return psz[0] == '1' || psz[0] == 't' || psz[0] == 'T';
+            return TextReadsTrue(psz);
         default:
             return false;
     }
+}
+
+bool TextReadsTrue(const char* text) noexcept {
+    if (text == nullptr) return false;
+    return text[0] == '1' || text[0] == 't' || text[0] == 'T';
 }

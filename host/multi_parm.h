@@ -80,6 +80,12 @@ private:
     cMultiParm& TakeOver(cMultiParm&& copy) noexcept;
 };
 
+// The variant's rule for a text read as true or false, in one place for
+// the text conversion above, the boolean parameter reader and the tools
+// that show it: only the first character counts, "1", "t" and "T" are true,
+// anything else (and a null text) is false.
+bool TextReadsTrue(const char* text) noexcept;
+
 static_assert(sizeof(cMultiParm) == sizeof(sMultiParm), "cMultiParm must stay layout-identical to sMultiParm");
 
 #endif

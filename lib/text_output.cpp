@@ -10,6 +10,7 @@
 #include "host/services/dark_ui_srv.h"
 #include "host/services/debug_srv.h"
 #include "host/engine_text.h"
+#include "lib/format_buffer.h"
 
 namespace {
 
@@ -17,20 +18,6 @@ namespace {
 constexpr uint32_t kMinimumWordCount = 10;
 // A run (plus the carry of short runs before it) of this length counts.
 constexpr std::size_t kCountedWordLength = 4;
-
-struct FormatBuffer {
-    char text[kMaxFormattedText + 1];
-};
-
-// Formats into `buffer`, keeping at most 999 characters and always
-// terminating it, also with runtimes whose vsnprintf leaves a cut text
-// unterminated. REQUIRES: format not null (the callers' own REQUIRES).
-void FormatInto(FormatBuffer& buffer, const char* format, va_list values) {
-    assert(format != nullptr);
-    buffer.text[0] = '\0';
-    std::vsnprintf(buffer.text, sizeof buffer.text, format, values);
-    buffer.text[kMaxFormattedText] = '\0';
-}
 
 // The int32 whose two's-complement bits are `bits`, without relying on an
 // implementation-defined conversion.
@@ -98,4 +85,11 @@ int CalcTextTime(const char* text, int timePerWord) {
     if (static_cast<std::size_t>(walk - wordStart) + shortWordCarry >= kCountedWordLength) ++words;
     if (words < kMinimumWordCount) words = kMinimumWordCount;
     return WrapToInt32(words * static_cast<uint32_t>(timePerWord));
+}
+
+void FormatInto(FormatBuffer& buffer, const char* format, va_list values) {
+    assert(format != nullptr);
+    buffer.text[0] = '\0';
+    std::vsnprintf(buffer.text, sizeof buffer.text, format, values);
+    buffer.text[kMaxFormattedText] = '\0';
 }

@@ -1,12 +1,20 @@
 // The module's class table: one row per script class the module offers.
+// This is the one list of the classes Brackle ships; the tests compare
+// against it, never against a count.
+#include "module/class_table_check.h"
 #include "module/script_module.h"
 #include "script/difficulty_debug.h"
 
 namespace {
 
-const sScrClassEntry kScriptClasses[] = {
+constexpr sScrClassEntry kScriptClasses[] = {
     {"Brackle", "KRDifficultyDebug", "CustomScript", &cScr_KRDifficultyDebug::MakeKRDifficultyDebug},
 };
+
+// A bad row stops the build here, naming the row and its problem
+// (factories are left to ClassTableTest: see class_table_check.h).
+constexpr sClassTableFinding kTableFinding = CheckClassTable(kScriptClasses, eFactoryCheck::kSkip);
+static_assert(ClassTableRowIsSound<kTableFinding.row, kTableFinding.problem>());
 
 }  // namespace
 

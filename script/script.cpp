@@ -73,6 +73,7 @@ long BRK_CALL cScript::ReceiveMessage(sScrMsg* msg, sMultiParm* reply, eScrTrace
 }
 
 void cScript::InitScriptData() {
+    CountSetUpLayer();
     RegisterMessageHandler("ScriptPtrQuery", &cScript::ScriptPtrQuery);
     cComRef<ISimManager> simManager = QueryManager<ISimManager>();
     m_simRunning = (simManager->GetState() & kSimRunningMask) != 0;

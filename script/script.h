@@ -91,14 +91,26 @@ public:
     int ObjectId() const { return m_objectId; }
     bool SimRunning() const { return m_simRunning; }
 
+    // How many layers of set-up ran: cScript::InitScriptData counts 1, and
+    // each layer above it that keeps the contract (its InitScriptData runs
+    // its base's first) counts one more. The factory compares this with the
+    // depth of the class it made, so a script class whose InitScriptData
+    // forgot its base's is reported instead of silently half set up.
+    int SetUpLayersRan() const { return m_setUpLayers; }
+
     cScript(const cScript&) = delete;
     cScript& operator=(const cScript&) = delete;
+
+protected:
+    // Called by a layer's InitScriptData right after its base's has run.
+    void CountSetUpLayer() { ++m_setUpLayers; }
 
 private:
     int32_t m_refCount = 0;
     std::unique_ptr<char[]> m_className;
     int32_t m_objectId = 0;
     bool m_simRunning = false;
+    int m_setUpLayers = 0;
     cHandlerTable m_handlerTable;
 };
 

@@ -15,14 +15,23 @@
 #include "host/call_conv.h"
 #include "host/script_ifaces.h"
 #include "script/script.h"
+#include "script/script_kr.h"
 
 // Gives `made` (a fresh instance without references, or null when memory
 // ran out) its first reference and runs its InitScriptData. Returns it, or
 // null when `made` is null or the set-up threw: the failure is then written
 // on the monitor as "<class> #<object>: Failed to initialise script:
 // <description>" and the half-made instance is released (destroyed).
+// A set-up that returned without running cScript::InitScriptData (a class
+// whose InitScriptData forgot its base's) is written as one line
+// "<class> #<object>: Set-up incomplete: InitScriptData did not run
+// cScript::InitScriptData(), ..."; the instance is still handed out.
 // REQUIRES: `made` was made with new and nothing else holds it.
 IScript* SetUpNewScript(cScript* made) noexcept;
+// The same for a class of the module's script layer: its set-up must also
+// have run cScriptKR::InitScriptData(), else "BeginScript" would run
+// neither InitVars nor OnBeginScript, and the line names that base.
+IScript* SetUpNewScript(cScriptKR* made) noexcept;
 
 // The class-table factory of `Script`: a new instance for `objectId`, set up
 // as SetUpNewScript says. REQUIRES: Script derives from cScript and has a

@@ -2,6 +2,7 @@
 
 void cScriptKR::InitScriptData() {
     cScript::InitScriptData();
+    CountSetUpLayer();
     RegisterMessageHandler("BeginScript", static_cast<tScrMsgHandler>(&cScriptKR::cScriptKRInit));
 }
 

@@ -4,6 +4,7 @@
 // everything released and the ledger balanced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "sim/script_instances.h"
 #include "support/module_fixture.h"
+#include "support/shipped_classes.h"
 
 namespace {
 
@@ -36,8 +38,10 @@ protected:
     }
 };
 
-TEST_F(DifficultyDebugTest, TheClassTableOffersOneRow) {
-    EXPECT_EQ(ClassRows(), std::vector<std::string>{"Brackle KRDifficultyDebug CustomScript"});
+TEST_F(DifficultyDebugTest, TheClassTableOffersTheShippedRows) {
+    const std::vector<std::string> rows = ClassRows();
+    EXPECT_EQ(rows, ShippedClassRows());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Brackle KRDifficultyDebug CustomScript"), rows.end());
 }
 
 TEST_F(DifficultyDebugTest, StartingSimulationAppliesTheDebugDifficulty) {

@@ -21,7 +21,13 @@
 #include "lib/book.h"
 #include "lib/distance.h"
 #include "lib/empty_data_value.h"
+#include "lib/kr_links.h"
+#include "lib/kr_messaging.h"
+#include "lib/kr_object_name.h"
 #include "lib/kr_object_names.h"
+#include "lib/kr_param_readers.h"
+#include "lib/kr_quest_vars.h"
+#include "lib/kr_text_output.h"
 #include "lib/link_queries.h"
 #include "lib/messaging.h"
 #include "lib/metaproperties.h"
@@ -647,6 +653,68 @@ std::vector<Row> MessagingRows() {
     };
 }
 
+// The module's own helpers for scripts (lib/kr_*.h).
+void KRNoteWorld(Run& run) {
+    CacheWorld(run);
+    run.host.world.Ensure(43);
+    Note(run, 43, "on=t;off=no;tint=#FF8000;qc=$Kills");
+}
+
+std::vector<Row> KRHelperRows() {
+    return {
+        {"KRParamGetBool", KRNoteWorld,
+         [](Run&) {
+             return std::to_string(KRParamGetBool(43, "on", false)) + std::to_string(KRParamGetBool(43, "off", true)) +
+                    std::to_string(KRParamGetBool(43, "absent", true));
+         },
+         DropCache},
+        {"KRParamGetBool, quest variable", KRNoteWorld,
+         [](Run&) { return std::to_string(KRParamGetBool(43, "qc", false)); }, DropCache},
+        {"KRParamGetColor", KRNoteWorld, [](Run&) { return std::to_string(KRParamGetColor(43, "tint", 5)); },
+         DropCache},
+        {"KRParamGetColor, quest variable", KRNoteWorld,
+         [](Run&) { return std::to_string(KRParamGetColor(43, "qc", 5)); }, DropCache},
+        {"KRShowPrintf", nullptr,
+         [](Run& run) {
+             KRShowPrintf(1500, 0xFF8000, "Object %i says %s", 5, "hello");
+             return Events(run, "screen");
+         }},
+        {"KRSendForReply (text reply)",
+         [](Run& run) {
+             auto* manager = static_cast<sim::SimScriptMan*>(run.host.ScriptManager());
+             manager->nextReply.type = kMT_String;
+             manager->nextReply.text = "reply";
+         },
+         [](Run& run) {
+             const std::string reply = Record(KRSendForReply(1, 2, "Hello", cMultiParm(5)));
+             return reply + Events(run, "send");
+         },
+         nullptr, {}, {},
+         // The host could not hand over the reply's text: no reply.
+         {"type 0[Hello]"}},
+        {"KRQuestGet", [](Run& run) { run.host.world.quests["Kills"] = 7; },
+         [](Run&) { return std::to_string(KRQuestGet("Kills", -1)) + std::to_string(KRQuestGet("None", -1)); }},
+        {"KRQuestSet", nullptr,
+         [](Run& run) {
+             KRQuestSet("Kills", 8);
+             return std::to_string(run.host.world.quests.at("Kills"));
+         }},
+        {"KRLinkDests", LinkWorld,
+         [](Run&) {
+             std::string dests;
+             for (const sKRLinkDest& each : KRLinkDests("Route", 10)) dests += std::to_string(each.dest) + ",";
+             return dests;
+         }},
+        {"KRForEachLinkDest", LinkWorld,
+         [](Run&) { return std::to_string(KRForEachLinkDest("ControlDevice", 10, [](int, tLinkId) {})); }},
+        {"KRLinkRemove", LinkWorld,
+         [](Run& run) { return std::to_string(KRLinkRemove(1)) + " " + std::to_string(run.host.world.links.size()); }},
+        {"KRObjectName", LinkWorld, [](Run&) { return Text(KRObjectName(10).c_str()); }, nullptr, {}, {},
+         // The host could not hand over the name: none.
+         {"\"\""}},
+    };
+}
+
 std::vector<Row> RecordRows() {
     return {
         {"cMultiParm from text, vector and copies", nullptr,
@@ -699,7 +767,7 @@ std::vector<Row> RecordRows() {
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
     for (auto group : {ModuleRows, TextRows, CacheRows, AccessorRows, NoteRows, ObjectRows, LinkRows,
-                       MessagingRows, RecordRows}) {
+                       MessagingRows, KRHelperRows, RecordRows}) {
         for (Row& row : group()) rows.push_back(std::move(row));
     }
     return rows;

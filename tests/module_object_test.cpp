@@ -6,11 +6,13 @@
 
 #include <cstring>
 
+#include "module/class_table_check.h"
 #include "module/entry_point.h"
 #include "module/legacy_windows.h"
 #include "module/script_module.h"
 #include "support/library_fixture.h"
 #include "support/module_fixture.h"
+#include "support/shipped_classes.h"
 
 namespace {
 
@@ -61,10 +63,8 @@ TEST_F(ModuleObjectTest, QueryInterfaceAnswers) {
 }
 
 TEST_F(ModuleObjectTest, ClassWalkVisitsEveryRowOnceAndRestarts) {
-    // The module's table has its one row; a walk over an empty table would
-    // prove nothing below.
-    ASSERT_EQ(cScriptModule::sm_ScriptsArraySize, 1u);
-    ASSERT_STREQ(cScriptModule::sm_ScriptsArray[0].className, "KRDifficultyDebug");
+    // A walk over an empty table would prove nothing below.
+    ASSERT_GT(cScriptModule::sm_ScriptsArraySize, 0u);
     tScrIter iter{};
     uint32_t visited = 0;
     for (const sScrClassEntry* row = g_ScriptModule.GetFirstClass(&iter); row != nullptr;
@@ -142,10 +142,16 @@ TEST_F(LoadedModuleTest, HostSeesTheModuleThroughItsExport) {
     ASSERT_EQ(Init("Brackle"), 1);
     ASSERT_NE(module, nullptr);
     EXPECT_STREQ(module->GetName(), "Brackle");
-    EXPECT_EQ(ClassRows(), std::vector<std::string>{"Brackle KRDifficultyDebug CustomScript"});
-    for (const sim::OfferedClass& offered : sim::LoadedModule::Classes(module)) {
-        EXPECT_NE(offered.factory, nullptr) << offered.className;
+    EXPECT_EQ(ClassRows(), ShippedClassRows());
+    // The rows as the host reads them keep the table's rules (on Brackle.osm
+    // too, where this suite runs through the PE loader).
+    const std::vector<sim::OfferedClass> offered = sim::LoadedModule::Classes(module);
+    std::vector<sScrClassEntry> rows;
+    for (const sim::OfferedClass& each : offered) {
+        rows.push_back({each.moduleName.c_str(), each.className.c_str(), each.baseClassName.c_str(), each.factory});
     }
+    EXPECT_EQ(DescribeClassTableFinding(rows.data(), CheckClassTable(rows.data(), static_cast<uint32_t>(rows.size()))),
+              "");
     void* place = nullptr;
     EXPECT_EQ(module->QueryInterface(IID_IScript, &place), kE_NOINTERFACE);
     EXPECT_EQ(place, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "script/script_factory.h"
 #include "script/script_kr.h"
 #include "sim/message.h"
 #include "support/library_fixture.h"
@@ -62,6 +63,60 @@ TEST_F(ScriptLayerTest, AHandlerRegisteredAfterSetUpRunsBeforeTheHooks) {
     script.RegisterMessageHandler("beginscript", static_cast<tScrMsgHandler>(&HookedScript::Own));
     EXPECT_EQ(Begin(script), 0);
     EXPECT_EQ(script.calls, (std::vector<std::string>{"Own", "InitVars", "OnBeginScript"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Script classes whose InitScriptData runs this much of its bases' set-up.
+class ForgetsEverything : public cScriptKR {
+public:
+    using cScriptKR::cScriptKR;
+    void InitScriptData() override {}
+};
+class SkipsTheLayer : public cScriptKR {
+public:
+    using cScriptKR::cScriptKR;
+    void InitScriptData() override { cScript::InitScriptData(); }
+};
+class KeepsTheContract : public cScriptKR {
+public:
+    using cScriptKR::cScriptKR;
+    void InitScriptData() override { cScriptKR::InitScriptData(); }
+};
+class PlainForgetsItsBase : public cScript {
+public:
+    using cScript::cScript;
+    void InitScriptData() override {}
+};
+
+TEST_F(ScriptLayerTest, TheFactoryNamesAClassThatSkippedItsBasesSetUp) {
+    struct Case {
+        const char* label;
+        tScriptFactory factory;
+        std::vector<std::string> monitor;
+    };
+    const Case cases[] = {
+        {"forgets everything", &MakeScript<ForgetsEverything>,
+         {"KRForgetful #9: Set-up incomplete: InitScriptData did not run cScriptKR::InitScriptData(), so "
+          "\"BeginScript\" runs neither InitVars nor OnBeginScript\n"}},
+        {"skips the layer", &MakeScript<SkipsTheLayer>,
+         {"KRForgetful #9: Set-up incomplete: InitScriptData did not run cScriptKR::InitScriptData(), so "
+          "\"BeginScript\" runs neither InitVars nor OnBeginScript\n"}},
+        {"keeps the contract", &MakeScript<KeepsTheContract>, {}},
+        {"plain script forgets its base", &MakeScript<PlainForgetsItsBase>,
+         {"KRForgetful #9: Set-up incomplete: InitScriptData did not run cScript::InitScriptData(), so "
+          "\"ScriptPtrQuery\" goes unanswered\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        host.timeline.Clear();
+        IScript* made = c.factory("KRForgetful", 9);
+        ASSERT_NE(made, nullptr);  // still handed out: reported, not refused
+        EXPECT_EQ(MonitorLines(), c.monitor);
+        EXPECT_EQ(made->Release(), 0u);
+    }
 }
 
 }  // namespace

@@ -152,8 +152,13 @@ brackle_sim_case(unknown_field EXIT 2 ARGS ${bad}/unknown-field.json
   EXPECT "${bad}/unknown-field.json: objects[0]: unknown field \"scirpts\" (known fields: archetype, contents, id, metaproperties, name, note, properties, scripts)")
 brackle_sim_case(wrong_type EXIT 2 ARGS ${bad}/wrong-type.json
   EXPECT "${bad}/wrong-type.json: objects[0].id: expected an integer, found a string")
+# The shipped list may grow: the case asks only that it names the class
+# meant; the stand-in module's fixed table shows the whole list's form.
 brackle_sim_case(unknown_class EXIT 2 ARGS ${bad}/unknown-class.json
-  EXPECT "${bad}/unknown-class.json: objects[0].scripts[0]: the module offers no script class \"KRDifficultyDbug\" (it offers: KRDifficultyDebug)")
+  EXPECT "${bad}/unknown-class.json: objects[0].scripts[0]: the module offers no script class \"KRDifficultyDbug\" (it offers: "
+         "KRDifficultyDebug")
+brackle_sim_case(unknown_class_lists_every_class EXIT 2 ARGS ${bad}/unknown-class.json ${chain}
+  EXPECT "${bad}/unknown-class.json: objects[0].scripts[0]: the module offers no script class \"KRDifficultyDbug\" (it offers: Lever, Door, Echo, Ticker)")
 brackle_sim_case(unknown_object EXIT 2 ARGS ${bad}/unknown-object.json
   EXPECT "${bad}/unknown-object.json: events[0].to: no object is named \"Nobody\"")
 brackle_sim_case(unknown_section EXIT 2 ARGS ${bad}/unknown-section.json

@@ -9,8 +9,8 @@
 // survive a failing operator new where it allocates from the host allocator
 // or makes a query object (its ledger's bookkeeping can throw after the
 // block or object exists), so operations on those paths (note building,
-// link queries) are swept for host-allocator failures only, in
-// tests/fault_sweep_test.cpp. Each run must stay inside the documented
+// link queries, link walks, object names) are swept for host-allocator
+// failures only, in tests/fault_sweep_test.cpp. Each run must stay inside the documented
 // boundary: the factory gives an instance or null, registration answers 1
 // or 0 with its monitor line, ReceiveMessage answers 0 or 1 and lets
 // nothing pass, the module object answers S_OK or E_FAIL, and a library
@@ -25,6 +25,10 @@
 
 #include "host/host_globals.h"
 #include "host/multi_parm.h"
+#include "lib/kr_messaging.h"
+#include "lib/kr_param_readers.h"
+#include "lib/kr_quest_vars.h"
+#include "lib/kr_text_output.h"
 #include "lib/param_accessors.h"
 #include "lib/param_cache_global.h"
 #include "module/script_module.h"
@@ -197,6 +201,43 @@ std::vector<HeapRow> Rows() {
              return "";
          },
          [](sim::SimHost&) { ReleaseParamCache(); }},
+        {"KRParamGetBool and KRParamGetColor through the cache",
+         [noteWorld](sim::SimHost& host) {
+             noteWorld(host);
+             InitParamCache();
+         },
+         [](sim::SimHost&) -> std::string {
+             try {
+                 const bool flag = KRParamGetBool(40, "a", false);
+                 const uint32_t colour = KRParamGetColor(40, "c", 0);
+                 return flag && colour == 3 ? "" : "values " + std::to_string(flag) + " " + std::to_string(colour);
+             } catch (const std::bad_alloc&) {
+                 return "";
+             }
+         },
+         [](sim::SimHost&) { ReleaseParamCache(); }},
+        {"KRQuestSet and KRQuestGet", nullptr,
+         [](sim::SimHost&) -> std::string {
+             try {
+                 KRQuestSet("Kills", 4);
+                 const int value = KRQuestGet("Kills", -1);
+                 return value == 4 ? "" : "value " + std::to_string(value);
+             } catch (const std::bad_alloc&) {
+                 return "";
+             }
+         },
+         nullptr},
+        {"KRShowPrintf and KRSendForReply", nullptr,
+         [](sim::SimHost&) -> std::string {
+             try {
+                 KRShowPrintf(100, 0xFF, "n=%d", 3);
+                 const cMultiParm reply = KRSendForReply(1, 2, "Ping", cMultiParm(5));
+                 return reply.type == kMT_Undef ? "" : "reply type " + std::to_string(reply.type);
+             } catch (const std::bad_alloc&) {
+                 return "";
+             }
+         },
+         nullptr},
     };
 }
 

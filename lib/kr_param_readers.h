@@ -1,0 +1,27 @@
+// The module's own typed readers of design-note parameters, beside those
+// of param_accessors.h and with the same frame: through the parameter
+// cache (own note first, then the inheritance), the caller's default when
+// there is no cache or the parameter is absent or hidden, and a present
+// parameter always converts.
+//
+// A value "$NAME" stands for quest variable NAME (the default when it is
+// not defined), as in ParamGetInt. Nothing is printed, nothing is kept.
+#ifndef BRACKLE_LIB_KR_PARAM_READERS_H
+#define BRACKLE_LIB_KR_PARAM_READERS_H
+
+#include <cstdint>
+
+// The value read as true or false by the variant's text rule
+// (TextReadsTrue, host/multi_parm.h): "1", "t" or "T" first is true, any
+// other text false ("yes" and "" are false). "$NAME": true when the quest
+// variable is not 0. Throws no_interface("IQuestSrv") only for a "$" value
+// when the host has no quest service. A null name reads as absent.
+bool KRParamGetBool(int obj, const char* name, bool defaultValue);
+
+// The value read by strtocolor ("#RRGGBB", red in the low byte; any other
+// text is 0, black). "$NAME": the quest variable's bits as a colour.
+// Throws no_interface("IQuestSrv") only for a "$" value when the host has
+// no quest service. A null name reads as absent.
+uint32_t KRParamGetColor(int obj, const char* name, uint32_t defaultValue);
+
+#endif

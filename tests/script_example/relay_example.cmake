@@ -1,0 +1,31 @@
+# The guide's second example (docs/writing-scripts.md, "A second example:
+# KRRelay"), built from the page into a test module of its own, RelayExample,
+# with a class table of one row (relay_class_table.cpp), and run by
+# relay_example_test.cpp through the module's export.
+if(WIN32 OR NOT TARGET brackle_module_objects)
+  return()
+endif()
+
+set(BRACKLE_RELAY_OUT ${CMAKE_BINARY_DIR}/relay_example)
+set(BRACKLE_RELAY_FILES ${BRACKLE_RELAY_OUT}/script/relay.h ${BRACKLE_RELAY_OUT}/script/relay.cpp)
+add_custom_command(OUTPUT ${BRACKLE_RELAY_FILES}
+                   COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_SOURCE_DIR}/docs/writing-scripts.md
+                           -DOUT=${BRACKLE_RELAY_OUT}
+                           -P ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
+                   DEPENDS ${PROJECT_SOURCE_DIR}/docs/writing-scripts.md
+                           ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
+                   COMMENT "Taking the relay example out of docs/writing-scripts.md")
+
+add_library(brackle_relay_example SHARED $<TARGET_OBJECTS:brackle_module_objects>
+            ${BRACKLE_RELAY_FILES} ${CMAKE_CURRENT_LIST_DIR}/relay_class_table.cpp)
+brackle_module_compile_options(brackle_relay_example)
+target_include_directories(brackle_relay_example BEFORE PRIVATE ${BRACKLE_RELAY_OUT})
+set_target_properties(brackle_relay_example PROPERTIES PREFIX "" OUTPUT_NAME RelayExample
+                      LINK_DEPENDS ${BRACKLE_VERSION_SCRIPT})
+target_link_options(brackle_relay_example PRIVATE -Wl,--version-script=${BRACKLE_VERSION_SCRIPT}
+                    -Wl,--no-undefined)
+
+target_sources(brackle_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/relay_example_test.cpp)
+target_compile_definitions(brackle_tests PRIVATE
+                           BRACKLE_RELAY_EXAMPLE_PATH="$<TARGET_FILE:brackle_relay_example>")
+add_dependencies(brackle_tests brackle_relay_example)
