@@ -18,6 +18,7 @@
 #include <string>
 
 #include "host/unknown.h"
+#include "sim/ledger.h"
 
 namespace sim {
 
@@ -60,14 +61,7 @@ public:
         : m_host(host), m_lifetime(lifetime), m_ledgerName(std::move(ledgerName)),
           m_count(lifetime == Lifetime::HostOwned ? 1 : 0) {}
 
-    tResult BRK_CALL QueryInterface(const GUID& iid, void** out) override {
-        if (iid == IID_IUnknown || iid == *Iface::kIid) {
-            *out = static_cast<Iface*>(this);
-            AddRef();
-            return kS_OK;
-        }
-        return QueryOther(iid, out);
-    }
+    tResult BRK_CALL QueryInterface(const GUID& iid, void** out) override;
     tRefCount BRK_CALL AddRef() override;
     tRefCount BRK_CALL Release() override;
 
@@ -84,6 +78,7 @@ private:
     Lifetime m_lifetime;
     std::string m_ledgerName;
     int m_count;
+    LedgerHolder m_held;  // the module's references, with their origins
 };
 
 }  // namespace sim
@@ -93,14 +88,25 @@ private:
 namespace sim {
 
 template <class Iface>
+tResult BRK_CALL SimComObject<Iface>::QueryInterface(const GUID& iid, void** out) {
+    Ledger::OperationScope operation(m_host.ledger, Iface::kName, "QueryInterface");
+    if (iid == IID_IUnknown || iid == *Iface::kIid) {
+        *out = static_cast<Iface*>(this);
+        AddRef();
+        return kS_OK;
+    }
+    return QueryOther(iid, out);
+}
+
+template <class Iface>
 tRefCount BRK_CALL SimComObject<Iface>::AddRef() {
-    m_host.ledger.Acquired(m_ledgerName);
+    m_host.ledger.Acquired(m_ledgerName, m_held);
     return static_cast<tRefCount>(++m_count);
 }
 
 template <class Iface>
 tRefCount BRK_CALL SimComObject<Iface>::Release() {
-    m_host.ledger.Released(m_ledgerName);
+    m_host.ledger.Released(m_ledgerName, m_held);
     const int remaining = --m_count;
     if (remaining == 0 && m_lifetime == Lifetime::Transient) {
         delete this;

@@ -77,6 +77,7 @@ tResult BRK_CALL SimScriptMan::SendScriptMessage(sMultiParm& reply, int from, in
     reply.type = nextReply.type;
     reply.i = nextReply.intValue;
     if (nextReply.type == kMT_String) {
+        Ledger::OperationScope operation(Host().ledger, "IScriptMan", "SendScriptMessage");
         reply.psz = Host().AllocText(nextReply.text);
         if (reply.psz == nullptr) reply.type = kMT_Undef;
     }

@@ -59,6 +59,7 @@ void SimHost::NoteOnce(std::vector<std::string>& names, const char* name) {
 }
 
 IUnknown* SimHost::LookupService(const GUID& iid) {
+    Ledger::OperationScope operation(ledger, "IScriptMan", "GetService");
     auto found = m_services.find(iid);
     if (found != m_services.end() && !faults.IsMissing(found->second.name)) {
         NoteOnce(m_obtained, found->second.name);

@@ -39,7 +39,11 @@ ScriptInstances::~ScriptInstances() {
 }
 
 IScript* ScriptInstances::Create(const OfferedClass& offered, int objectId) {
-    IScript* script = offered.factory != nullptr ? offered.factory(offered.className.c_str(), objectId) : nullptr;
+    IScript* script = nullptr;
+    if (offered.factory != nullptr) {
+        Ledger::DeliveryScope creation(m_host.ledger, LedgerDelivery::What::Creation, objectId, offered.className);
+        script = offered.factory(offered.className.c_str(), objectId);
+    }
     TimelineEvent event;
     event.kind = "create";
     event.object = objectId;
@@ -65,7 +69,11 @@ long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMul
 
     sMultiParm reply{};
     reply.type = kMT_Undef;
-    const long answer = instance.script->ReceiveMessage(message.Record(), &reply, kScrTraceNone);
+    long answer = 0;
+    {
+        Ledger::DeliveryScope delivery(m_host.ledger, LedgerDelivery::What::Message, instance.objectId, message.Name());
+        answer = instance.script->ReceiveMessage(message.Record(), &reply, kScrTraceNone);
+    }
 
     TimelineEvent answered;
     answered.kind = "answer";

@@ -18,8 +18,9 @@ sContainIter* BRK_CALL SimContainSys::IterStart(int container) {
     iteration->contents = object->contents;
     iteration->record.object = iteration->contents.front();
     sContainIter* record = &iteration->record;
+    Ledger::OperationScope operation(Host().ledger, "IContainSys", "IterStart");
+    Host().ledger.Acquired(m_iterationName, iteration->held);
     m_open.push_back(std::move(iteration));
-    Host().ledger.Acquired(kIterationLedgerName);
     return record;
 }
 
@@ -35,8 +36,8 @@ void BRK_CALL SimContainSys::IterEnd(sContainIter* iter) {
     if (iter == nullptr) return;
     for (auto it = m_open.begin(); it != m_open.end(); ++it) {
         if (&(*it)->record == iter) {
+            Host().ledger.Released(m_iterationName, (*it)->held);
             m_open.erase(it);
-            Host().ledger.Released(kIterationLedgerName);
             return;
         }
     }

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "host/managers/contain_sys.h"
@@ -37,8 +38,10 @@ private:
         sContainIter record{};  // first, so the record's address is the iteration's
         std::vector<int> contents;
         std::size_t position = 0;
+        LedgerHolder held;  // the iteration's one reference, with its origin
     };
     Iteration* Lookup(sContainIter* iter);
+    const std::string m_iterationName = kIterationLedgerName;
     std::vector<std::unique_ptr<Iteration>> m_open;
 };
 

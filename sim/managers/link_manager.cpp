@@ -1,13 +1,50 @@
 #include "sim/managers/link_manager.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "sim/managers/link_query.h"
 
 namespace sim {
 
-ILinkQuery* BRK_CALL SimRelation::Query(int src, int dst) { return SimLinkQuery::Make(Host(), m_flavor, src, dst); }
+namespace {
+
+// How a link's data reads on the timeline: a text in double quotes, bytes
+// in hex ("[01 00 00 00]"), "" for none.
+std::string DescribeLinkData(const WorldLink& link) {
+    if (!link.hasData) return "";
+    if (link.dataIsText) {
+        const char* bytes = reinterpret_cast<const char*>(link.data.data());
+        return "\"" + std::string(bytes, strnlen(bytes, link.data.size())) + "\"";
+    }
+    std::string text = "[";
+    char byte[4];
+    for (std::size_t i = 0; i < link.data.size(); ++i) {
+        std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned>(link.data[i]));
+        text += (i == 0 ? "" : " ") + std::string(byte);
+    }
+    return text + "]";
+}
+
+// Records a link the module added or removed (see the header).
+void RecordLinkChange(SimHost& host, const char* kind, const WorldLink& link) {
+    TimelineEvent event;
+    event.kind = kind;
+    event.object = link.source;
+    event.text = host.world.FlavorName(link.flavor);
+    event.value = link.id;
+    event.args = {std::to_string(link.dest), DescribeLinkData(link)};
+    host.timeline.Add(std::move(event));
+}
+
+}  // namespace
+
+ILinkQuery* BRK_CALL SimRelation::Query(int src, int dst) {
+    Ledger::OperationScope operation(Host().ledger, "IRelation", "Query");
+    return SimLinkQuery::Make(Host(), m_flavor, src, dst);
+}
 
 int BRK_CALL SimRelation::AnyLinks(int src, int dst) {
     for (const auto& link : Host().world.links) {
@@ -19,6 +56,7 @@ int BRK_CALL SimRelation::AnyLinks(int src, int dst) {
 IRelation* BRK_CALL SimLinkManager::GetRelationNamed(const char* name) {
     const int flavor = name ? Host().world.FlavorNumber(name) : 0;
     if (flavor == 0) return nullptr;
+    Ledger::OperationScope operation(Host().ledger, "ILinkManager", "GetRelationNamed");
     auto* relation = new SimRelation(Host(), flavor);
     relation->AddRef();
     return relation;
@@ -39,10 +77,17 @@ tLinkId BRK_CALL SimLinkManager::Add(int src, int dst, int flavor, void* data) {
     link.hasData = hasData;
     link.dataIsText = hasData && format.kind == LinkDataKind::Text;
     link.data = std::move(bytes);
+    RecordLinkChange(Host(), "link-added", link);
     return link.id;
 }
 
-tResult BRK_CALL SimLinkManager::Remove(tLinkId id) { return Host().world.RemoveLink(id) ? kS_OK : kE_FAIL; }
+tResult BRK_CALL SimLinkManager::Remove(tLinkId id) {
+    const WorldLink* link = Host().world.FindLink(id);
+    if (link == nullptr) return kE_FAIL;
+    RecordLinkChange(Host(), "link-removed", *link);
+    Host().world.RemoveLink(id);
+    return kS_OK;
+}
 
 int BRK_CALL SimLinkManager::Get(tLinkId id, sLink* out) {
     const WorldLink* link = Host().world.FindLink(id);

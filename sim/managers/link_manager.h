@@ -11,6 +11,10 @@
 //   query walking over it goes on to the next link (sim/managers/link_query.h).
 // - Get: fills the record, non-zero when the link exists; otherwise the
 //   record is left as it was and the answer is 0.
+// Add and Remove are timeline events, "link-added" and "link-removed"
+// (object: the source; text: the flavor's name; value: the link id; args:
+// the destination and the link's data: a text in double quotes, bytes in
+// hex such as "[01 00 00 00]", "" for none).
 // A relation's Query lists its flavor's links from src to dst (0: any) in
 // world order, always as a query (possibly empty); AnyLinks answers 1 when
 // at least one such link exists.

@@ -75,6 +75,7 @@ SimPropertyManager::SimPropertyManager(SimHost& host)
 IProperty* BRK_CALL SimPropertyManager::GetPropertyNamed(const char* name) {
     if (name == nullptr || !NamesEqual(name, kDesignNoteProperty)) return nullptr;
     if (Host().faults.missingProperties.count(kDesignNoteProperty) != 0) return nullptr;
+    Ledger::OperationScope operation(Host().ledger, "IPropertyManager", "GetPropertyNamed");
     m_designNote.AddRef();
     return &m_designNote;
 }

@@ -15,6 +15,7 @@ IObjectQuery* BRK_CALL SimTraitManager::Query(int obj, uint32_t type) {
         return nullptr;
     }
     ++queriesMade;
+    Ledger::OperationScope operation(Host().ledger, "ITraitManager", "Query");
     auto* query = new SimObjectQuery(Host(), std::move(objects));
     query->AddRef();
     return query;

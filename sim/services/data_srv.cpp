@@ -41,6 +41,7 @@ tResult BRK_CALL SimDataSrv::GetString(cScrStr& result, const char* table, const
         auto foundEntry = foundTable->second.find(keyText);
         if (foundEntry != foundTable->second.end()) answer = &foundEntry->second;
     }
+    Ledger::OperationScope operation(Host().ledger, "IDataSrv", "GetString");
     char* text = Host().AllocText(*answer);
     if (text == nullptr) return kE_FAIL;
     // The holder is one pointer on the wire; the host writes it as such

@@ -7,6 +7,7 @@
 namespace sim {
 
 linkset& BRK_CALL SimLinkSrv::GetAll(linkset& result, int flavor, int src, int dst) {
+    Ledger::OperationScope operation(Host().ledger, "ILinkSrv", "GetAll");
     ILinkQuery* query = SimLinkQuery::Make(Host(), flavor, src, dst);
     if (static_cast<SimLinkQuery*>(query)->Empty()) {
         query->Release();

@@ -20,6 +20,7 @@ tResult BRK_CALL SimLinkToolsSrv::LinkGet(tLinkId id, sLink& out) {
 }
 
 tResult BRK_CALL SimLinkToolsSrv::LinkGetData(sMultiParm& out, tLinkId id, const char* field) {
+    Ledger::OperationScope operation(Host().ledger, "ILinkToolsSrv", "LinkGetData");
     out.bits = 0;
     out.type = kMT_Undef;
     const WorldLink* link = Host().world.FindLink(id);

@@ -23,6 +23,40 @@ const PropertyValue* VisibleValue(const World& world, int obj, const char* prop)
 
 bool IsDesignNote(const char* prop) { return NamesEqual(prop, kDesignNoteProperty); }
 
+// A stored value as the timeline describes data (DescribeData).
+std::string DescribeValue(const PropertyValue& value) {
+    sMultiParm view{};
+    view.type = value.type;
+    switch (value.type) {
+        case kMT_Int:
+        case kMT_Bool:
+            view.i = value.intValue;
+            break;
+        case kMT_Float:
+            view.f = value.floatValue;
+            break;
+        case kMT_String:
+            view.psz = const_cast<char*>(value.text.c_str());
+            break;
+        case kMT_Vector:
+            view.pVector = const_cast<mxs_vector*>(&value.vector);
+            break;
+        default:
+            break;
+    }
+    return DescribeData(view);
+}
+
+// Records a write the module made to obj's own `prop` (see the header).
+void RecordWrite(SimHost& host, const char* kind, int obj, const char* prop, std::string now, std::string before) {
+    TimelineEvent event;
+    event.kind = kind;
+    event.object = obj;
+    event.text = prop;
+    event.args = {std::move(now), std::move(before)};
+    host.timeline.Add(std::move(event));
+}
+
 void TellDesignNoteListeners(SimHost& host, const char* prop, int obj) {
     if (!IsDesignNote(prop)) return;
     if (auto* manager = host.Manager<SimPropertyManager>()) manager->DesignNote().Fire(kPropEventChanged, obj);
@@ -36,6 +70,7 @@ tResult BRK_CALL SimPropertySrv::Get(sMultiParm& out, int obj, const char* prop,
     if (Host().world.Find(obj) == nullptr) return kE_FAIL;
     const PropertyValue* value = VisibleValue(Host().world, obj, prop);
     if (value == nullptr) return kS_FALSE;
+    Ledger::OperationScope operation(Host().ledger, "IPropertySrv", "Get");
     switch (value->type) {
         case kMT_Int:
         case kMT_Bool:
@@ -83,7 +118,10 @@ tResult BRK_CALL SimPropertySrv::Set(int obj, const char* prop, const sMultiParm
             stored.type = kMT_Undef;
             break;
     }
+    auto own = object->properties.find(prop);
+    std::string before = own != object->properties.end() ? DescribeValue(own->second) : std::string();
     object->properties[prop] = stored;
+    RecordWrite(Host(), "property-set", obj, prop, DescribeValue(stored), std::move(before));
     TellDesignNoteListeners(Host(), prop, obj);
     return kS_OK;
 }
@@ -95,6 +133,7 @@ tResult BRK_CALL SimPropertySrv::Add(int obj, const char* prop) {
     PropertyValue fresh;
     if (IsDesignNote(prop)) fresh.type = kMT_String;
     object->properties[prop] = fresh;
+    RecordWrite(Host(), "property-added", obj, prop, DescribeValue(fresh), std::string());
     TellDesignNoteListeners(Host(), prop, obj);
     return kS_OK;
 }

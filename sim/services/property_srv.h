@@ -8,6 +8,12 @@
 // object itself. A write to "DesignNote" (Set, or an Add that creates the
 // value) tells the "DesignNote" property's listeners (kPropEventChanged).
 //
+// Every write is a timeline event, recorded before the listeners hear of
+// it: "property-set" (object; text: the property's name as the module gave
+// it; args: the new value and the object's own value before, each as
+// DescribeData reads it, "" for none) and "property-added" for an Add that
+// created a value (args: that value, "").
+//
 // Results: S_OK on success; S_FALSE from Get when neither the object nor
 // its ancestors have the property (the record stays undefined); E_FAIL for
 // an object that does not exist, or when the host allocator fails while

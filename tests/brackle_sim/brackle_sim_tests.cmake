@@ -99,14 +99,18 @@ brackle_sim_example(shared_gcc_runtime_factory EXIT 0 ARGS tests/brackle_sim/sha
          "KRDifficultyDebug #12: Failed to initialise script: interface not available (ISimManager)"
          "parameter cache: not built: the host refused ISimManager" "${balanced}")
 
-# A module that leaks a service reference on every message: the run ends
-# with exit status 1 and the ledger names what leaked.
+# A module that leaks a service reference and a host block on every
+# message: the run ends with exit status 1 and the ledger names what leaked,
+# the host operation that handed it out and the delivery it happened in.
 add_library(brackle_sim_leaky_module SHARED ${CMAKE_CURRENT_LIST_DIR}/leaky_module.cpp)
 target_include_directories(brackle_sim_leaky_module PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(brackle_sim_leaky_module PROPERTIES PREFIX "" OUTPUT_NAME LeakyModule)
 brackle_sim_case(leak_reported EXIT 1 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:brackle_sim_leaky_module>
   EXPECT "message \"Sim\" (starting) delivered to KRDifficultyDebug" "ledger: NOT balanced:"
-         "IQuestSrv: 2 reference(s) not released")
+         "IQuestSrv: 2 reference(s) not released"
+         "    from IScriptMan::GetService during \"BeginScript\" to object 12"
+         "    from IScriptMan::GetService during \"Sim\" to object 12"
+         ") from IMalloc::Alloc during \"Sim\" to object 12")
 
 # Message chains: scripts of a test module send, post and broadcast to each
 # other; loops stop the run with exit status 2 and a clear message.
@@ -129,6 +133,21 @@ brackle_sim_case(chain_send_post_broadcast EXIT 0 ARGS tests/brackle_sim/chain.j
          "  17  object 41     message \"Tick\" delivered to Door"
          "quest variables at the end:" "  Opened = 1"
          "${balanced}")
+# A script's writes: each under the delivery that made it, and what changed at the end.
+brackle_sim_case(script_writes_shown EXIT 0 ARGS tests/brackle_sim/writes.json ${chain}
+  EXPECT "   2  object 50     message \"Write\" delivered to Writer"
+         "   3  object 50     design note written: \"state=written\" (was \"state=new\")"
+         "   4  object 50     link 1 \"ControlDevice\" to object 51 removed"
+         "   5  object 50     link 2 \"ControlDevice\" to object 52 added"
+         "   6  object 50     Writer answered \"Write\": result 0, no reply"
+         "design notes changed:" "  object 50: \"state=new\" -> \"state=written\""
+         "links changed:" "  removed link 1 \"ControlDevice\" from object 50 to object 51"
+         "  added link 2 \"ControlDevice\" from object 50 to object 52"
+         "${balanced}")
+brackle_sim_case(script_writes_json EXIT 0 ARGS tests/brackle_sim/writes.json ${chain} --json
+  EXPECT "\"kind\":\"property-set\",\"object\":50,\"text\":\"DesignNote\""
+         "\"kind\":\"link-removed\",\"object\":50,\"text\":\"ControlDevice\",\"args\":[\"51\",\"\"],\"timeMs\":0,\"colour\":0,\"value\":1}"
+         "{\"kind\":\"changes\",\"notes\":[{\"object\":50,\"before\":\"state=new\",\"after\":\"state=written\"}],\"links\":[{\"change\":\"removed\",\"id\":1,\"flavor\":\"ControlDevice\",\"from\":50,\"to\":51,\"data\":\"\"},{\"change\":\"added\",\"id\":2,\"flavor\":\"ControlDevice\",\"from\":50,\"to\":52,\"data\":\"\"}]}")
 brackle_sim_case(chain_send_loop_stops EXIT 2 ARGS tests/brackle_sim/send-loop.json ${chain}
   EXPECT "run stopped: message loop: more than 64 deliveries nested in each other"
          "brackle-sim: tests/brackle_sim/send-loop.json: message loop: more than 64 deliveries nested in each other (the last: \"Echo\" from object 5 to object 5)"

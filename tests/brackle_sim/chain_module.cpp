@@ -7,7 +7,11 @@
 //  - "Door": answers "TurnOn" with result 0 and the text reply "opened",
 //    anything else with result 1 and no reply;
 //  - "Echo": on "Echo" sends "Echo" to itself (a loop of nested sends);
-//  - "Ticker": on "Tick" posts "Tick" to itself (a loop of posts).
+//  - "Ticker": on "Tick" posts "Tick" to itself (a loop of posts);
+//  - "Writer": on "Write" writes its own design note "state=written",
+//    removes its first link and links itself, with the same flavor, to the
+//    object after that link's destination (what brackle-sim shows of a
+//    script's writes).
 // Every reference and host allocation is given back, so the ledger balances.
 #include <cstring>
 #include <new>
@@ -17,7 +21,9 @@
 #include "host/records.h"
 #include "host/script_ifaces.h"
 #include "host/script_man.h"
+#include "host/managers/link_manager.h"
 #include "host/services/link_srv.h"
+#include "host/services/property_srv.h"
 #include "tests/brackle_sim/stand_in_module.h"
 
 namespace {
@@ -123,6 +129,36 @@ private:
     }
 };
 
+class Writer : public ChainScript {
+public:
+    using ChainScript::ChainScript;
+
+private:
+    long Handle(const char* name, sMultiParm&) override {
+        if (std::strcmp(name, "Write") != 0) return 0;
+        IUnknown* service = g_host->GetService(&IID_IPropertyScriptService);
+        sMultiParm note = Empty();
+        static char kNote[] = "state=written";
+        note.type = kMT_String;
+        note.psz = kNote;
+        static_cast<IPropertySrv*>(service)->Set(m_object, "DesignNote", note);
+        service->Release();
+
+        service = g_host->GetService(&IID_ILinkScriptService);
+        tLinkId first = 0;
+        static_cast<ILinkSrv*>(service)->GetOne(first, 0, m_object, 0);
+        service->Release();
+        ILinkManager* links = nullptr;
+        if (first == 0 || g_host->QueryInterface(IID_ILinkManager, reinterpret_cast<void**>(&links)) != kS_OK) return 1;
+        sLink link{};
+        if (links->Get(first, &link) != 0 && links->Remove(first) == kS_OK) {
+            links->Add(m_object, link.destObj + 1, link.kind, nullptr);
+        }
+        links->Release();
+        return 0;
+    }
+};
+
 template <class Script>
 IScript* BRK_CALLBACK Make(const char* className, int object) {
     return stand_in::WithFirstReference(new (std::nothrow) Script(className, object));
@@ -133,6 +169,7 @@ const sScrClassEntry kClasses[] = {
     {"Chain", "Door", "CustomScript", &Make<Door>},
     {"Chain", "Echo", "CustomScript", &Make<Echo>},
     {"Chain", "Ticker", "CustomScript", &Make<Ticker>},
+    {"Chain", "Writer", "CustomScript", &Make<Writer>},
 };
 constexpr uint32_t kClassCount = sizeof kClasses / sizeof kClasses[0];
 

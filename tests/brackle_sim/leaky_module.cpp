@@ -1,7 +1,8 @@
 // A stand-in script module for brackle-sim's leak check. It offers one
 // class under the difficulty script's name whose instances obtain the quest
-// service on every message and never give it back, so the host's ledger
-// must catch it. Everything else is released properly.
+// service and a 16-byte host block on every message and never give either
+// back, so the host's ledger must catch both and say where they came from.
+// Everything else is released properly.
 #include <new>
 
 #include "host/host_globals.h"
@@ -13,12 +14,14 @@
 namespace {
 
 IScriptMan* g_host = nullptr;
+IMalloc* g_allocator = nullptr;
 
 class LeakyScript : public stand_in::CountedScript {
 public:
     const char* BRK_CALL GetClassName() override { return "KRDifficultyDebug"; }
     long BRK_CALL ReceiveMessage(sScrMsg*, sMultiParm*, eScrTraceAction) override {
         g_host->GetService(&IID_IQuestScriptService);  // the reference is dropped on the floor
+        g_allocator->Alloc(16);                         // and so is the block
         return 0;
     }
 };
@@ -34,9 +37,10 @@ stand_in::TableModule g_module("Leaky", kClasses, 1);
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int BRK_CALL ScriptModuleInit(const char*, IScriptMan* scriptManager,
-                                                                                 tMPrintfFunc, IMalloc*,
+                                                                                 tMPrintfFunc, IMalloc* allocator,
                                                                                  IScriptModule** result) {
     g_host = scriptManager;
+    g_allocator = allocator;
     *result = &g_module;
     return 1;
 }

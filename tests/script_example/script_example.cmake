@@ -1,9 +1,11 @@
 # The worked example of docs/writing-scripts.md, built from the page itself
 # and run: its script class and its two-row class table are compiled with
 # the module's other code into a test module of their own, ScriptExample
-# (never into Brackle.so or Brackle.osm, whose table keeps its one row).
-# brackle_tests loads it through its export (script_example_test.cpp), and
-# brackle-sim runs the page's mission with it.
+# (never into Brackle.so or Brackle.osm, whose table keeps its one row), by
+# brackle_add_script_module as the page shows; the page's unit test is
+# that module's test program. brackle_tests loads the module through its
+# export too (script_example_test.cpp), and brackle-sim runs the page's
+# mission with it.
 if(WIN32 OR NOT TARGET brackle_module_objects)
   return()
 endif()
@@ -14,22 +16,25 @@ set(BRACKLE_GUIDE_FILES
     ${BRACKLE_GUIDE_OUT}/script/turn_on_counter.h
     ${BRACKLE_GUIDE_OUT}/script/turn_on_counter.cpp
     ${BRACKLE_GUIDE_OUT}/module/class_table.cpp
-    ${BRACKLE_GUIDE_OUT}/turn-on-counter.json)
+    ${BRACKLE_GUIDE_OUT}/turn-on-counter.json
+    ${BRACKLE_GUIDE_OUT}/tests/turn_on_counter_test.cpp)
 add_custom_command(OUTPUT ${BRACKLE_GUIDE_FILES}
                    COMMAND ${CMAKE_COMMAND} -DGUIDE=${BRACKLE_GUIDE} -DOUT=${BRACKLE_GUIDE_OUT}
                            -P ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
                    DEPENDS ${BRACKLE_GUIDE} ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
                    COMMENT "Taking the worked example out of docs/writing-scripts.md")
+# One target drives the extraction; the module and its tests wait for it.
+add_custom_target(brackle_script_example_files DEPENDS ${BRACKLE_GUIDE_FILES})
 
-add_library(brackle_script_example SHARED $<TARGET_OBJECTS:brackle_module_objects>
-            ${BRACKLE_GUIDE_FILES})
-brackle_module_compile_options(brackle_script_example)
 # The page's own folders first: its module/class_table.cpp includes its script/.
-target_include_directories(brackle_script_example BEFORE PRIVATE ${BRACKLE_GUIDE_OUT})
-set_target_properties(brackle_script_example PROPERTIES PREFIX "" OUTPUT_NAME ScriptExample
-                      LINK_DEPENDS ${BRACKLE_VERSION_SCRIPT})
-target_link_options(brackle_script_example PRIVATE -Wl,--version-script=${BRACKLE_VERSION_SCRIPT}
-                    -Wl,--no-undefined)
+brackle_add_script_module(brackle_script_example OUTPUT_NAME ScriptExample
+  SOURCES ${BRACKLE_GUIDE_OUT}/script/turn_on_counter.cpp ${BRACKLE_GUIDE_OUT}/module/class_table.cpp
+  INCLUDE_DIRECTORIES ${BRACKLE_GUIDE_OUT}
+  TESTS ${BRACKLE_GUIDE_OUT}/tests/turn_on_counter_test.cpp)
+add_dependencies(brackle_script_example brackle_script_example_files)
+if(TARGET brackle_script_example_tests)
+  add_dependencies(brackle_script_example_tests brackle_script_example_files)
+endif()
 
 target_sources(brackle_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/script_example_test.cpp)
 target_compile_definitions(brackle_tests PRIVATE

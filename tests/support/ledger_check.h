@@ -3,7 +3,9 @@
 // every host block is freed. A test that must end with something held (its
 // point is what stays held) opts out by calling LeaveLedgerUnchecked with
 // the reason; the reason is recorded with the test's result, so an opt-out
-// is visible by name in the code and in the report.
+// is visible by name in the code and in the report. The failure message is
+// the ledger's report: each leaked reference and unfreed block with the
+// host operation that handed it out and the delivery it happened in.
 #ifndef BRACKLE_TESTS_SUPPORT_LEDGER_CHECK_H
 #define BRACKLE_TESTS_SUPPORT_LEDGER_CHECK_H
 

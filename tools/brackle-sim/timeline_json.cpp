@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "run_changes.h"
 #include "run_ending.h"
 #include "sim/host.h"
 #include "timeline_output.h"
@@ -37,6 +38,7 @@ public:
     }
 
     void Take(const sim::TimelineEvent& e) override {
+        m_changes.Take(e);
         Dump(OrderedJson{{"seq", ++m_count},
                          {"kind", e.kind},
                          {"object", e.object},
@@ -51,6 +53,7 @@ public:
         OrderedJson quests = OrderedJson::object();
         for (const auto& quest : host.world.quests) quests[quest.first] = quest.second;
         Dump(OrderedJson{{"kind", "quests"}, {"values", quests}});
+        DumpChanges(host);
         if (!report.paramCacheProblem.empty()) {
             Dump(OrderedJson{{"kind", "param-cache"}, {"built", false}, {"why", report.paramCacheProblem}});
         }
@@ -61,6 +64,27 @@ public:
     }
 
 private:
+    // {"kind":"changes","notes":[{"object","before","after"}],"links":[{"change","id","flavor","from","to","data"}]}:
+    // a note's texts without their quotes, null for none; a link's data as the timeline describes it.
+    void DumpChanges(const sim::SimHost& host) {
+        OrderedJson notes = OrderedJson::array();
+        for (const RunChanges::NoteChange& note : m_changes.Notes(host)) {
+            notes.push_back(OrderedJson{{"object", note.object},
+                                        {"before", note.before.empty() ? OrderedJson() : OrderedJson(Unquoted(note.before))},
+                                        {"after", note.after.empty() ? OrderedJson() : OrderedJson(Unquoted(note.after))}});
+        }
+        OrderedJson links = OrderedJson::array();
+        for (const RunChanges::LinkChange& link : m_changes.Links()) {
+            links.push_back(OrderedJson{{"change", link.added ? "added" : "removed"},
+                                        {"id", link.id},
+                                        {"flavor", link.flavor},
+                                        {"from", link.from},
+                                        {"to", link.to},
+                                        {"data", link.data}});
+        }
+        Dump(OrderedJson{{"kind", "changes"}, {"notes", notes}, {"links", links}});
+    }
+
     // Invalid UTF-8 from the module is replaced, never a reason to stop.
     void Dump(const OrderedJson& line) {
         m_out << line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) << "\n";
@@ -68,6 +92,7 @@ private:
 
     std::ostream& m_out;
     std::size_t m_count = 0;
+    RunChanges m_changes;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/engine_text.h"
+#include "run_changes.h"
 #include "run_ending.h"
 #include "sim/host.h"
 #include "timeline_output.h"
@@ -127,6 +129,25 @@ EventText NoteSet(const sim::TimelineEvent& e) {
     return {"design note set to " + Quoted(e.text), {}};
 }
 
+// args: the new value, the value before ("" for none).
+EventText PropertySet(const sim::TimelineEvent& e) {
+    const std::string before = e.args.size() > 1 && !e.args[1].empty() ? e.args[1] : "none";
+    const std::string now = e.args.empty() ? "" : e.args[0];
+    if (StrEqualNoCase(e.text.c_str(), "DesignNote")) return {"design note written: " + now + " (was " + before + ")", {}};
+    return {"property " + Quoted(e.text) + " set to " + now + " (was " + before + ")", {}};
+}
+
+EventText PropertyAdded(const sim::TimelineEvent& e) { return {"property " + Quoted(e.text) + " added", {}}; }
+
+// object: the source; value: the link id; args: the destination, the data.
+EventText LinkChange(const sim::TimelineEvent& e) {
+    const std::string to = e.args.empty() ? "?" : e.args[0];
+    const std::string data = e.args.size() > 1 && !e.args[1].empty() ? " with data " + e.args[1] : "";
+    return {"link " + std::to_string(e.value) + " " + Quoted(e.text) +
+                " to object " + to + data + (e.kind == "link-added" ? " added" : " removed"),
+            {}};
+}
+
 EventText Generic(const sim::TimelineEvent& e) {
     std::string head = e.kind;
     if (!e.text.empty()) head += " " + Quoted(e.text);
@@ -148,6 +169,9 @@ const KindFormat kKindFormats[] = {
     {"quest-set", &QuestSet},  {"book", &Book},       {"create", &Create},   {"message", &Message},
     {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},  {"answer", &Answer},
     {"broadcast", &Broadcast}, {"stopped", &Stopped},
+    // What scripts change in the world.
+    {"property-set", &PropertySet}, {"property-added", &PropertyAdded},
+    {"link-added", &LinkChange},    {"link-removed", &LinkChange},
 };
 
 EventText Describe(const sim::TimelineEvent& event) {
@@ -168,6 +192,7 @@ public:
     }
 
     void Take(const sim::TimelineEvent& event) override {
+        m_changes.Take(event);
         const EventText text = Describe(event);
         char prefix[48];
         ++m_count;
@@ -186,6 +211,7 @@ public:
         const auto& quests = host.world.quests;
         m_out << "quest variables at the end:" << (quests.empty() ? " none" : "") << "\n";
         for (const auto& quest : quests) m_out << "  " << quest.first << " = " << quest.second << "\n";
+        for (const std::string& line : m_changes.TextLines(host)) m_out << line << "\n";
         if (!report.paramCacheProblem.empty()) m_out << "parameter cache: not built: " << report.paramCacheProblem << "\n";
         const std::string fault = AllocationFaultText(host);
         if (!fault.empty()) m_out << "allocation fault: " << fault << "\n";
@@ -200,6 +226,7 @@ public:
 private:
     std::ostream& m_out;
     std::size_t m_count = 0;
+    RunChanges m_changes;
 };
 
 }  // namespace
