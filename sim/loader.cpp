@@ -192,6 +192,12 @@ std::unique_ptr<LoadedModule> LoadedModule::Open(const std::string& path, std::s
     return loaded;
 }
 
+std::unique_ptr<LoadedModule> LoadedModule::Linked(tScriptModuleInitFunc init) {
+    std::unique_ptr<LoadedModule> linked(new LoadedModule);
+    linked->m_init = init;
+    return linked;
+}
+
 void LoadedModule::PeImageDeleter::operator()(pe32::PeImage* image) const {
 #if defined(__i386__) && defined(__linux__)
     delete image;
