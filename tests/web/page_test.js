@@ -228,6 +228,7 @@ async function main() {
     });
   } finally {
     await browser.close();
+    fs.rmSync(alone, { recursive: true, force: true });
   }
 
   for (const failure of failures) console.error('FAILED ' + failure);
