@@ -31,6 +31,14 @@ foreach(var MODULE PAGE SOURCE_DIR VERSION OUTPUT_DIR)
   endif()
 endforeach()
 
+# The test on a build without the web page (the web preset not built yet)
+# says so and is skipped; scripts/test.sh builds the page first, and packing
+# a release without it is an error below.
+if(CHECK AND NOT EXISTS "${PAGE}")
+  message(STATUS "release_bundle: skipped: ${PAGE} is not built (cmake --preset web && cmake --build --preset web)")
+  return()
+endif()
+
 # The notices of what is linked statically into the DLL (see licences/README.txt
 # below); Debian installs them with the cross compiler (scripts/install-deps.sh).
 set(gcc_notice /usr/share/doc/gcc-mingw-w64-i686-posix/copyright)
