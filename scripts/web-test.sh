@@ -24,7 +24,12 @@ if ! cmp -s tests/web/package-lock.json "$stamp" 2>/dev/null; then
 fi
 
 [[ -x build/dev/brackle-sim ]] || { echo "web-test: build/dev/brackle-sim is missing (build the dev preset first)" >&2; exit 1; }
-echo "== test web (headless chromium)"
+# The bundle the win32 test packed, when it is there: its page is checked too.
+bundle=$(ls build/win32/bundle-test/Brackle-*.zip 2>/dev/null | head -n 1 || true)
+if [[ -n "$bundle" ]]; then
+  export BRACKLE_BUNDLE_ZIP=$bundle
+fi
+echo "== test web (headless chromium)${bundle:+, and the page of $bundle}"
 start=$SECONDS
 node tests/web/page_test.js build/web/brackle.html build/dev/brackle-sim . build/web-test
 echo "== test web: $((SECONDS - start)) s"

@@ -10,7 +10,9 @@
 //     must put the editor's cursor on;
 //   - the address: a note given after "#" is explained on opening, a small
 //     mission given there is run, and typing keeps the address in step.
-// Screenshots of both tabs go to OUT_DIR (note.png, mission.png).
+// Screenshots of both tabs go to OUT_DIR (note.png, mission.png). With
+// BRACKLE_BUNDLE_ZIP set to a release zip, the page inside it is opened from
+// the unpacked zip too, and must explain a note and run an example.
 //
 // Usage: node page_test.js PAGE BRACKLE_SIM SOURCE_DIR OUT_DIR
 // Exit status 0 when everything matched; every failure is listed.
@@ -222,6 +224,31 @@ async function main() {
       compare(recs, expected);
       await fresh.close();
     });
+
+    // The release bundle, when one is given: its page, opened from the
+    // unpacked zip, explains a note and runs an example of the bundle.
+    const bundle = process.env.BRACKLE_BUNDLE_ZIP;
+    if (bundle) {
+      await check('the release bundle\'s page', async () => {
+        const unpacked = fs.mkdtempSync(path.join(outDir, 'bundle-'));
+        try {
+          execFileSync('cmake', ['-E', 'tar', 'xf', path.resolve(bundle)], { cwd: unpacked });
+          const [folder] = fs.readdirSync(unpacked);
+          const root = path.join(unpacked, folder);
+          const fresh = await context.newPage();
+          await fresh.goto('file://' + path.join(root, 'brackle.html') + '#note=delay=5s');
+          await ready(fresh);
+          const recs = await shown(fresh, '#note-output');
+          assert.ok(recs.some((r) => r.kind === 'entry' && r.fields.value === '5s'), 'the note explained');
+          await fresh.click('#tab-mission');
+          const name = 'difficulty-hard.json';
+          compare(await runInPage(fresh, path.join(root, 'examples', name)), cli(['--json', name], examples));
+          await fresh.close();
+        } finally {
+          fs.rmSync(unpacked, { recursive: true, force: true });
+        }
+      });
+    }
 
     await check('no script error and nothing fetched', async () => {
       assert.deepStrictEqual(consoleErrors, []);
