@@ -464,7 +464,8 @@ var Page = (function () {
           view.field('colour', rec.colour ? ' colour ' + colourText(rec.colour) : ''));
     }
     // The event fields every event has, said above or saying nothing.
-    view.quiet('text', 'args', 'value', 'timeMs', 'colour');
+    // depth (when the record gives it) is the indentation above.
+    view.quiet('text', 'args', 'value', 'timeMs', 'colour', 'depth');
   }
 
   function clearPlace(textarea) {
