@@ -1,8 +1,11 @@
 # Packs the release bundle OUTPUT_DIR/Brackle-<version>.zip from a built
-# Brackle.osm and the source tree. Everything sits under one folder,
-# Brackle-<version>/, with the same relative paths as in the sources (so
-# the guide's links to the examples keep working):
+# Brackle.osm, the web build's brackle.html and the source tree. Everything
+# sits under one folder, Brackle-<version>/, with the same relative paths as
+# in the sources (so the guide's links to the examples keep working):
+#   README.txt             start here: what goes into the game, the page, the guide
+#                          (docs/bundle-readme.txt)
 #   Brackle.osm            the module, the one file an engine loads
+#   brackle.html           the note explainer and mission runner, one page
 #   CHANGELOG.md           must have a section for <version>
 #   docs/designers.md      the designer's guide
 #   examples/*.json        the example missions
@@ -11,18 +14,30 @@
 #                          Brackle.osm, as their Debian packages give them
 #   SHA256SUMS             of every other file ("sha256sum -c SHA256SUMS")
 # The archive's time stamps are SOURCE_DATE_EPOCH when it is set
-# (scripts/release.sh sets the commit's time), else the current time.
+# (scripts/release.sh sets the commit's time), else the current time. The
+# same files and time give the same bytes: members in a fixed order, fixed
+# permissions, no directory entries, and none of the extra fields that
+# record access and creation times (zip -X).
 #
-# Usage: cmake -DMODULE=<Brackle.osm> -DSOURCE_DIR=<checkout> -DVERSION=<x.y.z>
-#              -DOUTPUT_DIR=<folder> [-DCHECK=ON] -P release_bundle.cmake
+# Usage: cmake -DMODULE=<Brackle.osm> -DPAGE=<brackle.html> -DSOURCE_DIR=<checkout>
+#              -DVERSION=<x.y.z> -DOUTPUT_DIR=<folder> [-DCHECK=ON] -P release_bundle.cmake
 # CHECK=ON (the test release_bundle_contents) then lists the archive and
-# fails unless it holds exactly the files above and every checksum matches.
+# fails unless it holds exactly the files above and every checksum matches,
+# and packs it a second time, which must give the same bytes.
 cmake_minimum_required(VERSION 3.25)
-foreach(var MODULE SOURCE_DIR VERSION OUTPUT_DIR)
+foreach(var MODULE PAGE SOURCE_DIR VERSION OUTPUT_DIR)
   if(NOT ${var})
     message(FATAL_ERROR "release_bundle: -D${var}=... is required")
   endif()
 endforeach()
+
+# The test on a build without the web page (the web preset not built yet)
+# says so and is skipped; scripts/test.sh builds the page first, and packing
+# a release without it is an error below.
+if(CHECK AND NOT EXISTS "${PAGE}")
+  message(STATUS "release_bundle: skipped: ${PAGE} is not built (cmake --preset web && cmake --build --preset web)")
+  return()
+endif()
 
 # The notices of what is linked statically into the DLL (see licences/README.txt
 # below); Debian installs them with the cross compiler (scripts/install-deps.sh).
@@ -31,11 +46,14 @@ set(mingw_notice /usr/share/doc/mingw-w64-i686-dev/copyright)
 
 set(missing "")
 foreach(file "${MODULE}" "${SOURCE_DIR}/CHANGELOG.md" "${SOURCE_DIR}/tools/brackle-sim/MISSION.md"
-             "${gcc_notice}" "${mingw_notice}")
+             "${SOURCE_DIR}/docs/bundle-readme.txt" "${gcc_notice}" "${mingw_notice}")
   if(NOT EXISTS "${file}")
     list(APPEND missing "${file}")
   endif()
 endforeach()
+if(NOT EXISTS "${PAGE}")
+  list(APPEND missing "${PAGE} (the web page: cmake --build --preset web)")
+endif()
 if(NOT EXISTS "${SOURCE_DIR}/docs/designers.md")
   list(APPEND missing "${SOURCE_DIR}/docs/designers.md (the designer's guide)")
 endif()
@@ -56,21 +74,6 @@ if(NOT release_heading)
 endif()
 
 set(name Brackle-${VERSION})
-set(stage "${OUTPUT_DIR}/${name}")
-set(zip "${OUTPUT_DIR}/${name}.zip")
-file(REMOVE_RECURSE "${stage}")
-file(REMOVE "${zip}")
-file(MAKE_DIRECTORY "${stage}/licences")
-
-configure_file("${MODULE}" "${stage}/Brackle.osm" COPYONLY)
-configure_file("${SOURCE_DIR}/CHANGELOG.md" "${stage}/CHANGELOG.md" COPYONLY)
-configure_file("${SOURCE_DIR}/docs/designers.md" "${stage}/docs/designers.md" COPYONLY)
-configure_file("${SOURCE_DIR}/tools/brackle-sim/MISSION.md" "${stage}/tools/brackle-sim/MISSION.md" COPYONLY)
-foreach(example IN LISTS examples)
-  configure_file("${SOURCE_DIR}/${example}" "${stage}/${example}" COPYONLY)
-endforeach()
-configure_file("${gcc_notice}" "${stage}/licences/gcc-runtime-copyright.txt" COPYONLY)
-configure_file("${mingw_notice}" "${stage}/licences/mingw-w64-copyright.txt" COPYONLY)
 
 # The Debian packages (with their versions) the libraries and notices come from.
 function(debian_package package out)
@@ -85,7 +88,34 @@ endfunction()
 debian_package(gcc-mingw-w64-i686-posix gcc_package)
 debian_package(g++-mingw-w64-i686-posix gxx_package)
 debian_package(mingw-w64-i686-dev mingw_package)
-file(WRITE "${stage}/licences/README.txt"
+
+# Every file's time in the archive (seconds since 1970, UTC).
+string(TIMESTAMP epoch "%s" UTC)
+find_program(ZIP_PROGRAM zip)
+if(NOT ZIP_PROGRAM)
+  message(FATAL_ERROR "release_bundle: the zip program is missing (Debian: zip; scripts/install-deps.sh)")
+endif()
+
+# Writes <dir>/Brackle-<version>.zip; <out_zip> receives its path.
+function(pack_bundle dir out_zip)
+  set(stage "${dir}/${name}")
+  set(zip "${dir}/${name}.zip")
+  file(REMOVE_RECURSE "${stage}")
+  file(REMOVE "${zip}")
+  file(MAKE_DIRECTORY "${stage}/licences")
+
+  configure_file("${MODULE}" "${stage}/Brackle.osm" COPYONLY)
+  configure_file("${PAGE}" "${stage}/brackle.html" COPYONLY)
+  configure_file("${SOURCE_DIR}/docs/bundle-readme.txt" "${stage}/README.txt" COPYONLY)
+  configure_file("${SOURCE_DIR}/CHANGELOG.md" "${stage}/CHANGELOG.md" COPYONLY)
+  configure_file("${SOURCE_DIR}/docs/designers.md" "${stage}/docs/designers.md" COPYONLY)
+  configure_file("${SOURCE_DIR}/tools/brackle-sim/MISSION.md" "${stage}/tools/brackle-sim/MISSION.md" COPYONLY)
+  foreach(example IN LISTS examples)
+    configure_file("${SOURCE_DIR}/${example}" "${stage}/${example}" COPYONLY)
+  endforeach()
+  configure_file("${gcc_notice}" "${stage}/licences/gcc-runtime-copyright.txt" COPYONLY)
+  configure_file("${mingw_notice}" "${stage}/licences/mingw-w64-copyright.txt" COPYONLY)
+  file(WRITE "${stage}/licences/README.txt"
 "Brackle.osm needs no other file: the libraries below are linked into it
 (statically). Their notices, as the Debian packages that built it give them:
 
@@ -109,30 +139,39 @@ mingw-w64-copyright.txt
   Debian's file: ${mingw_notice}
 ")
 
-# Checksums of every file, sorted, in the format of sha256sum.
-file(GLOB_RECURSE contents RELATIVE "${stage}" "${stage}/*")
-list(SORT contents)
-set(sums "")
-foreach(file IN LISTS contents)
-  file(SHA256 "${stage}/${file}" hash)
-  string(APPEND sums "${hash}  ${file}\n")
-endforeach()
-file(WRITE "${stage}/SHA256SUMS" "${sums}")
-list(APPEND contents SHA256SUMS)
+  # Checksums of every file, sorted, in the format of sha256sum.
+  file(GLOB_RECURSE contents RELATIVE "${stage}" "${stage}/*")
+  list(SORT contents)
+  set(sums "")
+  foreach(file IN LISTS contents)
+    file(SHA256 "${stage}/${file}" hash)
+    string(APPEND sums "${hash}  ${file}\n")
+  endforeach()
+  file(WRITE "${stage}/SHA256SUMS" "${sums}")
+  list(APPEND contents SHA256SUMS)
 
-# The archive: files only, in a fixed order, with fixed time stamps when
-# SOURCE_DATE_EPOCH is set (string(TIMESTAMP) honours it).
-set(members "")
-foreach(file IN LISTS contents)
-  list(APPEND members "${name}/${file}")
-endforeach()
-string(TIMESTAMP mtime "%Y-%m-%d %H:%M:%S UTC" UTC)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "--mtime=${mtime}" -- ${members}
-                WORKING_DIRECTORY "${OUTPUT_DIR}" RESULT_VARIABLE rc ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "release_bundle: cmake -E tar could not write ${zip}: ${err}")
-endif()
-file(REMOVE_RECURSE "${stage}")
+  # The archive: files only, in a fixed order, each with the same time and
+  # permissions; -X leaves out the extra fields (access and creation times,
+  # owner), -D the folder entries. The times are written in UTC.
+  set(members "")
+  foreach(file IN LISTS contents)
+    list(APPEND members "${name}/${file}")
+    file(CHMOD "${stage}/${file}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endforeach()
+  execute_process(COMMAND touch -d "@${epoch}" -- ${members} WORKING_DIRECTORY "${dir}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "release_bundle: cannot set the files' time in ${stage}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP_PROGRAM} -X -D -q "${zip}" ${members}
+                  WORKING_DIRECTORY "${dir}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "release_bundle: zip could not write ${zip}: ${err}")
+  endif()
+  file(REMOVE_RECURSE "${stage}")
+  set(${out_zip} "${zip}" PARENT_SCOPE)
+endfunction()
+
+pack_bundle("${OUTPUT_DIR}" zip)
 file(SHA256 "${zip}" zip_hash)
 message(STATUS "release_bundle: wrote ${zip} (sha256 ${zip_hash})")
 
@@ -143,7 +182,8 @@ endif()
 # ------------------------------------------------------------ CHECK=ON
 # The list the bundle must hold, written out here rather than taken from
 # the packing above.
-set(expected ${name}/Brackle.osm ${name}/CHANGELOG.md ${name}/SHA256SUMS ${name}/docs/designers.md
+set(expected ${name}/README.txt ${name}/Brackle.osm ${name}/brackle.html
+             ${name}/CHANGELOG.md ${name}/SHA256SUMS ${name}/docs/designers.md
              ${name}/tools/brackle-sim/MISSION.md
              ${name}/licences/README.txt ${name}/licences/gcc-runtime-copyright.txt
              ${name}/licences/mingw-w64-copyright.txt)
@@ -215,6 +255,14 @@ else()
   endif()
 endif()
 file(REMOVE_RECURSE "${unpacked}")
+
+# The same files packed again (the same time) give the same bytes.
+pack_bundle("${OUTPUT_DIR}/again" zip_again)
+file(SHA256 "${zip_again}" again_hash)
+if(NOT again_hash STREQUAL zip_hash)
+  list(APPEND failures "packed twice, the bundle differs (sha256 ${zip_hash}, then ${again_hash})")
+endif()
+file(REMOVE_RECURSE "${OUTPUT_DIR}/again")
 
 if(failures)
   list(JOIN failures "\n  " text)

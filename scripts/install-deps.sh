@@ -5,12 +5,15 @@ set -euo pipefail
 
 # binutils-mingw-w64-i686 brings windres (the DLL's version resource);
 # mingw-w64-i686-dev and g++-mingw-w64-i686 the notices that
-# scripts/release.sh bundles for what is linked statically into the DLL.
+# scripts/release.sh bundles for what is linked statically into the DLL;
+# emscripten (with node-acorn for its optimiser) builds the web page,
+# chromium runs its browser tests; zip packs the release bundle.
 packages=(
   cmake make g++ g++-multilib qemu-user
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   googletest nlohmann-json3-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  emscripten node-acorn chromium zip
 )
 
 missing=()
@@ -20,6 +23,13 @@ for pkg in "${packages[@]}"; do
     missing+=("$pkg")
   fi
 done
+
+# The web page's build and browser tests need Node and npm (playwright-core
+# comes from npm, tests/web/package-lock.json). A Node installed otherwise
+# (with its own npm) is used as it is.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 
 if ((${#missing[@]} == 0)); then
   exit 0

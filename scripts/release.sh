@@ -5,9 +5,14 @@
 #   2. refuses uncommitted changes: a release is a commit;
 #   3. exports that commit (git archive) into build/release/src, so no
 #      build folder, untracked file or local change goes into the release;
-#   4. builds the win32 and linux32 presets there and runs their tests;
+#   4. builds the web page (the web preset) and the win32 and linux32
+#      presets there and runs their tests;
 #   5. packs the bundle (the release_bundle target of the win32 build,
-#      cmake/release_bundle.cmake) into dist/ of this checkout.
+#      cmake/release_bundle.cmake: Brackle.osm, the page brackle.html, the
+#      designers' README.txt and guide) into dist/ of this checkout.
+# It refuses a CHANGELOG.md whose "Unreleased" section still lists changes:
+# they go under the version's heading first, so a bundle's changelog says
+# what its DLL holds.
 # Archive time stamps are the commit's time, so the same commit gives the
 # same bundle.
 set -euo pipefail
@@ -37,6 +42,9 @@ git cat-file -e HEAD:docs/designers.md 2>/dev/null ||
 changelog=$(git show HEAD:CHANGELOG.md 2>/dev/null || true)
 grep -q "^## \[$version\]" <<<"$changelog" ||
   fail "CHANGELOG.md has no section \"## [$version]\": describe the release there first"
+unreleased=$(awk '/^## \[Unreleased\]/ { inside = 1; next } /^## / { inside = 0 } inside && /^[-*] / { n++ } END { print n + 0 }' <<<"$changelog")
+((unreleased == 0)) ||
+  fail "CHANGELOG.md lists $unreleased change(s) under \"Unreleased\": move them under \"## [$version]\" (or raise the version) first"
 readme=$(git show HEAD:README.md)
 grep -q "^Brackle is at version $version\. " <<<"$readme" ||
   fail "README.md does not say \"Brackle is at version $version.\" (section Version and release)"
@@ -50,6 +58,11 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
 export SOURCE_DATE_EPOCH
 
 cd "$src"
+echo "== build web"
+start=$SECONDS
+cmake --preset web >/dev/null
+cmake --build --preset web -j 2
+echo "== web: $((SECONDS - start)) s"
 for preset in win32 linux32; do
   echo "== build $preset"
   start=$SECONDS

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three presets and runs every test:
 # dev natively (sanitizers), linux32 under qemu-i386 (on Brackle.so and on
-# the win32 build's Brackle.osm), win32 statically;
-# then runs the fuzz targets for a bounded time (scripts/fuzz.sh).
+# the win32 build's Brackle.osm), win32 statically; builds the web page and
+# runs its browser tests (scripts/web-test.sh); then runs the fuzz targets
+# for a bounded time (scripts/fuzz.sh).
 # Exits non-zero if any build or test fails; every preset's tests run anyway.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # win32 before linux32's tests: they run build/win32/Brackle.osm too (the
 # shipped file, in the simulated host's PE loader); a missing DLL fails them.
-bash scripts/build-all.sh dev win32 linux32
+# web before win32's tests: the release bundle's test packs the page.
+bash scripts/build-all.sh dev win32 linux32 web
 
 failed=()
 for preset in dev linux32 win32; do
@@ -21,6 +23,15 @@ for preset in dev linux32 win32; do
   fi
   echo "== test $preset: $((SECONDS - start)) s"
 done
+
+# The web page: built with emscripten and tested in headless chromium
+# against the dev build's brackle-sim (scripts/web-test.sh).
+echo "== web"
+start=$SECONDS
+if ! bash scripts/web-test.sh; then
+  failed+=("web")
+fi
+echo "== web: $((SECONDS - start)) s"
 
 # Fuzzing in CI mode: every target for a bounded time (BRACKLE_FUZZ_SECONDS,
 # default 30 s each; 0 skips), from the committed seed corpus.

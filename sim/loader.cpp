@@ -121,6 +121,12 @@ std::unique_ptr<LoadedModule> LoadedModule::Open(const std::string& path, std::s
     return loaded;
 }
 
+std::unique_ptr<LoadedModule> LoadedModule::Linked(tScriptModuleInitFunc init) {
+    std::unique_ptr<LoadedModule> linked(new LoadedModule);
+    linked->m_init = init;
+    return linked;
+}
+
 LoadedModule::~LoadedModule() {
     m_pe.reset();
     if (m_handle != nullptr) CloseLibrary(m_handle);

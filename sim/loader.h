@@ -44,6 +44,11 @@ public:
     // other modules ignore them.
     static std::unique_ptr<LoadedModule> Open(const std::string& path, std::string* error,
                                               const ProcessSettings& settings = ProcessSettings());
+    // A module linked into the program itself (the web page, which cannot
+    // open libraries): `init` is its ScriptModuleInit, reached from then on
+    // exactly as a loaded library's export. Closing it unloads nothing.
+    // REQUIRES: `init` is not null.
+    static std::unique_ptr<LoadedModule> Linked(tScriptModuleInitFunc init);
     ~LoadedModule();  // closes the library
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;

@@ -16,51 +16,21 @@
 #include "mission_reader.h"
 #include "note_command.h"
 #include "options.h"
-#include "runner.h"
-#include "sim/host.h"
-#include "sim/pe/version_resource.h"
-#include "timeline_output.h"
+#include "run_command.h"
 
 namespace {
 
 constexpr int kExitSuccess = 0;
-constexpr int kExitLeaked = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitInternalFault = 3;
 
-// First line of every run: which brackle-sim this is (BRACKLE_VERSION:
-// CMake's project version) and, for a PE module, the version its resource
-// gives, so a report says which builds met.
-void PrintVersionLine(bool json, const std::string& moduleVersion) {
-    if (json) {
-        std::cout << "{\"kind\":\"version\",\"brackle-sim\":\"" BRACKLE_VERSION "\"";
-        if (!moduleVersion.empty()) std::cout << ",\"module\":\"" << moduleVersion << "\"";
-        std::cout << "}\n";
-    } else {
-        std::cout << "brackle-sim " BRACKLE_VERSION;
-        if (!moduleVersion.empty()) std::cout << ", module version " << moduleVersion;
-        std::cout << "\n";
-    }
-}
-
 int Run(const brackle_sim::Options& options, const char* argv0) {
-    // Made before the host, so it outlives every event the host records.
-    const std::unique_ptr<brackle_sim::RunPrinter> printer =
-        options.json ? brackle_sim::MakeJsonLinesPrinter(std::cout) : brackle_sim::MakeTextPrinter(std::cout);
-    sim::SimHost host;
-    brackle_sim::Mission mission = brackle_sim::ReadMission(options.missionFile, host);
-    const std::string modulePath =
-        options.modulePath.empty() ? brackle_sim::DefaultModulePath(argv0) : options.modulePath;
-    PrintVersionLine(options.json, pe::ReadFileVersion(modulePath));
-    const brackle_sim::RunReport report = brackle_sim::RunMission(mission, host, modulePath, *printer);
-    printer->End(report, host);
-    host.timeline.StreamTo(nullptr);
-    std::cout.flush();
-    if (!report.stopReason.empty()) {
-        std::cerr << "brackle-sim: " << mission.file << ": " << report.stopReason << "\n";
-        return kExitBadInput;
-    }
-    return host.ledger.Balanced() ? kExitSuccess : kExitLeaked;
+    brackle_sim::ModuleSource module;
+    module.path = options.modulePath.empty() ? brackle_sim::DefaultModulePath(argv0) : options.modulePath;
+    const brackle_sim::MissionReadFunction read = [&options](sim::SimHost& host) {
+        return brackle_sim::ReadMission(options.missionFile, host);
+    };
+    return brackle_sim::RunMissionCommand(read, options.missionFile, module, options.json, std::cout, std::cerr);
 }
 
 // The program without its last line of defence: bad input is reported

@@ -37,8 +37,18 @@ Mission ReadParsed(const Json& root, const std::string& file, sim::SimHost& host
 }  // namespace
 
 Mission ReadMission(const std::string& file, sim::SimHost& host) {
+    std::string text;
     try {
-        return ReadParsed(ParseStrictJson(ReadWholeFile(file)), file, host);
+        text = ReadWholeFile(file);
+    } catch (const MissionError& error) {
+        throw MissionError(file, error.what());
+    }
+    return ReadMissionText(text, file, host);
+}
+
+Mission ReadMissionText(const std::string& text, const std::string& file, sim::SimHost& host) {
+    try {
+        return ReadParsed(ParseStrictJson(text), file, host);
     } catch (const MissionError& error) {
         throw MissionError(file, error.what());
     } catch (const nlohmann::json::exception& error) {

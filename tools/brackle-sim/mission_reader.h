@@ -19,6 +19,10 @@ namespace brackle_sim {
 // else that escapes (std::bad_alloc) is not the mission's fault.
 Mission ReadMission(const std::string& file, sim::SimHost& host);
 
+// The same for a mission given as text (the web page's editor), named
+// `file` in errors.
+Mission ReadMissionText(const std::string& text, const std::string& file, sim::SimHost& host);
+
 }  // namespace brackle_sim
 
 #endif

@@ -11,7 +11,9 @@
 #include "lib/param_cache.h"
 #include "mission_error.h"
 #include "mission_reader.h"
+#include "note_json.h"
 #include "note_values.h"
+#include "run_command.h"
 #include "sim/host.h"
 #include "sim/object_model.h"
 #include "sim/managers/property_manager.h"
@@ -85,34 +87,10 @@ void ReportUnbalancedLedger(std::ostream& out, const sim::SimHost& host) {
 
 // The note on an object of its own (in the mission FILE's world when one
 // is given), read by the grammar and by the scripts' typed readers.
-int RunTextForm(const std::string& text, const std::string& file, std::ostream& out) {
-    sim::SimHost host;
-    const bool missionGiven = !file.empty();
-    if (missionGiven) ReadMission(file, host);
-    const int obj = UnusedObjectId(host.world);
-    sim::PropertyValue note;
-    note.type = kMT_String;
-    note.text = text;
-    host.world.Ensure(obj).properties[sim::kDesignNoteProperty] = note;
-
-    out << "Note " << QuoteForDisplay(text) << " as the module reads it";
-    if (missionGiven) out << " (on a new object in " << file << ")";
-    out << ":\n";
-    NoteReading reading = ReadNoteForDesigner(text);
-    {
-        LibraryScope library(host);
-        if (library.Cache() != nullptr) {
-            AddScriptReadings(reading, obj, &host.world, missionGiven);
-        } else {
-            out << "(The module's cache could not be built on this mission's host: " << library.CacheFailure()
-                << "; every reader gives the script's default.)\n";
-        }
-    }
-    PrintNoteReading(out, reading);
-    ReportUnbalancedLedger(out, host);
-    if (!missionGiven) {
-        out << "(Give --mission FILE to read \"$\" quest variables and object names against a mission.)\n";
-    }
+int RunTextForm(const std::string& text, const std::string& file, bool json, std::ostream& out) {
+    MissionReadFunction read;
+    if (!file.empty()) read = [&file](sim::SimHost& host) { return ReadMission(file, host); };
+    ExplainNote(text, file, read, json, out);
     return kExitDone;
 }
 
@@ -133,6 +111,49 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
 
 }  // namespace
 
+void ExplainNote(const std::string& text, const std::string& missionName, const MissionReadFunction& readMission,
+                 bool json, std::ostream& out) {
+    sim::SimHost host;
+    const bool missionGiven = static_cast<bool>(readMission);
+    if (missionGiven) readMission(host);
+    const int obj = UnusedObjectId(host.world);
+    sim::PropertyValue note;
+    note.type = kMT_String;
+    note.text = text;
+    host.world.Ensure(obj).properties[sim::kDesignNoteProperty] = note;
+
+    if (json) {
+        PrintVersionLine(out, true, "");
+        PrintNoteJson(out, text, missionGiven ? &missionName : nullptr);
+    } else {
+        out << "Note " << QuoteForDisplay(text) << " as the module reads it";
+        if (missionGiven) out << " (on a new object in " << missionName << ")";
+        out << ":\n";
+    }
+    NoteReading reading = ReadNoteForDesigner(text);
+    {
+        LibraryScope library(host);
+        if (library.Cache() != nullptr) {
+            AddScriptReadings(reading, obj, &host.world, missionGiven);
+        } else if (json) {
+            PrintNoteCacheFailureJson(out, library.CacheFailure());
+        } else {
+            out << "(The module's cache could not be built on this mission's host: " << library.CacheFailure()
+                << "; every reader gives the script's default.)\n";
+        }
+    }
+    if (json) {
+        PrintNoteReadingJson(out, reading);
+        PrintNoteLedgerJson(out, host);
+        return;
+    }
+    PrintNoteReading(out, reading);
+    ReportUnbalancedLedger(out, host);
+    if (!missionGiven) {
+        out << "(Give --mission FILE to read \"$\" quest variables and object names against a mission.)\n";
+    }
+}
+
 bool IsNoteCommand(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "note") == 0; }
 
 std::string NoteUsageText() {
@@ -140,7 +161,8 @@ std::string NoteUsageText() {
            "       brackle-sim note --mission FILE --object OBJECT NAME\n"
            "  Shows a design note's entries exactly as the module reads them, what the\n"
            "  scripts' readers make of each value, and warnings; or where OBJECT's\n"
-           "  parameter NAME comes from in a mission.\n";
+           "  parameter NAME comes from in a mission. --json before TEXT: the reading\n"
+           "  as JSON lines (\"kind\" first), as the web page shows it.\n";
 }
 
 void PrintNoteReading(std::ostream& out, const NoteReading& reading) {
@@ -227,13 +249,13 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
 int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args(argv + 2, argv + argc);
     // One argument is the note, whatever it looks like ("--x=1" too).
-    if (args.size() == 1 && args[0] != "--help" && args[0] != "--mission") return RunTextForm(args[0], "", out);
+    if (args.size() == 1 && args[0] != "--help" && args[0] != "--mission") return RunTextForm(args[0], "", false, out);
     if (args.size() == 1 && args[0] == "--help") {
         out << NoteUsageText();
         return kExitDone;
     }
     std::string file, object, positional;
-    bool haveFile = false, haveObject = false, havePositional = false;
+    bool haveFile = false, haveObject = false, havePositional = false, json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--mission" && i + 1 < args.size() && !haveFile) {
             file = args[++i];
@@ -241,6 +263,8 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
         } else if (args[i] == "--object" && i + 1 < args.size() && !haveObject) {
             object = args[++i];
             haveObject = true;
+        } else if (args[i] == "--json" && !json) {
+            json = true;
         } else if (!havePositional && args[i].rfind("--", 0) != 0) {
             positional = args[i];
             havePositional = true;
@@ -249,14 +273,15 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
             return kExitBadInput;
         }
     }
-    if (!havePositional || (haveFile && file.empty()) || (haveObject && (object.empty() || !haveFile))) {
+    if (!havePositional || (haveFile && file.empty()) || (haveObject && (object.empty() || !haveFile)) ||
+        (json && haveObject)) {
         err << "brackle-sim note: give one note text (with --mission FILE to read it against a mission),"
                " or --mission FILE --object OBJECT NAME\n"
             << NoteUsageText();
         return kExitBadInput;
     }
     try {
-        if (!haveObject) return RunTextForm(positional, file, out);
+        if (!haveObject) return RunTextForm(positional, file, json, out);
         return RunMissionForm(file, object, positional, out, err);
     } catch (const MissionError& failure) {
         err << "brackle-sim note: " << failure.what() << "\n";

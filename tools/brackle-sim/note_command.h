@@ -6,6 +6,8 @@
 //       readers make of each value ("$" quest variables and object names
 //       read against the mission FILE, when given), and warnings for what
 //       usually is a mistake;
+//   brackle-sim note [--mission FILE] --json 'TEXT'
+//       the same as JSON lines (note_json.h), as the web page shows it;
 //   brackle-sim note --mission FILE --object OBJECT NAME
 //       how the module finds parameter NAME for OBJECT (id or name) in the
 //       mission: which object on the inheritance path supplied the value,
@@ -20,6 +22,7 @@
 
 #include "note_lookup.h"
 #include "note_reading.h"
+#include "run_command.h"
 
 namespace sim {
 class SimHost;
@@ -35,6 +38,14 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 // The usage lines of the sub-command, ending in a newline.
 std::string NoteUsageText();
+
+// Explains the note `text` on a new object of its own, in the world that
+// `readMission` reads (no mission when it is empty; `missionName` names it):
+// its entries, what the readers read and the warnings, as text or as JSON
+// lines. Throws MissionError when the mission cannot be read (nothing
+// printed then).
+void ExplainNote(const std::string& text, const std::string& missionName, const MissionReadFunction& readMission,
+                 bool json, std::ostream& out);
 
 // Prints a note's entries, with what the readers read where known, and
 // its warnings.

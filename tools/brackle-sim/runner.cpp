@@ -63,13 +63,19 @@ RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& mo
     std::string error;
     std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Open(modulePath, &error, host.faults.process);
     if (!library) throw MissionError(modulePath, "cannot load the module: " + error);
+    const RunReport report = RunMissionOn(mission, host, *library, modulePath, printer);
+    library.reset();
+    return report;
+}
 
+RunReport RunMissionOn(Mission& mission, sim::SimHost& host, sim::LoadedModule& library,
+                       const std::string& moduleLabel, RunPrinter& printer) {
     RunReport report;
     {
         IScriptModule* raw = nullptr;
-        const int accepted = library->Init(host, "Brackle", &raw);
+        const int accepted = library.Init(host, "Brackle", &raw);
         const cComRef<IScriptModule> module(raw);
-        if (accepted != 1 || !module) throw MissionError(modulePath, "ScriptModuleInit refused the host");
+        if (accepted != 1 || !module) throw MissionError(moduleLabel, "ScriptModuleInit refused the host");
         report.moduleName = module->GetName() != nullptr ? module->GetName() : "";
         report.paramCacheProblem = ParamCacheProblem(host);
 
@@ -98,7 +104,6 @@ RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& mo
         }
         report.stopReason = scripts.StopReason();
     }
-    library.reset();
     return report;
 }
 

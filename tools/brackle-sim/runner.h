@@ -11,6 +11,10 @@
 
 #include "mission.h"
 
+namespace sim {
+class LoadedModule;
+}
+
 namespace brackle_sim {
 
 class RunPrinter;
@@ -34,6 +38,12 @@ struct RunReport {
 // REQUIRES: `mission` was read into `host`; `printer` outlives the host's
 // streaming to it (the caller stops it with host.timeline.StreamTo(nullptr)).
 RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath, RunPrinter& printer);
+
+// The same on a module already open (a loaded library, or the module linked
+// into the program), named `moduleLabel` in errors; the caller closes it
+// after the call.
+RunReport RunMissionOn(Mission& mission, sim::SimHost& host, sim::LoadedModule& library,
+                       const std::string& moduleLabel, RunPrinter& printer);
 
 }  // namespace brackle_sim
 

@@ -1,0 +1,269 @@
+// Browser tests of brackle.html in Debian's chromium (headless), driven by
+// playwright-core. The page is copied alone into a folder and opened from
+// file://, as a designer opens it from the release bundle. What it shows is
+// compared, record by record and field by field, with "brackle-sim --json"
+// (and "brackle-sim note --json") for the same input:
+//   - every note of the note-case table (tests/brackle_sim/notes), with its
+//     mission when the case has one;
+//   - every example mission (examples/*.json), opened through the page's
+//     file picker, and a mission with a syntax error, whose place the page
+//     must put the editor's cursor on;
+//   - the address: a note given after "#" is explained on opening, a small
+//     mission given there is run, and typing keeps the address in step.
+// Screenshots of both tabs go to OUT_DIR (note.png, mission.png). With
+// BRACKLE_BUNDLE_ZIP set to a release zip, the page inside it is opened from
+// the unpacked zip too, and must explain a note and run an example.
+//
+// Usage: node page_test.js PAGE BRACKLE_SIM SOURCE_DIR OUT_DIR
+// Exit status 0 when everything matched; every failure is listed.
+'use strict';
+const assert = require('assert');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const [pageFile, sim, sourceDir, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
+if (!outDir) {
+  console.error('usage: node page_test.js PAGE BRACKLE_SIM SOURCE_DIR OUT_DIR');
+  process.exit(2);
+}
+
+const failures = [];
+let checks = 0;
+async function check(name, body) {
+  checks++;
+  try {
+    await body();
+  } catch (error) {
+    failures.push(name + ': ' + (error && error.message ? error.message : String(error)));
+  }
+}
+
+// brackle-sim's records and exit, as the page's exit record gives them.
+function cli(args, cwd) {
+  let stdout = '', stderr = '', status = 0;
+  try {
+    stdout = execFileSync(sim, args, { cwd, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (error) {
+    stdout = error.stdout || '';
+    stderr = error.stderr || '';
+    status = error.status;
+  }
+  const records = stdout.split('\n').filter((l) => l !== '').map((l) => JSON.parse(l));
+  return { records, status, stderr: stderr.replace(/\n+$/, '') };
+}
+
+// What the page shows in `selector`: per record its kind and each field's value.
+async function shown(page, selector) {
+  return page.$$eval(selector + ' > .rec', (nodes) => nodes.map((node) => {
+    const fields = {};
+    for (const span of node.querySelectorAll('[data-f]')) fields[span.dataset.f] = JSON.parse(span.dataset.v);
+    return { kind: node.dataset.kind, fields, text: node.textContent };
+  }));
+}
+
+// Field by field: the page shows exactly brackle-sim's records, then its exit.
+function compare(pageRecords, expected) {
+  const want = expected.records.concat([{ kind: 'exit', status: expected.status, stderr: expected.stderr }]);
+  assert.strictEqual(pageRecords.length, want.length,
+    `the page shows ${pageRecords.length} records, brackle-sim gives ${want.length} (with the exit)`);
+  want.forEach((rec, i) => {
+    const got = pageRecords[i];
+    assert.strictEqual(got.kind, rec.kind, `record ${i + 1}: kind`);
+    for (const key of Object.keys(rec)) {
+      if (key === 'kind') continue;
+      assert.ok(key in got.fields, `record ${i + 1} (${rec.kind}): field "${key}" not on the page`);
+      assert.deepStrictEqual(got.fields[key], rec[key], `record ${i + 1} (${rec.kind}): field "${key}"`);
+    }
+    for (const key of Object.keys(got.fields)) {
+      if (rec.kind === 'exit' && (key === 'line' || key === 'column')) continue;
+      assert.ok(key in rec, `record ${i + 1} (${rec.kind}): the page shows "${key}", brackle-sim has none`);
+    }
+    // The texts a designer reads are on the page as brackle-sim gives them.
+    if (rec.kind === 'warning' || rec.kind === 'screen') {
+      assert.ok(got.text.includes(rec.text), `record ${i + 1} (${rec.kind}): text not shown`);
+    }
+  });
+}
+
+async function ready(page) {
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+}
+
+async function explainInPage(page, note, mission) {
+  const before = await page.$eval('#note-output', (n) => Number(n.dataset.done || 0));
+  await page.evaluate(([n, m]) => {
+    document.getElementById('note-input').value = n;
+    document.getElementById('note-mission').value = m;
+    document.getElementById('note-input').dispatchEvent(new Event('input'));
+  }, [note, mission]);
+  await page.waitForFunction((b) => Number(document.getElementById('note-output').dataset.done || 0) > b, before);
+  return shown(page, '#note-output');
+}
+
+async function runInPage(page, file) {
+  const before = await page.$eval('#mission-output', (n) => Number(n.dataset.done || 0));
+  await page.setInputFiles('#mission-file', file);
+  await page.waitForFunction((b) => Number(document.getElementById('mission-output').dataset.done || 0) > b, before);
+  return shown(page, '#mission-output');
+}
+
+async function main() {
+  fs.mkdirSync(outDir, { recursive: true });
+  // The page alone in a folder: it needs nothing beside it.
+  const alone = fs.mkdtempSync(path.join(outDir, 'alone-'));
+  const pagePath = path.join(alone, 'brackle.html');
+  fs.copyFileSync(pageFile, pagePath);
+  const pageUrl = 'file://' + pagePath;
+
+  const browser = await chromium.launch({
+    executablePath: process.env.BRACKLE_CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu'],
+  });
+  try {
+    const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
+    const page = await context.newPage();
+    const consoleErrors = [];
+    page.on('pageerror', (error) => consoleErrors.push(String(error)));
+    page.on('requestfailed', (request) => consoleErrors.push('request failed: ' + request.url()));
+    await page.goto(pageUrl);
+    await ready(page);
+
+    await check('the page shows the module version', async () => {
+      const version = await page.$eval('#version', (n) => n.dataset.version);
+      assert.strictEqual('brackle-sim ' + version, execFileSync(sim, ['--version'], { encoding: 'utf8' }).trim());
+    });
+
+    // The note-case table, note by note.
+    const notesDir = path.join(sourceDir, 'tests/brackle_sim/notes');
+    for (const name of fs.readdirSync(notesDir).filter((f) => f.endsWith('.note')).sort()) {
+      const base = name.replace(/\.note$/, '');
+      await check('note case ' + base, async () => {
+        const note = fs.readFileSync(path.join(notesDir, name), 'utf8').replace(/\n$/, '');
+        const missionList = path.join(notesDir, base + '.mission');
+        const missionFile = fs.existsSync(missionList) ? fs.readFileSync(missionList, 'utf8').split('\n')[0] : '';
+        const args = ['note'].concat(missionFile ? ['--mission', missionFile] : [], ['--json', note]);
+        const expected = cli(args, sourceDir);
+        // The page names the mission of its note box "mission.json".
+        for (const rec of expected.records) if (rec.kind === 'note' && rec.mission !== null) rec.mission = 'mission.json';
+        const missionText = missionFile ? fs.readFileSync(path.join(sourceDir, missionFile), 'utf8') : '';
+        compare(await explainInPage(page, note, missionText), expected);
+        // Each warning is marked on the note itself.
+        const marked = await page.$$eval('#note-view mark', (m) => m.map((n) => Number(n.dataset.entry)));
+        const warned = [...new Set(expected.records.filter((r) => r.kind === 'warning').map((r) => r.entry))];
+        assert.deepStrictEqual(marked.sort((a, b) => a - b), warned.sort((a, b) => a - b), 'marked entries');
+      });
+    }
+
+    // A note typed in the page puts itself in the address.
+    await check('typing keeps the address in step', async () => {
+      await page.fill('#note-input', 'a=1; b=it\'s');
+      await page.waitForFunction(() => decodeURIComponent(location.hash).startsWith("#note=a=1; b=it's"));
+      const hash = await page.evaluate(() => location.hash);
+      const again = await context.newPage();
+      await again.goto(pageUrl + hash);
+      await ready(again);
+      const value = await again.$eval('#note-input', (n) => n.value);
+      assert.strictEqual(value, 'a=1; b=it\'s');
+      await again.close();
+    });
+
+    await page.fill('#note-input', 'delay=5s; msg=don\'t stop; x = 2; colour=#FF8000');
+    await page.waitForFunction(() => document.querySelector('#note-view mark') !== null);
+    await page.screenshot({ path: path.join(outDir, 'note.png'), fullPage: true });
+
+    // The example missions, through the file picker.
+    await page.click('#tab-mission');
+    const examples = path.join(sourceDir, 'examples');
+    for (const name of fs.readdirSync(examples).filter((f) => f.endsWith('.json')).sort()) {
+      await check('example mission ' + name, async () => {
+        const expected = cli(['--json', name], examples);
+        compare(await runInPage(page, path.join(examples, name)), expected);
+      });
+    }
+    await check('a mission error placed in the editor', async () => {
+      const file = path.join(sourceDir, 'tests/brackle_sim/syntax-error.json');
+      const expected = cli(['--json', path.basename(file)], path.dirname(file));
+      const got = await runInPage(page, file);
+      compare(got, expected);
+      const place = got[got.length - 1].fields;
+      assert.ok(place.line > 0 && place.column > 0, 'the exit record gives a line and column');
+      const caret = await page.$eval('#mission-input', (t) => {
+        const before = t.value.slice(0, t.selectionStart).split('\n');
+        return { line: before.length, column: before[before.length - 1].length + 1 };
+      });
+      assert.deepStrictEqual(caret, { line: place.line, column: place.column }, 'the cursor on the error');
+    });
+    await runInPage(page, path.join(examples, 'links-and-books.json'));
+    await page.screenshot({ path: path.join(outDir, 'mission.png'), fullPage: true });
+
+    // The page opened with a note, and with a small mission, in its address.
+    await check('a note in the address, the page alone in a folder', async () => {
+      const fresh = await context.newPage();
+      await fresh.goto(pageUrl + "#note=count=3; msg='Hello%3B world'; delay=5ms");
+      await ready(fresh);
+      const recs = await shown(fresh, '#note-output');
+      const entry = (n) => recs.find((r) => r.kind === 'entry' && r.fields.name === n);
+      assert.strictEqual(entry('count').fields.value, '3');
+      assert.strictEqual(entry('msg').fields.value, 'Hello; world');
+      assert.ok(entry('msg').text.includes('"Hello; world"'), 'the quoted value shown');
+      assert.ok(/time 300000 ms/.test(entry('delay').fields.readAs), 'delay=5ms read as 300000 ms');
+      assert.ok(entry('delay').text.includes('time 300000 ms'), '300000 ms shown');
+      await fresh.close();
+    });
+    await check('a small mission in the address is run', async () => {
+      const mission = fs.readFileSync(path.join(examples, 'difficulty-hard.json'), 'utf8');
+      const fresh = await context.newPage();
+      await fresh.goto(pageUrl + '#run=' + encodeURIComponent(mission));
+      await ready(fresh);
+      await fresh.waitForFunction(() => document.getElementById('mission-output').dataset.done);
+      const expected = cli(['--json', 'difficulty-hard.json'], examples);
+      const recs = await shown(fresh, '#mission-output');
+      expected.records.find((r) => r.kind === 'mission').file = 'mission.json';
+      compare(recs, expected);
+      await fresh.close();
+    });
+
+    // The release bundle, when one is given: its page, opened from the
+    // unpacked zip, explains a note and runs an example of the bundle.
+    const bundle = process.env.BRACKLE_BUNDLE_ZIP;
+    if (bundle) {
+      await check('the release bundle\'s page', async () => {
+        const unpacked = fs.mkdtempSync(path.join(outDir, 'bundle-'));
+        try {
+          execFileSync('cmake', ['-E', 'tar', 'xf', path.resolve(bundle)], { cwd: unpacked });
+          const [folder] = fs.readdirSync(unpacked);
+          const root = path.join(unpacked, folder);
+          const fresh = await context.newPage();
+          await fresh.goto('file://' + path.join(root, 'brackle.html') + '#note=delay=5s');
+          await ready(fresh);
+          const recs = await shown(fresh, '#note-output');
+          assert.ok(recs.some((r) => r.kind === 'entry' && r.fields.value === '5s'), 'the note explained');
+          await fresh.click('#tab-mission');
+          const name = 'difficulty-hard.json';
+          compare(await runInPage(fresh, path.join(root, 'examples', name)), cli(['--json', name], examples));
+          await fresh.close();
+        } finally {
+          fs.rmSync(unpacked, { recursive: true, force: true });
+        }
+      });
+    }
+
+    await check('no script error and nothing fetched', async () => {
+      assert.deepStrictEqual(consoleErrors, []);
+    });
+  } finally {
+    await browser.close();
+    fs.rmSync(alone, { recursive: true, force: true });
+  }
+
+  for (const failure of failures) console.error('FAILED ' + failure);
+  console.log(`page_test: ${checks - failures.length} of ${checks} checks passed; screenshots in ${outDir}`);
+  process.exit(failures.length ? 1 : 0);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

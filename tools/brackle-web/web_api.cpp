@@ -1,0 +1,111 @@
+// The web page's way into the C++: three functions the page calls, each
+// giving back JSON lines, the same records as "brackle-sim --json" and
+// "brackle-sim note --json" for the same input (the same functions make
+// them). The module is linked into the page and reached only through its
+// entry point, ScriptModuleInit, handed to the runner as a loaded
+// library's would be.
+//
+// The page ends each answer with a record the command line does not print,
+// because the command line says it with its exit status and standard error:
+//   {"kind":"exit","status":N,"stderr":"...","line":L,"column":C}
+// status as brackle-sim's exit status; stderr what brackle-sim would have
+// written there (without the final newline); line and column, when the
+// message names a place in the mission's text, for the page's editor.
+//
+// Each answer is kept until the next call; the page copies it at once.
+#include <emscripten/emscripten.h>
+
+#include <exception>
+#include <new>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "module/entry_point.h"
+#include "tools/brackle-sim/mission_error.h"
+#include "tools/brackle-sim/mission_reader.h"
+#include "tools/brackle-sim/note_command.h"
+#include "tools/brackle-sim/run_command.h"
+
+namespace {
+
+std::string g_answer;
+
+void AppendExit(std::ostringstream& out, int status, std::string stderrText) {
+    while (!stderrText.empty() && stderrText.back() == '\n') stderrText.pop_back();
+    nlohmann::ordered_json line{{"kind", "exit"}, {"status", status}, {"stderr", stderrText}};
+    static const std::regex place("line ([0-9]+), column ([0-9]+)");
+    std::smatch found;
+    if (std::regex_search(stderrText, found, place)) {
+        line["line"] = std::stol(found[1].str());
+        line["column"] = std::stol(found[2].str());
+    }
+    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+}
+
+// Runs `work` as brackle-sim's main would, turning what it throws into the
+// exit record: MissionError is bad input (2), anything else an internal
+// fault (3). `prefix` starts brackle-sim's message for bad input.
+template <typename Work>
+const char* Answer(const char* prefix, Work work) {
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = 3;
+    try {
+        status = work(out, err);
+    } catch (const brackle_sim::MissionError& error) {
+        err << prefix << error.what() << "\n";
+        status = 2;
+    } catch (const std::bad_alloc&) {
+        err << "brackle-sim: internal fault: out of memory\n";
+    } catch (const std::exception& error) {
+        err << "brackle-sim: internal fault: " << error.what() << "\n";
+    } catch (...) {
+        err << "brackle-sim: internal fault: an exception of unknown type\n";
+    }
+    AppendExit(out, status, err.str());
+    g_answer = out.str();
+    return g_answer.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// "brackle-sim --version": the version of brackle-sim and of the module
+// code the page carries (one build: the same).
+EMSCRIPTEN_KEEPALIVE const char* brackle_version() { return BRACKLE_VERSION; }
+
+// "brackle-sim MISSION --json" for the mission text `mission`, named
+// `name` in messages. REQUIRES: both are NUL-terminated UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, const char* name) {
+    const std::string text(mission);
+    const std::string file(name);
+    return Answer("brackle-sim: ", [&](std::ostream& out, std::ostream& err) {
+        brackle_sim::ModuleSource module;
+        module.linked = &ScriptModuleInit;
+        const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
+            return brackle_sim::ReadMissionText(text, file, host);
+        };
+        return brackle_sim::RunMissionCommand(read, file, module, true, out, err);
+    });
+}
+
+// "brackle-sim note [--mission NAME] --json NOTE", the mission given as
+// its text `mission` (empty: none). REQUIRES: NUL-terminated UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, const char* mission, const char* name) {
+    const std::string text(note);
+    const std::string missionText(mission);
+    const std::string file(name);
+    return Answer("brackle-sim note: ", [&](std::ostream& out, std::ostream&) {
+        brackle_sim::MissionReadFunction read;
+        if (!missionText.empty()) {
+            read = [&](sim::SimHost& host) { return brackle_sim::ReadMissionText(missionText, file, host); };
+        }
+        brackle_sim::ExplainNote(text, file, read, true, out);
+        return 0;
+    });
+}
+
+}  // extern "C"
