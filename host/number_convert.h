@@ -17,12 +17,19 @@ inline int32_t ClampToInt32(long long value) {
     return static_cast<int32_t>(value);
 }
 
-// A double rounded to the nearest float; values beyond the float range
-// become infinities of their sign, NaN stays NaN.
+// A double rounded to the nearest float, as the reader promises: a value
+// just past the largest float still rounds down to it, and only one at or
+// beyond the rounding limit (the largest float plus half its last step,
+// where rounding to even goes up) becomes an infinity of its sign. NaN
+// stays NaN. The range tests come first because a cast of an out-of-range
+// value is undefined behaviour.
 inline float NarrowToFloat(double value) {
     constexpr double kMax = std::numeric_limits<float>::max();
-    if (value > kMax) return std::numeric_limits<float>::infinity();
-    if (value < -kMax) return -std::numeric_limits<float>::infinity();
+    constexpr double kRoundingLimit = 0x1.ffffffp127;  // kMax + 2^103, half a step of kMax
+    if (value >= kRoundingLimit) return std::numeric_limits<float>::infinity();
+    if (value <= -kRoundingLimit) return -std::numeric_limits<float>::infinity();
+    if (value > kMax) return std::numeric_limits<float>::max();
+    if (value < -kMax) return -std::numeric_limits<float>::max();
     return static_cast<float>(value);
 }
 

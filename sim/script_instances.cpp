@@ -13,16 +13,20 @@ void FreeData(IMalloc* allocator, sMultiParm& data) {
     data.psz = nullptr;
 }
 
-// Keeps the count of deliveries in progress right on every way out.
+// Keeps the count of deliveries in progress, and the timeline's depth
+// with it, right on every way out.
 class NestingScope {
 public:
-    explicit NestingScope(int& nesting) : m_nesting(nesting) { ++m_nesting; }
-    ~NestingScope() { --m_nesting; }
+    NestingScope(int& nesting, Timeline& timeline) : m_nesting(nesting), m_timeline(timeline) {
+        m_timeline.SetDepth(++m_nesting);
+    }
+    ~NestingScope() { m_timeline.SetDepth(--m_nesting); }
     NestingScope(const NestingScope&) = delete;
     NestingScope& operator=(const NestingScope&) = delete;
 
 private:
     int& m_nesting;
+    Timeline& m_timeline;
 };
 
 std::string Route(const std::string& name, int from, int to) {
@@ -53,13 +57,36 @@ IScript* ScriptInstances::Create(const OfferedClass& offered, int objectId) {
     if (script != nullptr) {
         m_byObject[objectId].push_back(m_instances.size());
         m_instances.push_back(Instance{objectId, offered.className, script});
+    } else {
+        m_failedObjects.insert(objectId);
     }
     return script;
 }
 
+void ScriptInstances::RecordUndelivered(const Message& message) {
+    const int to = message.Recipient();
+    TimelineEvent event;
+    event.kind = "undelivered";
+    event.object = to;
+    event.text = message.Name();
+    event.value = message.Sender();
+    if (m_failedObjects.count(to) != 0) {
+        event.args.push_back("its factory failed");
+    } else if (m_host.world.Find(to) == nullptr) {
+        event.args.push_back("no such object");
+    } else {
+        event.args.push_back("no script on it");
+    }
+    m_host.timeline.Add(std::move(event));
+}
+
 long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMultiParm* replyOut) {
+    // The delivery's own lines sit at the depth of whoever made it; what
+    // its handlers do sits one deeper.
+    const int depth = m_nesting - 1;
     TimelineEvent event;
     event.kind = "message";
+    event.depth = depth;
     event.object = instance.objectId;
     event.text = message.Name();
     event.value = message.Sender();
@@ -77,6 +104,7 @@ long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMul
 
     TimelineEvent answered;
     answered.kind = "answer";
+    answered.depth = depth;
     answered.object = instance.objectId;
     answered.text = message.Name();
     answered.value = static_cast<int>(answer);
@@ -106,13 +134,16 @@ std::vector<long> ScriptInstances::Deliver(Message& message, sMultiParm* reply) 
     std::vector<long> answers;
     if (Stopped()) return answers;
     const auto found = m_byObject.find(message.Recipient());
-    if (found == m_byObject.end()) return answers;
+    if (found == m_byObject.end()) {
+        RecordUndelivered(message);
+        return answers;
+    }
     if (m_nesting >= kMaxNesting) {
         Stop("message loop: more than " + std::to_string(kMaxNesting) + " deliveries nested in each other (the last: " +
              Route(message.Name(), message.Sender(), message.Recipient()) + ")");
         return answers;
     }
-    NestingScope nesting(m_nesting);
+    NestingScope nesting(m_nesting, m_host.timeline);
     // By index, size read each time: a handler could make the host create
     // scripts on this object, which then hear the message too. The map's
     // node, and so this vector, stays where it is.
@@ -126,12 +157,33 @@ std::vector<long> ScriptInstances::Deliver(Message& message, sMultiParm* reply) 
 std::vector<long> ScriptInstances::DeliverToAll(Message& message) {
     std::vector<long> answers;
     const std::size_t existing = m_instances.size();
-    for (const auto& entry : m_byObject) {
+    // The scripted objects and those whose every factory failed, merged in
+    // ascending id order: the latter get a line saying why nothing heard it.
+    auto scripted = m_byObject.begin();
+    auto failed = m_failedObjects.begin();
+    bool anyRecipient = false;
+    while (!Stopped() && (scripted != m_byObject.end() || failed != m_failedObjects.end())) {
+        if (failed != m_failedObjects.end() && (scripted == m_byObject.end() || *failed < scripted->first)) {
+            message.SetRecipient(*failed++);
+            RecordUndelivered(message);
+            anyRecipient = true;
+            continue;
+        }
+        if (failed != m_failedObjects.end() && *failed == scripted->first) ++failed;
+        const auto& entry = *scripted++;
         // An object whose first script came during this pass was not scripted when it began.
         if (entry.second.front() >= existing) continue;
         message.SetRecipient(entry.first);
         for (long answer : Deliver(message)) answers.push_back(answer);
-        if (Stopped()) break;
+        anyRecipient = true;
+    }
+    if (!anyRecipient && !Stopped()) {
+        TimelineEvent event;
+        event.kind = "undelivered";
+        event.text = message.Name();
+        event.value = message.Sender();
+        event.args.push_back("no object has a script");
+        m_host.timeline.Add(std::move(event));
     }
     return answers;
 }
@@ -169,6 +221,7 @@ void ScriptInstances::ReleaseAll() {
     std::deque<Instance> instances;
     instances.swap(m_instances);
     m_byObject.clear();
+    m_failedObjects.clear();
     m_posted.clear();
     for (Instance& instance : instances) {
         const tRefCount left = instance.script->Release();

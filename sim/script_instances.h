@@ -15,6 +15,13 @@
 // host), and "answer" after them (object and text alike; args: the class
 // and the reply's description, "" when the handler left it undefined;
 // value: the handler's result).
+// A message whose recipient has no instance is one "undelivered" event
+// (object: the recipient; text: the message name; value: the sender; args:
+// why: "no such object", "no script on it" or "its factory failed"; a
+// message to "all" when no object has a script: object 0, "no object has a
+// script"). Every event carries the depth of the deliveries in progress
+// (TimelineEvent::depth): a delivery's "message" and "answer" lines that of
+// whoever made it, what its handlers do one more.
 //
 // Message chains: while it lives, this is the host's receiver of what
 // scripts send, post and broadcast (SimHost::Scripts). A send is delivered
@@ -30,6 +37,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,12 +108,15 @@ private:
     };
 
     long DeliverTo(const Instance& instance, Message& message, sMultiParm* reply);
+    // An "undelivered" line for a message whose recipient has no instance.
+    void RecordUndelivered(const Message& message);
     void Stop(const std::string& reason);
 
     SimHost& m_host;
     // A deque: instances made while a handler runs leave the others in place.
     std::deque<Instance> m_instances;                // creation order
     std::map<int, std::vector<std::size_t>> m_byObject;  // object -> indices in m_instances
+    std::set<int> m_failedObjects;  // objects a factory returned null for, ascending
     std::deque<Posted> m_posted;
     int m_nesting = 0;          // deliveries in progress
     int m_postGeneration = 0;   // of the posted message being delivered, 0 for none

@@ -22,6 +22,10 @@ struct TimelineEvent {
     int timeMs = 0;                  // display time for screen texts
     uint32_t colour = 0;             // colour for screen texts
     int value = 0;                   // integer payload (quest value, ...)
+    // How many message deliveries were in progress when it happened: 0 for
+    // what the mission itself does, 1 inside a handler of a delivery it
+    // made, and so on; -1 when added: the timeline's current depth.
+    int depth = -1;
 };
 
 // Receives streamed events. Must not add events to the timeline it reads.
@@ -34,6 +38,7 @@ public:
 class Timeline {
 public:
     void Add(TimelineEvent event) {
+        if (event.depth < 0) event.depth = m_depth;
         if (m_sink != nullptr) {
             m_sink->Take(event);
         } else {
@@ -46,6 +51,11 @@ public:
     std::vector<TimelineEvent> OfKind(const std::string& kind) const;
     void Clear() { m_events.clear(); }
 
+    // The depth that events added from now on get (see TimelineEvent);
+    // the host's message delivery keeps it. REQUIRES: depth >= 0.
+    void SetDepth(int depth) { m_depth = depth; }
+    int Depth() const { return m_depth; }
+
     // From now on hands every event to `sink` instead of keeping it; the
     // events kept so far go to it first, in order. Null: keep them again.
     // REQUIRES: `sink` outlives its use here (stream to null before it goes).
@@ -54,6 +64,7 @@ public:
 private:
     std::vector<TimelineEvent> m_events;
     TimelineSink* m_sink = nullptr;
+    int m_depth = 0;
 };
 
 }  // namespace sim

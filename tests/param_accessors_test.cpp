@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "host/exceptions.h"
@@ -91,6 +92,33 @@ TEST_F(ParamAccessorsTest, FloatsStringsAndTests) {
     EXPECT_FALSE(ParamExistsDirect(1, "archonly"));
     EXPECT_TRUE(ParamExistsDirect(1, "speed"));
     EXPECT_FALSE(ParamExistsDirect(1, "hidden"));
+}
+
+struct FloatCase {
+    const char* note;
+    float expected;
+};
+
+// Nearest single-precision value: past the largest float a value rounds
+// down to it until the rounding limit (largest float plus half a step,
+// 3.40282356779733661637e38), where it becomes infinite.
+TEST_F(ParamAccessorsTest, FloatsRoundToTheNearestSingleAtTheRangeEnds) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const FloatCase cases[] = {
+        {"f=3.4028235e38", kMax},
+        {"f=-3.4028235e38", -kMax},
+        {"f=3.40282356779733661637e38", kInf},  // the limit itself: ties go to even, which is infinity
+        {"f=3.402823567797336e38", kMax},       // just below it
+        {"f=-3.40282356779733661637e38", -kInf},
+        {"f=1e39", kInf},
+        {"f=1e-50", 0.0f},
+        {"f=0.1", 0.1f},
+    };
+    for (const auto& each : cases) {
+        Note(each.note);
+        EXPECT_EQ(ParamGetFloat(1, "f", 9.0f), each.expected) << each.note;
+    }
 }
 
 TEST_F(ParamAccessorsTest, ObjectsByNameAndNumber) {

@@ -86,6 +86,7 @@ brackle_sim_case(explicit_module EXIT 0 ARGS examples/difficulty-hard.json --mod
 
 brackle_sim_example(factory_without_sim_manager EXIT 0 ARGS tests/brackle_sim/no-sim-manager.json
   EXPECT "script KRDifficultyDebug NOT created (the factory returned null)"
+         "object 12     message \"Sim\" reached no script: its factory failed"
          "KRDifficultyDebug #12: Failed to initialise script: interface not available (ISimManager)"
          "parameter cache: not built: the host refused ISimManager" "${balanced}")
 
@@ -121,13 +122,13 @@ set(chain --module $<TARGET_FILE:brackle_sim_chain_module>)
 # The numbers show the order: a send inside the handler, a post after the event.
 brackle_sim_case(chain_send_post_broadcast EXIT 0 ARGS tests/brackle_sim/chain.json ${chain}
   EXPECT "   4  object 40     message \"Pull\" delivered to Lever"
-         "   5  object 41     send \"TurnOn\" from object 40 with data \"\", \"\", \"\""
-         "   6  object 41     message \"TurnOn\" delivered to Door from object 40"
-         "   7  object 41     Door answered \"TurnOn\": result 0, reply \"opened\""
-         "   8  object 41     post \"Closed\" from object 40"
-         "   9  object 40     broadcast \"Ping\" along all its links with data 7 to object(s) 41, 42"
-         "  12  object 42     message \"Ping\" delivered to Door from object 40"
-         "  13  object 42     Door answered \"Ping\": result 1, no reply"
+         "   5  object 41       send \"TurnOn\" from object 40 with no data"
+         "   6  object 41       message \"TurnOn\" delivered to Door from object 40"
+         "   7  object 41       Door answered \"TurnOn\": result 0, reply \"opened\""
+         "   8  object 41       post \"Closed\" from object 40"
+         "   9  object 40       broadcast \"Ping\" along all its links with data 7 to object(s) 41, 42"
+         "  12  object 42       message \"Ping\" delivered to Door from object 40"
+         "  13  object 42       Door answered \"Ping\": result 1, no reply"
          "  14  object 40     Lever answered \"Pull\": result 0, no reply"
          "  15  object 41     message \"Closed\" delivered to Door from object 40"
          "  17  object 41     message \"Tick\" delivered to Door"
@@ -148,6 +149,19 @@ brackle_sim_case(script_writes_json EXIT 0 ARGS tests/brackle_sim/writes.json ${
   EXPECT "\"kind\":\"property-set\",\"object\":50,\"text\":\"DesignNote\""
          "\"kind\":\"link-removed\",\"object\":50,\"text\":\"ControlDevice\",\"args\":[\"51\",\"\"],\"timeMs\":0,\"colour\":0,\"value\":1}"
          "{\"kind\":\"changes\",\"notes\":[{\"object\":50,\"before\":\"state=new\",\"after\":\"state=written\"}],\"links\":[{\"change\":\"removed\",\"id\":1,\"flavor\":\"ControlDevice\",\"from\":50,\"to\":51,\"data\":\"\"},{\"change\":\"added\",\"id\":2,\"flavor\":\"ControlDevice\",\"from\":50,\"to\":52,\"data\":\"\"}]}")
+brackle_sim_case(chain_json_depth EXIT 0 ARGS tests/brackle_sim/chain.json ${chain} --json
+  EXPECT "{\"seq\":4,\"kind\":\"message\",\"object\":40,\"text\":\"Pull\",\"args\":[\"Lever\"],\"timeMs\":0,\"colour\":0,\"value\":0,\"depth\":0}"
+         "{\"seq\":5,\"kind\":\"send\",\"object\":41,\"text\":\"TurnOn\",\"args\":[\"\",\"\",\"\"],\"timeMs\":0,\"colour\":0,\"value\":40,\"depth\":1}"
+         "\"kind\":\"answer\",\"object\":41,\"text\":\"TurnOn\",\"args\":[\"Door\",\"\\\"opened\\\"\"],\"timeMs\":0,\"colour\":0,\"value\":0,\"depth\":1}")
+# A message no script hears is on the timeline with the reason.
+brackle_sim_case(undelivered_reasons EXIT 0 ARGS tests/brackle_sim/undelivered.json ${chain}
+  EXPECT "   5  object 51       message \"TurnOn\" from object 50 reached no script: no such object"
+         "   9  object 51     message \"Closed\" from object 50 reached no script: no such object"
+         "  12  object 61       message \"TurnOn\" from object 60 reached no script: no script on it"
+         "  17  object 61     message \"Hello\" reached no script: no script on it"
+         "${balanced}")
+brackle_sim_case(undelivered_json EXIT 0 ARGS tests/brackle_sim/undelivered.json ${chain} --json
+  EXPECT "{\"seq\":5,\"kind\":\"undelivered\",\"object\":51,\"text\":\"TurnOn\",\"args\":[\"no such object\"],\"timeMs\":0,\"colour\":0,\"value\":50,\"depth\":1}")
 brackle_sim_case(chain_send_loop_stops EXIT 2 ARGS tests/brackle_sim/send-loop.json ${chain}
   EXPECT "run stopped: message loop: more than 64 deliveries nested in each other"
          "brackle-sim: tests/brackle_sim/send-loop.json: message loop: more than 64 deliveries nested in each other (the last: \"Echo\" from object 5 to object 5)"
@@ -163,8 +177,16 @@ brackle_sim_case(allocation_fault_fired EXIT 0 ARGS tests/brackle_sim/alloc-faul
 brackle_sim_case(allocation_fault_unfired EXIT 0 ARGS tests/brackle_sim/alloc-fault-unfired.json
   EXPECT "allocation fault: never fired: the mission asked Alloc call 100000 to fail, and the module made")
 
+# A note event whose text holds a NUL: shown as the module sees it.
+brackle_sim_case(note_event_with_nul EXIT 0 ARGS tests/brackle_sim/note-with-nul.json
+  EXPECT "object 1      design note set to \"c=3\" (warning: the note holds a NUL byte; the module reads it only up to there and never sees \"\\x00d=4\")")
+brackle_sim_case(note_event_with_nul_json EXIT 0 ARGS tests/brackle_sim/note-with-nul.json --json
+  EXPECT "\"kind\":\"note-set\",\"object\":1,\"text\":\"c=3\",\"args\":[\"set\",\"\\u0000d=4\"]")
+
 # -------------------------------------------------------- malformed input
 set(bad tests/brackle_sim)
+brackle_sim_case(note_property_not_text EXIT 2 ARGS ${bad}/note-property-not-text.json
+  EXPECT "${bad}/note-property-not-text.json: objects[0].properties.DesignNote: expected a string, found an integer")
 brackle_sim_case(syntax_error EXIT 2 ARGS ${bad}/syntax-error.json
   EXPECT "brackle-sim: ${bad}/syntax-error.json: line 4, column 3: syntax error")
 brackle_sim_case(unknown_field EXIT 2 ARGS ${bad}/unknown-field.json

@@ -49,6 +49,9 @@ brackle_sim_case(note_lookup_own_note_any_case EXIT 0 ARGS note --mission ${note
 brackle_sim_case(note_lookup_absent_with_warning EXIT 0 ARGS note --mission ${notes} --object Lever1 speed
   EXPECT "warning, entry 1: a quote in this entry never closes"
          "Result: no value (readers give their default)")
+brackle_sim_case(note_lookup_without_trait_manager EXIT 0
+  ARGS note --mission tests/brackle_sim/no-trait-manager.json --object Thing count
+  EXPECT "Result: the readers give their default: the module's cache could not be built on this mission's host (interface not available (ITraitManager)); with a cache the result would be \"5\"")
 brackle_sim_case(note_lookup_unknown_object EXIT 2 ARGS note --mission ${notes} --object Nobody speed
   EXPECT "brackle-sim note: ${notes}: no object is named or numbered \"Nobody\"")
 brackle_sim_case(note_without_arguments EXIT 2 ARGS note

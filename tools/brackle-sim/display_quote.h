@@ -12,7 +12,9 @@ namespace brackle_sim {
 
 // `text` between double quotes, with backslash, double quote and control
 // bytes escaped (\n, \t, \r, \xNN), so blanks and odd bytes stay visible.
-// Bytes of 0x80 and above pass as they are (UTF-8 stays readable).
+// Valid UTF-8 that shows passes as it is; bytes that are not valid UTF-8,
+// and each byte of a character that shows as a blank or as nothing (a
+// no-break space), are escaped as \xNN.
 std::string QuoteForDisplay(const std::string& text);
 
 // The longest piece of a value that an error repeats, in bytes.

@@ -21,6 +21,12 @@ public:
         event.object = m_object;
         event.text = m_text.value_or("");
         event.args = {m_text ? "set" : "removed"};
+        // The module reads the note as a C text: it ends at the first NUL.
+        const size_t nul = event.text.find('\0');
+        if (nul != std::string::npos) {
+            event.args.push_back(event.text.substr(nul));
+            event.text.resize(nul);
+        }
         run.host.timeline.Add(event);
         if (auto* properties = run.host.Manager<sim::SimPropertyManager>()) {
             properties->DesignNote().Write(m_object, m_text);

@@ -213,6 +213,16 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
             out << "  " << std::string(static_cast<size_t>(step.depth) * 2 + 2, ' ') << "warning, " << warning << "\n";
         }
     }
+    const LibraryScope library(host);
+    if (library.Cache() == nullptr) {
+        // The walk above is what the note says; without a cache the readers never look.
+        out << "Result: the readers give their default: the module's cache could not be built on this mission's"
+               " host ("
+            << library.CacheFailure() << ")";
+        if (trace.value) out << "; with a cache the result would be " << QuoteForDisplay(*trace.value);
+        out << "\n";
+        return;
+    }
     if (trace.value) {
         out << "Result: " << QuoteForDisplay(*trace.value) << ", supplied by object "
             << ObjectLabel(world, trace.supplier) << "\n";
@@ -226,12 +236,6 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
     } else {
         out << "Result: no value (readers give their default)\n";
     }
-
-    const LibraryScope library(host);
-    if (library.Cache() == nullptr) {
-        out << "(The module's cache could not be built on this mission's host: " << library.CacheFailure() << ".)\n";
-        return;
-    }
     const char* cached = library.Cache()->Retrieve(obj, name);
     if ((cached != nullptr) != trace.value.has_value() || (cached != nullptr && *trace.value != cached)) {
         out << "WARNING: the module's own cache answers "
@@ -241,7 +245,7 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
     if (!trace.value) return;
     const ValueReadings readings = ReadAsScripts(obj, name, true);
     out << "Read as " << DescribeReadings(*trace.value, readings, &world, true) << "\n";
-    for (const std::string& surprise : ValueSurprises(*trace.value, readings, true)) {
+    for (const std::string& surprise : ValueSurprises(*trace.value, readings, &world, true)) {
         out << "warning, " << surprise << "\n";
     }
 }

@@ -6,6 +6,7 @@
 
 #include "host/engine_text.h"
 #include "lib/text_split.h"
+#include "unseen_characters.h"
 
 namespace brackle_sim {
 
@@ -96,6 +97,88 @@ void CheckQuoteInsideWord(NoteReading& reading, int index, const NoteEntryReadin
 }
 
 
+// Where the quote that never closes opens in `raw` (an entry that runs to
+// the note's end), scanning as the module's splitter does; npos if none.
+size_t UnclosedQuoteAt(const std::string& raw) {
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (std::strchr(kNoteQuotes, raw[i]) == nullptr || raw[i] == '\0') continue;
+        size_t close = raw.find(raw[i], i + 1);
+        while (close != std::string::npos && raw[close - 1] == '\\') close = raw.find(raw[i], close + 1);
+        if (close == std::string::npos) return i;
+        i = close;
+    }
+    return std::string::npos;
+}
+
+// Where the value of a "name=value" entry starts: after "=" and blanks.
+size_t ValueStart(const std::string& raw) {
+    const size_t equals = raw.find('=');
+    if (equals == std::string::npos) return std::string::npos;
+    size_t start = equals + 1;
+    while (start < raw.size() && IsWhiteSpace(raw[start])) ++start;
+    return start;
+}
+
+// What most likely left the quote at `quote` open, and what to do.
+std::string UnclosedQuoteAdvice(const std::string& raw, size_t quote) {
+    const char mark = raw[quote];
+    const char* kindName = mark == '\'' ? "apostrophe" : "double quote";
+    for (size_t at = raw.find(mark, quote + 1); at != std::string::npos; at = raw.find(mark, at + 1)) {
+        if (raw[at - 1] == '\\') {
+            return std::string("a backslash right before the closing ") + kindName +
+                   " keeps it from closing the quote: remove the backslash";
+        }
+    }
+    if (quote == ValueStart(raw)) return std::string("the value's opening ") + kindName + " has no closing one: add it";
+    if (mark == '\'') return "an apostrophe in a value, as in don't, opens a quote: put the value in double quotes";
+    return "a double quote in a value opens a quote: put the value in apostrophes";
+}
+
+// "a= !": only a "!" right after "=" hides; after a blank it is the value.
+void CheckBlankBeforeHidingMark(NoteReading& reading, int index, const NoteEntryReading& entry) {
+    if (entry.kind != eNoteEntryKind::kValue || entry.value.empty() || entry.value[0] != '!') return;
+    const size_t start = ValueStart(entry.raw);
+    if (start == std::string::npos || start == entry.raw.find('=') + 1) return;
+    Warn(reading, index,
+         "the blank before \"!\" makes " + QuoteForDisplay(entry.value) + " the value, not a hiding mark (write " +
+             Trimmed(SkipWhiteSpace(entry.name.c_str())) + "=! to hide the name)");
+}
+
+// `text` without the characters a designer cannot see, and without
+// trailing white space: what the name looks like.
+std::string AsSeen(const std::string& text) {
+    std::string seen;
+    for (size_t at = 0; at < text.size();) {
+        const TextCharacter character = CharacterAt(text, at);
+        if (character.validUtf8 && UnseenCharacterName(character.codePoint) == nullptr) {
+            seen.append(text, at, character.length);
+        }
+        at += character.length;
+    }
+    return Trimmed(seen);
+}
+
+// A no-break space and its kind are no white space to the module: kept
+// in a name, the name is not the one it looks like; kept in a value, the
+// readers do not skip it.
+void CheckUnseenCharacters(NoteReading& reading, int index, const NoteEntryReading& entry) {
+    if (!IsNamed(entry.kind)) return;
+    const std::string inName = FirstUnseenCharacter(entry.name);
+    if (!inName.empty()) {
+        std::string text = "the name " + QuoteForDisplay(entry.name) + " holds " + inName +
+                           ", which the module keeps as part of the name";
+        const std::string seen = AsSeen(entry.name);
+        if (!seen.empty() && seen != entry.name) text += ", so a lookup of " + QuoteForDisplay(seen) + " does not find it";
+        Warn(reading, index, text + " (type the name again)");
+    }
+    const std::string inValue = FirstUnseenCharacter(entry.value);
+    if (!inValue.empty()) {
+        Warn(reading, index,
+             "the value " + QuoteForDisplay(entry.value) + " holds " + inValue +
+                 ", which the readers take as an ordinary character, not as white space");
+    }
+}
+
 void AddWarnings(NoteReading& reading, int index) {
     const NoteEntryReading& entry = reading.entries[static_cast<size_t>(index)];
     if (entry.unclosedQuote) {
@@ -105,7 +188,8 @@ void AddWarnings(NoteReading& reading, int index) {
             text += "; the text after it (" + QuoteForDisplay(entry.raw.substr(swallowed + 1)) +
                     ") is not read as entries of its own";
         }
-        text += " (an apostrophe in a value, as in don't, opens a quote: put the value in double quotes)";
+        const size_t quote = UnclosedQuoteAt(entry.raw);
+        if (quote != std::string::npos) text += " (" + UnclosedQuoteAdvice(entry.raw, quote) + ")";
         Warn(reading, index, text);
     }
     if (!entry.unclosedQuote) CheckQuoteInsideWord(reading, index, entry);
@@ -127,6 +211,8 @@ void AddWarnings(NoteReading& reading, int index) {
         Warn(reading, index,
              "white space after the closing quote keeps the quote in the value: " + QuoteForDisplay(entry.value));
     }
+    CheckBlankBeforeHidingMark(reading, index, entry);
+    CheckUnseenCharacters(reading, index, entry);
 }
 
 // Empty entries between two ";" (or before the first) mean nothing to the

@@ -57,9 +57,10 @@ std::string DescribeReadings(const std::string& value, const ValueReadings& read
                              bool missionGiven);
 
 // What in `value`, read as `readings` show, a designer probably did not
-// mean; empty when nothing. `missionGiven`: as above.
+// mean; empty when nothing. `world`, `missionGiven`: as above (`world`
+// names the objects and quest variables a slip may have meant).
 std::vector<std::string> ValueSurprises(const std::string& value, const ValueReadings& readings,
-                                        bool missionGiven);
+                                        const sim::World* world, bool missionGiven);
 
 // Asks the readers about every entry of `reading` (a note that object `obj`
 // carries as its own) that the module counts, fills each one's

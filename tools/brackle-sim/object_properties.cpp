@@ -2,8 +2,10 @@
 // "Book" and "BookArt"): a text, an integer or a floating-point number.
 // The engine compares property names without regard to case, so two names
 // that differ only in letter case are one property given twice: refused.
+// "DesignNote" takes only a text, as the object's "note" field does.
 #include "object_fields.h"
 #include "sim/host.h"
+#include "sim/managers/property_manager.h"
 
 namespace brackle_sim {
 
@@ -15,7 +17,11 @@ void ReadObjectProperties(const Json& value, const std::string& path, const Obje
         const std::string itemPath = MemberPath(path, it.key());
         if (it.key().empty()) throw MissionError(path, "a property needs a name");
         sim::PropertyValue property;
-        if (it.value().is_string()) {
+        if (EqualNoCase(it.key(), sim::kDesignNoteProperty)) {
+            // The note is a text, however it is given (as "note" too).
+            property.type = kMT_String;
+            property.text = ReadString(it.value(), itemPath);
+        } else if (it.value().is_string()) {
             property.type = kMT_String;
             property.text = it.value().get<std::string>();
         } else if (it.value().is_number_integer()) {

@@ -46,7 +46,8 @@ public:
                          {"args", e.args},
                          {"timeMs", e.timeMs},
                          {"colour", e.colour},
-                         {"value", e.value}});
+                         {"value", e.value},
+                         {"depth", e.depth}});
     }
 
     void End(const RunReport& report, const sim::SimHost& host) override {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display_quote.h"
 #include "host/engine_text.h"
 #include "run_changes.h"
 #include "run_ending.h"
@@ -117,16 +118,33 @@ EventText Broadcast(const sim::TimelineEvent& e) {
 
 EventText Stopped(const sim::TimelineEvent& e) { return {"run stopped: " + e.text, {}}; }
 
+// args: each data value as the host describes it (a text in its double
+// quotes, a number bare), "" for data left absent.
 EventText SendOrPost(const sim::TimelineEvent& e) {
-    return {e.kind + " " + Quoted(e.text) + " from object " + std::to_string(e.value) + " with data " +
-                JoinQuoted(e.args),
+    const auto data = WithoutTrailingEmpty(e.args);
+    std::string shown;
+    for (const std::string& value : data) shown += (shown.empty() ? "" : ", ") + (value.empty() ? "absent" : value);
+    return {e.kind + " " + Quoted(e.text) + " from object " + std::to_string(e.value) +
+                (data.empty() ? " with no data" : " with data " + shown),
             {}};
 }
 
-// args[0] is "set" or "removed" (event_note.cpp).
+// args[0]: why no script heard it.
+EventText Undelivered(const sim::TimelineEvent& e) {
+    return {"message " + Quoted(e.text) + Sender(e.value) + " reached no script: " + (e.args.empty() ? "" : e.args[0]),
+            {}};
+}
+
+// args[0] is "set" or "removed"; args[1], when present, the part from the
+// first NUL on, which the module does not see (event_note.cpp).
 EventText NoteSet(const sim::TimelineEvent& e) {
     if (!e.args.empty() && e.args[0] == "removed") return {"design note removed", {}};
-    return {"design note set to " + Quoted(e.text), {}};
+    std::string head = "design note set to " + QuoteForDisplay(e.text);
+    if (e.args.size() > 1) {
+        head += " (warning: the note holds a NUL byte; the module reads it only up to there and never sees " +
+                QuoteForDisplay(e.args[1]) + ")";
+    }
+    return {head, {}};
 }
 
 // args: the new value, the value before ("" for none).
@@ -168,7 +186,7 @@ const KindFormat kKindFormats[] = {
     {"screen", &Screen},       {"monitor", &Monitor}, {"command", &Command}, {"debug-print", &DebugPrint},
     {"quest-set", &QuestSet},  {"book", &Book},       {"create", &Create},   {"message", &Message},
     {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},  {"answer", &Answer},
-    {"broadcast", &Broadcast}, {"stopped", &Stopped},
+    {"broadcast", &Broadcast}, {"stopped", &Stopped},  {"undelivered", &Undelivered},
     // What scripts change in the world.
     {"property-set", &PropertySet}, {"property-added", &PropertyAdded},
     {"link-added", &LinkChange},    {"link-removed", &LinkChange},
@@ -201,8 +219,10 @@ public:
         } else {
             std::snprintf(prefix, sizeof prefix, "%4zu  %-13s ", m_count, "");
         }
-        m_out << prefix << text.head << "\n";
-        for (const std::string& line : text.body) m_out << "                      | " << line << "\n";
+        // Nested deliveries indented, so a chain of sends reads as a tree.
+        const std::string indent(static_cast<std::size_t>(event.depth > 0 ? event.depth : 0) * 2, ' ');
+        m_out << prefix << indent << text.head << "\n";
+        for (const std::string& line : text.body) m_out << "                      " << indent << "| " << line << "\n";
     }
 
     void End(const RunReport& report, const sim::SimHost& host) override {
