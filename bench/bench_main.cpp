@@ -130,9 +130,11 @@ int main(int argc, char** argv) {
         const double ratio = c.ratio();
         const bool met = ratio <= c.limit;
         if (!met) ++missed;
-        char goal[32];
-        std::snprintf(goal, sizeof goal, "<= %.1fx", c.limit);
-        std::printf("%-58s %9.2fx %14s  %s\n", c.label.c_str(), ratio, goal, met ? "met" : "MISSED");
+        char goal[32], figure[32];
+        const bool isRatio = c.unit == "x";
+        std::snprintf(goal, sizeof goal, isRatio ? "<= %.1f%s" : "<= %.0f%s", c.limit, c.unit.c_str());
+        std::snprintf(figure, sizeof figure, isRatio ? "%.2f%s" : "%.0f%s", ratio, c.unit.c_str());
+        std::printf("%-58s %10s %14s  %s\n", c.label.c_str(), figure, goal, met ? "met" : "MISSED");
     }
 
     constexpr int kRepeat = 1000;

@@ -47,11 +47,13 @@ struct Comparison {
 void AddComparison(const Comparison& comparison);
 
 // A line of the ratio table that is not a time: `ratio` is called once,
-// after every benchmark ran, and must be <= limit.
+// after every benchmark ran, and must be <= limit. `unit` follows the
+// figure and the limit ("x" for a ratio; " B" for a byte count, say).
 struct ComputedRatio {
     std::string label;
     std::function<double()> ratio;
     double limit;
+    std::string unit = "x";
 };
 void AddComputedRatio(ComputedRatio computed);
 

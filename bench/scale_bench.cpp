@@ -1,8 +1,12 @@
 // brackle-sim at the size of a real mission: the cost per loaded object and
 // per delivered message, and the peak memory per object, for missions of
-// 1,000, 10,000 and 100,000 objects that each carry the difficulty script.
-// The goal is that cost does not grow with the mission: each figure at
-// 100,000 objects against the same figure at 1,000, measured in this run.
+// 1,000, 10,000 and 100,000 objects that each carry the difficulty script;
+// and the cost of reading a chain of 10,000 archetypes and 100,000 link
+// flavors, each with a link that carries data. The goal is that cost does
+// not grow with the mission: each figure at the large size against the
+// same figure at the small one, measured in this run. The peak heap per
+// object also has a goal of its own: at most 600 bytes for an object that
+// carries an id, a name and a script.
 // The run is the tool's own: ReadMission, then RunMission with the built
 // module loaded from its file, every event streamed to a printer that only
 // counts.
@@ -10,6 +14,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -25,25 +30,14 @@ constexpr int kSmall = 1000;
 constexpr int kLarge = 100000;
 constexpr int kEvents = 8;  // "Sim" to every object, starting and ending in turn
 
-// A mission file of `objects` scripted objects and kEvents events, written
-// once per size and removed when the program ends.
+// A mission file written once and removed when the program ends.
 class MissionFile {
 public:
-    explicit MissionFile(int objects)
-        : m_path(std::string(P_tmpdir) + "/brackle-scale-" + std::to_string(getpid()) + "-" +
-                 std::to_string(objects) + ".json") {
+    MissionFile(const std::string& kind, int size, const std::function<void(std::ostream&, int)>& write)
+        : m_path(std::string(P_tmpdir) + "/brackle-scale-" + std::to_string(getpid()) + "-" + kind + "-" +
+                 std::to_string(size) + ".json") {
         std::ofstream out(m_path, std::ios::binary);
-        out << "{\n  \"quests\": { \"DebugDifficulty\": 1 },\n  \"objects\": [\n";
-        for (int id = 1; id <= objects; ++id) {
-            out << "    { \"id\": " << id << ", \"name\": \"Marker" << id
-                << "\", \"scripts\": [\"KRDifficultyDebug\"] }" << (id < objects ? ",\n" : "\n");
-        }
-        out << "  ],\n  \"events\": [\n";
-        for (int e = 0; e < kEvents; ++e) {
-            out << "    { \"message\": \"Sim\", \"starting\": " << (e % 2 == 0 ? "true" : "false") << " }"
-                << (e + 1 < kEvents ? ",\n" : "\n");
-        }
-        out << "  ]\n}\n";
+        write(out, size);
     }
     ~MissionFile() { std::remove(m_path.c_str()); }
     MissionFile(const MissionFile&) = delete;
@@ -54,9 +48,66 @@ private:
     std::string m_path;
 };
 
+// `objects` scripted objects and kEvents events.
+void WriteScriptedObjects(std::ostream& out, int objects) {
+    out << "{\n  \"quests\": { \"DebugDifficulty\": 1 },\n  \"objects\": [\n";
+    for (int id = 1; id <= objects; ++id) {
+        out << "    { \"id\": " << id << ", \"name\": \"Marker" << id
+            << "\", \"scripts\": [\"KRDifficultyDebug\"] }" << (id < objects ? ",\n" : "\n");
+    }
+    out << "  ],\n  \"events\": [\n";
+    for (int e = 0; e < kEvents; ++e) {
+        out << "    { \"message\": \"Sim\", \"starting\": " << (e % 2 == 0 ? "true" : "false") << " }"
+            << (e + 1 < kEvents ? ",\n" : "\n");
+    }
+    out << "  ]\n}\n";
+}
+
+// `archetypes` archetypes in one chain, each (after the first) inheriting
+// from the one before it, named; the deepest inheritance a mission can have.
+void WriteArchetypeChain(std::ostream& out, int archetypes) {
+    out << "{\n  \"objects\": [\n";
+    for (int id = 1; id <= archetypes; ++id) {
+        out << "    { \"id\": " << id << ", \"name\": \"Arch" << id << "\"";
+        if (id > 1) out << ", \"archetype\": \"Arch" << id - 1 << "\"";
+        out << " }" << (id < archetypes ? ",\n" : "\n");
+    }
+    out << "  ]\n}\n";
+}
+
+// `flavors` link flavors that carry text, and one link with data of each.
+void WriteFlavors(std::ostream& out, int flavors) {
+    out << "{\n  \"objects\": [ { \"id\": 1, \"name\": \"From\" }, { \"id\": 2, \"name\": \"To\" } ],\n";
+    out << "  \"flavors\": {\n";
+    for (int i = 1; i <= flavors; ++i) out << "    \"Flavor" << i << "\": \"text\"" << (i < flavors ? ",\n" : "\n");
+    out << "  },\n  \"links\": [\n";
+    for (int i = 1; i <= flavors; ++i) {
+        out << "    { \"flavor\": \"Flavor" << i << "\", \"from\": \"From\", \"to\": \"To\", \"data\": \"x\" }"
+            << (i < flavors ? ",\n" : "\n");
+    }
+    out << "  ]\n}\n";
+}
+
 const std::string& MissionPath(int objects) {
-    static MissionFile small(kSmall), medium(10000), large(kLarge);
+    static MissionFile small("objects", kSmall, WriteScriptedObjects), medium("objects", 10000, WriteScriptedObjects),
+        large("objects", kLarge, WriteScriptedObjects);
     return objects == kSmall ? small.Path() : objects == kLarge ? large.Path() : medium.Path();
+}
+
+constexpr int kFewArchetypes = 100;
+constexpr int kManyArchetypes = 10000;
+constexpr int kFewFlavors = 1000;
+constexpr int kManyFlavors = 100000;
+
+const std::string& ArchetypesPath(int archetypes) {
+    static MissionFile few("archetypes", kFewArchetypes, WriteArchetypeChain),
+        many("archetypes", kManyArchetypes, WriteArchetypeChain);
+    return archetypes == kFewArchetypes ? few.Path() : many.Path();
+}
+
+const std::string& FlavorsPath(int flavors) {
+    static MissionFile few("flavors", kFewFlavors, WriteFlavors), many("flavors", kManyFlavors, WriteFlavors);
+    return flavors == kFewFlavors ? few.Path() : many.Path();
 }
 
 class CountingPrinter : public brackle_sim::RunPrinter {
@@ -67,16 +118,6 @@ public:
     long events = 0;
 };
 
-// Reads and runs the mission; returns the events printed.
-long RunWholeMission(int objects) {
-    CountingPrinter printer;
-    sim::SimHost host;
-    brackle_sim::Mission mission = brackle_sim::ReadMission(MissionPath(objects), host);
-    brackle_sim::RunMission(mission, host, BRACKLE_MODULE_PATH, printer);
-    host.timeline.StreamTo(nullptr);
-    return printer.events;
-}
-
 void BM_Scale_LoadMission(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     MissionPath(objects);
@@ -86,6 +127,29 @@ void BM_Scale_LoadMission(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Scale_LoadMission)->Arg(kSmall)->Arg(10000)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+// Reading only, as above, for the missions of many archetypes and flavors.
+void BM_Scale_LoadArchetypes(benchmark::State& state) {
+    const int archetypes = static_cast<int>(state.range(0));
+    ArchetypesPath(archetypes);
+    for (auto _ : state) {
+        sim::SimHost host;
+        brackle_sim::ReadMission(ArchetypesPath(archetypes), host);
+        benchmark::DoNotOptimize(host.world.objects.size());
+    }
+}
+BENCHMARK(BM_Scale_LoadArchetypes)->Arg(kFewArchetypes)->Arg(kManyArchetypes)->Unit(benchmark::kMillisecond);
+
+void BM_Scale_LoadFlavors(benchmark::State& state) {
+    const int flavors = static_cast<int>(state.range(0));
+    FlavorsPath(flavors);
+    for (auto _ : state) {
+        sim::SimHost host;
+        brackle_sim::ReadMission(FlavorsPath(flavors), host);
+        benchmark::DoNotOptimize(host.world.links.size());
+    }
+}
+BENCHMARK(BM_Scale_LoadFlavors)->Arg(kFewFlavors)->Arg(kManyFlavors)->Unit(benchmark::kMillisecond);
 
 // The whole run (module load, script creation, kEvents deliveries per
 // object, release) after an untimed read.
@@ -104,13 +168,33 @@ void BM_Scale_RunMission(benchmark::State& state) {
 BENCHMARK(BM_Scale_RunMission)->Arg(kSmall)->Arg(10000)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 // Peak bytes in use on the heap while one whole mission is read and run,
-// per object.
-double PeakBytesPerObject(int objects) {
+// per object: after reading alone, and for the whole.
+struct PeakBytes {
+    double reading;
+    double whole;
+};
+PeakBytes PeakBytesPerObject(int objects) {
     MissionPath(objects);
     bench::ResetHeapPeak();
     const long long before = bench::HeapBytesInUse();
-    RunWholeMission(objects);
-    return static_cast<double>(bench::HeapPeakBytes() - before) / objects;
+    PeakBytes peak{};
+    {
+        CountingPrinter printer;
+        sim::SimHost host;
+        brackle_sim::Mission mission = brackle_sim::ReadMission(MissionPath(objects), host);
+        peak.reading = static_cast<double>(bench::HeapPeakBytes() - before) / objects;
+        brackle_sim::RunMission(mission, host, BRACKLE_MODULE_PATH, printer);
+        host.timeline.StreamTo(nullptr);
+    }
+    peak.whole = static_cast<double>(bench::HeapPeakBytes() - before) / objects;
+    return peak;
+}
+
+// Measured once, for the two rows that show it.
+const PeakBytes& Peak(int objects) {
+    static const PeakBytes small = PeakBytesPerObject(kSmall);
+    static const PeakBytes large = PeakBytesPerObject(kLarge);
+    return objects == kSmall ? small : large;
 }
 
 const bool kRegistered = [] {
@@ -118,16 +202,27 @@ const bool kRegistered = [] {
     const std::string large = std::to_string(kLarge);
     bench::AddComparison({"load: per object, 100,000 vs 1,000 objects", "BM_Scale_LoadMission/" + large,
                           "BM_Scale_LoadMission/" + small, 1.5, false, kLarge, kSmall});
+    bench::AddComparison({"load: per archetype, chain of 10,000 vs of 100",
+                          "BM_Scale_LoadArchetypes/" + std::to_string(kManyArchetypes),
+                          "BM_Scale_LoadArchetypes/" + std::to_string(kFewArchetypes), 1.5, false, kManyArchetypes,
+                          kFewArchetypes});
+    bench::AddComparison({"load: per flavor and its link, 100,000 vs 1,000",
+                          "BM_Scale_LoadFlavors/" + std::to_string(kManyFlavors),
+                          "BM_Scale_LoadFlavors/" + std::to_string(kFewFlavors), 1.5, false, kManyFlavors,
+                          kFewFlavors});
     bench::AddComparison({"run: per delivered message, 100,000 vs 1,000 objects", "BM_Scale_RunMission/" + large,
                           "BM_Scale_RunMission/" + small, 1.5, false, kLarge, kSmall});
     bench::AddComputedRatio({"run: peak heap bytes per object, 100,000 vs 1,000", [] {
-                                 const double small = PeakBytesPerObject(kSmall);
-                                 const double large = PeakBytesPerObject(kLarge);
-                                 std::printf("(peak heap bytes per object: %.0f at 1,000, %.0f at 100,000)\n", small,
-                                             large);
-                                 return large / small;
+                                 const PeakBytes& small = Peak(kSmall);
+                                 const PeakBytes& large = Peak(kLarge);
+                                 std::printf("(peak heap bytes per object: %.0f at 1,000, %.0f at 100,000; "
+                                             "after reading alone %.0f and %.0f)\n",
+                                             small.whole, large.whole, small.reading, large.reading);
+                                 return large.whole / small.whole;
                              },
                              1.5});
+    bench::AddComputedRatio({"run: peak heap bytes per object at 100,000 objects", [] { return Peak(kLarge).whole; },
+                             600, " B"});
     return true;
 }();
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds only what the main job needs (the
-# simulated host brackle-sim and the module Brackle.so in the dev preset,
-# the product Brackle.osm in win32), then runs a mission in the simulated
-# host: build/dev/brackle-sim loads build/dev/Brackle.so and plays
-# examples/difficulty-hard.json. scripts/test.sh builds and tests everything.
+# simulated host brackle-sim and the module Brackle.so in the optimised
+# release preset, the product Brackle.osm in win32), then runs a mission in
+# the simulated host: build/release/brackle-sim loads build/release/Brackle.so
+# and plays examples/difficulty-hard.json. scripts/test.sh builds and tests
+# everything (with the sanitizer builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ build() {  # build PRESET TARGET...
   cmake --build --preset "$preset" -j 2 --target "$@"
   echo "== build $preset: $((SECONDS - start)) s"
 }
-build dev brackle-sim Brackle
+build release brackle-sim Brackle
 build win32 Brackle
 
-build/dev/brackle-sim examples/difficulty-hard.json
+build/release/brackle-sim examples/difficulty-hard.json

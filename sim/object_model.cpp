@@ -1,6 +1,7 @@
 #include "sim/object_model.h"
 
 #include <set>
+#include <unordered_map>
 
 namespace sim {
 
@@ -58,6 +59,70 @@ bool InheritsFrom(const World& world, int obj, int ancestor) {
 }
 
 bool WouldCreateCycle(const World& world, int obj, int ancestor) { return InheritsFrom(world, ancestor, obj); }
+
+namespace {
+
+// True when the first `count` of `edges` hold a loop: a depth-first walk
+// with colours (unseen, on the walk's path, finished) that meets an object
+// on its own path. The objects are numbered densely first, so the walk
+// works on plain arrays.
+bool HasLoop(const std::vector<InheritanceEdge>& edges, std::size_t count) {
+    std::unordered_map<int, std::size_t> index;
+    index.reserve(count * 2);
+    std::vector<std::size_t> from(count), to(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        from[i] = index.emplace(edges[i].obj, index.size()).first->second;
+        to[i] = index.emplace(edges[i].ancestor, index.size()).first->second;
+    }
+    // Each object's ancestors, in one array (start[v] .. start[v + 1]).
+    const std::size_t objects = index.size();
+    std::vector<std::size_t> start(objects + 1, 0), ancestors(count);
+    for (std::size_t i = 0; i < count; ++i) ++start[from[i] + 1];
+    for (std::size_t v = 0; v < objects; ++v) start[v + 1] += start[v];
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) ancestors[fill[from[i]]++] = to[i];
+
+    enum Colour : unsigned char { kUnseen, kOnPath, kDone };
+    std::vector<unsigned char> colour(objects, kUnseen);
+    std::vector<std::size_t> next(objects);  // each object's next ancestor to visit
+    std::vector<std::size_t> path;
+    for (std::size_t root = 0; root < objects; ++root) {
+        if (colour[root] != kUnseen) continue;
+        colour[root] = kOnPath;
+        next[root] = start[root];
+        path.push_back(root);
+        while (!path.empty()) {
+            const std::size_t v = path.back();
+            if (next[v] == start[v + 1]) {
+                colour[v] = kDone;
+                path.pop_back();
+                continue;
+            }
+            const std::size_t ancestor = ancestors[next[v]++];
+            if (colour[ancestor] == kOnPath) return true;
+            if (colour[ancestor] == kUnseen) {
+                colour[ancestor] = kOnPath;
+                next[ancestor] = start[ancestor];
+                path.push_back(ancestor);
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::size_t FirstLoopingEdge(const std::vector<InheritanceEdge>& edges) {
+    if (!HasLoop(edges, edges.size())) return edges.size();
+    // Whether the first n edges hold a loop only turns from false to true
+    // as n grows: the edge that turns it is the first to close a loop.
+    std::size_t clean = 0, looping = edges.size();  // HasLoop(clean) false, HasLoop(looping) true
+    while (looping - clean > 1) {
+        const std::size_t middle = clean + (looping - clean) / 2;
+        (HasLoop(edges, middle) ? looping : clean) = middle;
+    }
+    return looping - 1;
+}
 
 bool NamesEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -9,6 +9,7 @@
 #ifndef BRACKLE_SIM_OBJECT_MODEL_H
 #define BRACKLE_SIM_OBJECT_MODEL_H
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,21 @@ bool InheritsFrom(const World& world, int obj, int ancestor);
 // True when making `obj` inherit from `ancestor` would close a loop
 // (`ancestor` already inherits from `obj`, or they are the same object).
 bool WouldCreateCycle(const World& world, int obj, int ancestor);
+
+// One direct inheritance: `obj` inherits from `ancestor` (its archetype or
+// one of its metaproperties).
+struct InheritanceEdge {
+    int obj;
+    int ancestor;
+};
+
+// The index of the first of `edges` that, added after every edge before
+// it, would close a loop (WouldCreateCycle over those edges alone: its
+// ancestor is its object, or already inherits from it); edges.size() when
+// none does. Cost: one depth-first pass, linear in the edges, when none
+// loops; when one does, a binary search over such passes (E log E). No
+// recursion, whatever the depth of the inheritance.
+std::size_t FirstLoopingEdge(const std::vector<InheritanceEdge>& edges);
 
 // The id of the object named `name` (ASCII letter case ignored); the lowest
 // id when several share the name; 0 for an empty name or when none has it.

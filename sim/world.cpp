@@ -21,16 +21,10 @@ WorldObject& World::Ensure(int id) {
 }
 
 int World::AddFlavor(const std::string& name, LinkDataFormat format) {
-    auto found = flavors.find(name);
-    int number = 0;
-    if (found != flavors.end()) {
-        number = found->second;
-    } else {
-        for (const auto& entry : flavors) number = entry.second > number ? entry.second : number;
-        ++number;
-        flavors[name] = number;
-    }
-    flavorFormats[number] = format;
+    const auto made = flavors.emplace(name, static_cast<int>(flavorsByNumber.size()) + 1);
+    if (made.second) flavorsByNumber.push_back(Flavor{name, format});
+    const int number = made.first->second;
+    flavorsByNumber[static_cast<std::size_t>(number) - 1].format = format;
     return number;
 }
 
@@ -39,16 +33,22 @@ int World::FlavorNumber(const std::string& name) const {
     return found == flavors.end() ? 0 : found->second;
 }
 
+namespace {
+// The flavor of `number`, null for a number no flavor has.
+const World::Flavor* FlavorOf(const std::vector<World::Flavor>& byNumber, int number) {
+    if (number < 1 || static_cast<std::size_t>(number) > byNumber.size()) return nullptr;
+    return &byNumber[static_cast<std::size_t>(number) - 1];
+}
+}  // namespace
+
 std::string World::FlavorName(int number) const {
-    for (const auto& entry : flavors) {
-        if (entry.second == number) return entry.first;
-    }
-    return "";
+    const Flavor* flavor = FlavorOf(flavorsByNumber, number);
+    return flavor == nullptr ? "" : flavor->name;
 }
 
 LinkDataFormat World::FlavorFormat(int number) const {
-    auto found = flavorFormats.find(number);
-    return found == flavorFormats.end() ? LinkDataFormat{} : found->second;
+    const Flavor* flavor = FlavorOf(flavorsByNumber, number);
+    return flavor == nullptr ? LinkDataFormat{} : flavor->format;
 }
 
 WorldLink& World::AddLink(int flavor, int source, int dest) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/records.h"
@@ -62,10 +63,17 @@ struct World {
     // Quest variables; names are case-sensitive ("Difficulty" and
     // "difficulty" are two variables).
     std::map<std::string, int32_t> quests;
-    // Link flavors by name (case-insensitive) and their numbers (1, 2, ...).
-    std::map<std::string, int, stringless_nocase> flavors;
-    // Each flavor's data format, by flavor number (absent: text).
-    std::map<int, LinkDataFormat> flavorFormats;
+    // Link flavors by name (case-insensitive) and their numbers (1, 2, ...,
+    // in the order they were made); a hash map, so a mission of many
+    // flavors reads in time linear in them.
+    std::unordered_map<std::string, int, stringhash_nocase, stringequal_nocase> flavors;
+    // Each flavor's name as first given and its data format, by flavor
+    // number - 1.
+    struct Flavor {
+        std::string name;
+        LinkDataFormat format;
+    };
+    std::vector<Flavor> flavorsByNumber;
     // Links in creation order; ids are 1, 2, ... and never reused. Every
     // link query lists links in this order (ascending id).
     std::vector<WorldLink> links;
@@ -82,11 +90,12 @@ struct World {
 
     // ---- Links
     // The flavor's number, made (next free number) on first use; a later
-    // call with a format replaces the flavor's format.
+    // call with a format replaces the flavor's format. Constant time.
     int AddFlavor(const std::string& name, LinkDataFormat format = {});
     // The flavor's number, 0 when no flavor has that name.
     int FlavorNumber(const std::string& name) const;
-    // The flavor's name, "" for an unknown number.
+    // The flavor's name, "" for an unknown number. Constant time, as are
+    // FlavorNumber and FlavorFormat.
     std::string FlavorName(int number) const;
     LinkDataFormat FlavorFormat(int number) const;
     // A new link without data; its id is the next one.

@@ -242,6 +242,16 @@ brackle_sim_case(string_table_case_twins EXIT 2 ARGS ${bad}/string-table-case-tw
 brackle_sim_case(flavor_case_twins EXIT 2 ARGS ${bad}/flavor-case-twins.json
   EXPECT "${bad}/flavor-case-twins.json: flavors.scriptparams: flavors \"scriptparams\" and \"ScriptParams\" differ only in letter case")
 
+# Inheritance that loops, and which of several errors comes first.
+brackle_sim_case(inheritance_loop_metaproperty EXIT 2 ARGS ${bad}/inheritance-loop-metaproperty.json
+  EXPECT "${bad}/inheritance-loop-metaproperty.json: objects[2].metaproperties[1]: object 1 already inherits from object 3: the inheritance would loop")
+brackle_sim_case(inheritance_self EXIT 2 ARGS ${bad}/inheritance-self.json
+  EXPECT "${bad}/inheritance-self.json: objects[0].archetype: object 5 already inherits from object 5: the inheritance would loop")
+brackle_sim_case(errors_in_reading_order EXIT 2 ARGS ${bad}/errors-in-reading-order.json
+  EXPECT "${bad}/errors-in-reading-order.json: objects[0].contents[0]: no object is named \"Nobody\"")
+brackle_sim_case(duplicate_id_after_field_error EXIT 2 ARGS ${bad}/duplicate-id-after-field-error.json
+  EXPECT "${bad}/duplicate-id-after-field-error.json: objects[1].id: object 1 appears twice")
+
 # Containment that loops.
 brackle_sim_case(contains_itself EXIT 2 ARGS ${bad}/contains-itself.json
   EXPECT "${bad}/contains-itself.json: objects[0].contents[0]: an object cannot contain itself")

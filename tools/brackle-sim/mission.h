@@ -8,6 +8,7 @@
 #ifndef BRACKLE_TOOLS_SIM_MISSION_H
 #define BRACKLE_TOOLS_SIM_MISSION_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +21,14 @@ class ScriptInstances;
 namespace brackle_sim {
 
 // A script class to create on an object, with the place in the file that
-// asked for it (for the "no such class" error).
+// asked for it (for the "no such class" error). Small, since a mission may
+// place hundreds of thousands: the class is an index into the mission's
+// list of class names, the place two indices.
 struct ScriptPlacement {
     int objectId = 0;
-    std::string className;
-    std::string path;
+    uint32_t classIndex = 0;   // Mission::scriptClasses
+    uint32_t objectIndex = 0;  // the object's in "objects"
+    uint32_t scriptIndex = 0;  // the class's in the object's "scripts"
 };
 
 // What an event may touch while it runs.
@@ -45,6 +49,16 @@ struct Mission {
     std::string file;         // as given on the command line
     std::string description;  // the mission's own one-line description, may be empty
     std::vector<ScriptPlacement> scripts;  // in file order
+    std::vector<std::string> scriptClasses;  // each name placed, once, as written
+
+    const std::string& ClassOf(const ScriptPlacement& placement) const {
+        return scriptClasses[placement.classIndex];
+    }
+    // "objects[3].scripts[1]"
+    std::string PathOf(const ScriptPlacement& placement) const {
+        return "objects[" + std::to_string(placement.objectIndex) + "].scripts[" +
+               std::to_string(placement.scriptIndex) + "]";
+    }
     std::vector<std::unique_ptr<MissionEvent>> events;
 };
 

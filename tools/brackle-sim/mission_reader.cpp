@@ -4,9 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "json_fields.h"
+#include "object_fields.h"
 #include "sections.h"
 #include "strict_json.h"
 
@@ -20,18 +20,12 @@ std::string ReadWholeFile(const std::string& file) {
     if (std::filesystem::is_directory(file, ignored)) throw MissionError("", "a folder, not a mission file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw MissionError("", std::string("cannot open: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read in place, without a second copy: a mission may be tens of MB.
+    std::string text;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) throw MissionError("", "cannot read the file");
-    return text.str();
-}
-
-Mission ReadParsed(const Json& root, const std::string& file, sim::SimHost& host) {
-    Mission mission;
-    mission.file = file;
-    MissionContext context{host, mission, {}};
-    ReadMissionSections(root, context);
-    return mission;
+    return text;
 }
 
 }  // namespace
@@ -43,12 +37,24 @@ Mission ReadMission(const std::string& file, sim::SimHost& host) {
     } catch (const MissionError& error) {
         throw MissionError(file, error.what());
     }
-    return ReadMissionText(text, file, host);
+    return ReadMissionText(std::move(text), file, host);
 }
 
-Mission ReadMissionText(const std::string& text, const std::string& file, sim::SimHost& host) {
+Mission ReadMissionText(std::string text, const std::string& file, sim::SimHost& host) {
     try {
-        return ReadParsed(ParseStrictJson(text), file, host);
+        Mission mission;
+        mission.file = file;
+        MissionContext context{host, mission, {}, {}, nullptr};
+        // The objects are read as the parser meets them, so the long list
+        // never sits in memory as a document; the text goes before the
+        // other sections are read.
+        ObjectsReader objects(context, "objects");
+        context.objects = &objects;
+        Json root = ParseStrictJson(text, "objects",
+                                    [&objects](std::size_t index, Json element) { objects.Take(index, std::move(element)); });
+        std::string().swap(text);
+        ReadMissionSections(root, context);
+        return mission;
     } catch (const MissionError& error) {
         throw MissionError(file, error.what());
     } catch (const nlohmann::json::exception& error) {

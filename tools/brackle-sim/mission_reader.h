@@ -21,7 +21,7 @@ Mission ReadMission(const std::string& file, sim::SimHost& host);
 
 // The same for a mission given as text (the web page's editor), named
 // `file` in errors.
-Mission ReadMissionText(const std::string& text, const std::string& file, sim::SimHost& host);
+Mission ReadMissionText(std::string text, const std::string& file, sim::SimHost& host);
 
 }  // namespace brackle_sim
 

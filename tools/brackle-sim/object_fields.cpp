@@ -16,7 +16,11 @@ void ReadObjectScripts(const Json& value, const std::string& path, const ObjectE
         const std::string itemPath = IndexPath(path, i);
         std::string className = ReadString(value[i], itemPath);
         if (className.empty()) throw MissionError(itemPath, "a script class needs a name");
-        context.mission.scripts.push_back(ScriptPlacement{entry.id, std::move(className), itemPath});
+        const auto known = context.scriptClasses.emplace(className, context.mission.scriptClasses.size());
+        if (known.second) context.mission.scriptClasses.push_back(std::move(className));
+        context.mission.scripts.push_back(ScriptPlacement{entry.id, known.first->second,
+                                                          static_cast<uint32_t>(entry.index),
+                                                          static_cast<uint32_t>(i)});
     }
 }
 
@@ -38,24 +42,41 @@ void ReadObjectNote(const Json& value, const std::string& path, const ObjectEntr
 struct ObjectFieldReader {
     const char* name;
     tObjectFieldReader read;
+    ObjectFieldKind kind;
 };
 
 const ObjectFieldReader kObjectFields[] = {
-    {"scripts", &ReadObjectScripts},
-    {"contents", &ReadObjectContents},
-    {"properties", &ReadObjectProperties},
-    {"archetype", &ReadObjectArchetype},
-    {"metaproperties", &ReadObjectMetaproperties},
-    {"note", &ReadObjectNote},
+    {"scripts", &ReadObjectScripts, ObjectFieldKind::Own},
+    {"contents", &ReadObjectContents, ObjectFieldKind::NamingObjects},
+    {"properties", &ReadObjectProperties, ObjectFieldKind::Own},
+    {"archetype", &ReadObjectArchetype, ObjectFieldKind::NamingObjects},
+    {"metaproperties", &ReadObjectMetaproperties, ObjectFieldKind::NamingObjects},
+    {"note", &ReadObjectNote, ObjectFieldKind::Own},
 };
 
 }  // namespace
 
-void ReadObjectFields(JsonFields& fields, const ObjectEntry& entry, MissionContext& context) {
-    for (const ObjectFieldReader& reader : kObjectFields) {
-        if (const Json* field = fields.Take(reader.name)) reader.read(*field, fields.PathOf(reader.name), entry, context);
+const std::size_t kObjectFieldRows = sizeof kObjectFields / sizeof kObjectFields[0];
+
+bool ReadObjectFields(JsonFields& fields, const ObjectEntry& entry, MissionContext& context, ObjectFieldKind kind,
+                      std::size_t before, std::size_t* failedRow) {
+    bool otherKind = false;
+    for (std::size_t row = 0; row < kObjectFieldRows && row < before; ++row) {
+        const ObjectFieldReader& reader = kObjectFields[row];
+        const Json* field = fields.Take(reader.name);
+        if (field == nullptr) continue;
+        if (reader.kind != kind) {
+            otherKind = true;
+            continue;
+        }
+        *failedRow = row;
+        reader.read(*field, fields.PathOf(reader.name), entry, context);
     }
-    fields.Finish();
+    if (kind == ObjectFieldKind::Own) {
+        *failedRow = kObjectFieldRows;
+        fields.Finish();
+    }
+    return otherKind;
 }
 
 }  // namespace brackle_sim

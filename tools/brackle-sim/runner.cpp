@@ -21,13 +21,14 @@ using ClassesByName =
     std::unordered_map<std::string, const sim::OfferedClass*, stringhash_nocase, stringequal_nocase>;
 
 const sim::OfferedClass& FindClass(const ClassesByName& byName, const std::vector<sim::OfferedClass>& offered,
-                                   const ScriptPlacement& placement, const std::string& missionFile) {
-    const auto found = byName.find(placement.className);
+                                   const ScriptPlacement& placement, const Mission& mission) {
+    const std::string& className = mission.ClassOf(placement);
+    const auto found = byName.find(className);
     if (found != byName.end()) return *found->second;
     std::string names;
     for (const sim::OfferedClass& candidate : offered) names += (names.empty() ? "" : ", ") + candidate.className;
-    throw MissionError(missionFile, placement.path + ": the module offers no script class " + Quoted(placement.className) +
-                                        " (it offers: " + (names.empty() ? "nothing" : names) + ")");
+    throw MissionError(mission.file, mission.PathOf(placement) + ": the module offers no script class " +
+                                         Quoted(className) + " (it offers: " + (names.empty() ? "nothing" : names) + ")");
 }
 
 bool IsCacheManager(const std::string& name) {
@@ -88,7 +89,7 @@ RunReport RunMissionOn(Mission& mission, sim::SimHost& host, sim::LoadedModule& 
         std::vector<const sim::OfferedClass*> chosen;
         chosen.reserve(mission.scripts.size());
         for (const ScriptPlacement& placement : mission.scripts) {
-            chosen.push_back(&FindClass(byName, offered, placement, mission.file));
+            chosen.push_back(&FindClass(byName, offered, placement, mission));
         }
 
         printer.Begin(mission, report);

@@ -17,11 +17,18 @@ namespace brackle_sim {
 // Object ids by name, names compared as the engine compares them.
 using ObjectsByName = std::unordered_map<std::string, int, stringhash_nocase, stringequal_nocase>;
 
+class ObjectsReader;
+
 // What a section reader works on.
 struct MissionContext {
     sim::SimHost& host;
     Mission& mission;
     ObjectsByName objectsByName;  // filled by the "objects" section
+    // Indices in Mission::scriptClasses by the name as written.
+    std::unordered_map<std::string, uint32_t> scriptClasses;
+    // The reader that took the "objects" section's elements while the file
+    // was parsed (null: the section is read from the document).
+    ObjectsReader* objects = nullptr;
 };
 
 // Reads one section's value (found at `path`) into the context. Throws

@@ -1,6 +1,7 @@
 #include "strict_json.h"
 
 #include <iterator>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -53,25 +54,75 @@ private:
 // Builds the document as the library's own builder does, and watches the
 // keys of each open object: a key written twice is an error, placed at the
 // second one. Each key costs one set insertion, whatever the file's size.
-class StrictBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+// The elements of the streamed array are each built apart, by a builder of
+// their own, and handed to the sink when complete.
+class StrictBuilder {
+    using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
+
 public:
-    StrictBuilder(Json& root, const char* text, const char** consumed)
-        : json_sax_dom_parser(root), m_text(text), m_consumed(consumed) {}
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    StrictBuilder(Json& root, const char* text, const char** consumed, const std::string& streamed,
+                  const ElementSink& sink)
+        : m_document(root), m_text(text), m_consumed(consumed), m_streamed(streamed), m_sink(sink) {}
+
+    bool null() { return Value([](Builder& to) { return to.null(); }); }
+    bool boolean(bool value) { return Value([&](Builder& to) { return to.boolean(value); }); }
+    bool number_integer(number_integer_t value) {
+        return Value([&](Builder& to) { return to.number_integer(value); });
+    }
+    bool number_unsigned(number_unsigned_t value) {
+        return Value([&](Builder& to) { return to.number_unsigned(value); });
+    }
+    bool number_float(number_float_t value, const string_t& text) {
+        return Value([&](Builder& to) { return to.number_float(value, text); });
+    }
+    bool string(string_t& value) { return Value([&](Builder& to) { return to.string(value); }); }
+    bool binary(binary_t& value) { return Value([&](Builder& to) { return to.binary(value); }); }
 
     bool start_object(std::size_t elements) {
-        if (++m_depth > m_keys.size()) m_keys.emplace_back();
-        m_keys[m_depth - 1].clear();
-        return json_sax_dom_parser::start_object(elements);
+        if (++m_objectDepth > m_keys.size()) m_keys.emplace_back();
+        m_keys[m_objectDepth - 1].clear();
+        if (m_depth == 0) m_rootIsObject = true;
+        const bool done = Open().start_object(elements);
+        ++m_depth;
+        return done;
     }
     bool end_object() {
-        --m_depth;
-        return json_sax_dom_parser::end_object();
+        --m_objectDepth;
+        return Close([](Builder& to) { return to.end_object(); });
+    }
+    bool start_array(std::size_t elements) {
+        // The streamed array itself stays in the document, empty.
+        const bool streams = m_sink && m_rootIsObject && m_depth == 1 && m_rootKey == m_streamed;
+        const bool done = Open().start_array(elements);
+        ++m_depth;
+        if (streams) m_streaming = true;
+        return done;
+    }
+    bool end_array() {
+        if (m_streaming && m_depth == 2) {
+            m_streaming = false;
+            --m_depth;
+            return m_document.end_array();
+        }
+        return Close([](Builder& to) { return to.end_array(); });
     }
     bool key(string_t& name) {
-        if (!m_keys[m_depth - 1].insert(name).second) {
+        if (!m_keys[m_objectDepth - 1].insert(name).second) {
             throw MissionError("", Place(KeyStart()) + "field " + Quoted(name) + " appears twice in one object");
         }
-        return json_sax_dom_parser::key(name);
+        if (m_depth == 1) m_rootKey = name;
+        return Current().key(name);
+    }
+    // Throws the parser's own exception, of its own type.
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& last, const Exception& error) {
+        return m_document.parse_error(position, last, error);
     }
 
 private:
@@ -102,18 +153,69 @@ private:
         return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1) + ": ";
     }
 
+    // The builder of the element being built in the streamed array, or of
+    // the document.
+    Builder& Current() { return m_element ? *m_element : m_document; }
+    // The builder that takes a container opening at the current depth: a
+    // new element's own builder when the container is one of the streamed
+    // array's elements.
+    Builder& Open() {
+        if (m_streaming && m_depth == 2) {
+            m_elementValue = Json();
+            m_element = std::make_unique<Builder>(m_elementValue);
+        }
+        return Current();
+    }
+    // Closes a container; an element of the streamed array, once closed,
+    // goes to the sink.
+    template <class Step>
+    bool Close(Step step) {
+        const bool done = step(Current());
+        --m_depth;
+        if (m_streaming && m_depth == 2) Hand();
+        return done;
+    }
+    // A value that is no container: directly in the streamed array, it is
+    // a whole element.
+    template <class Step>
+    bool Value(Step step) {
+        if (m_streaming && m_depth == 2) {
+            m_elementValue = Json();
+            m_element = std::make_unique<Builder>(m_elementValue);
+            const bool done = step(*m_element);
+            Hand();
+            return done;
+        }
+        return step(Current());
+    }
+    void Hand() {
+        m_element.reset();
+        m_sink(m_handed++, std::move(m_elementValue));
+        m_elementValue = Json();
+    }
+
+    Builder m_document;
     const char* m_text;
     const char** m_consumed;
+    const std::string& m_streamed;
+    const ElementSink& m_sink;
     std::vector<std::unordered_set<std::string>> m_keys;  // per open object; reused as objects close
-    std::size_t m_depth = 0;
+    std::size_t m_objectDepth = 0;  // objects open
+    std::size_t m_depth = 0;        // objects and arrays open
+    bool m_rootIsObject = false;
+    std::string m_rootKey;          // the root's field being read
+    bool m_streaming = false;       // inside the streamed array
+    std::unique_ptr<Builder> m_element;  // while an element of it is being built
+    Json m_elementValue;
+    std::size_t m_handed = 0;
 };
 
 }  // namespace
 
-Json ParseStrictJson(const std::string& text) {
+Json ParseStrictJson(const std::string& text, const std::string& streamed, const ElementSink& sink) {
     Json parsed;
     const char* consumed = text.data();
-    StrictBuilder builder(parsed, text.data(), &consumed);
+    StrictBuilder builder(parsed, text.data(), &consumed, streamed, sink);
     try {
         Json::sax_parse(CountingReader(text.data(), &consumed), CountingReader(text.data() + text.size(), &consumed),
                         &builder, nlohmann::detail::input_format_t::json, /*strict=*/true,
