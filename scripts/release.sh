@@ -3,7 +3,7 @@
 # (the version is project(Brackle VERSION ...) in CMakeLists.txt):
 #   1. installs what is missing (scripts/install-deps.sh);
 #   2. refuses uncommitted changes: a release is a commit;
-#   3. exports that commit (git archive) into build/release/src, so no
+#   3. exports that commit (git archive) into build/release-export/src, so no
 #      build folder, untracked file or local change goes into the release;
 #   4. builds the web page (the web preset) and the win32 and linux32
 #      presets there and runs their tests;
@@ -50,8 +50,8 @@ grep -q "^Brackle is at version $version\. " <<<"$readme" ||
   fail "README.md does not say \"Brackle is at version $version.\" (section Version and release)"
 
 echo "== release Brackle $version from commit $commit"
-src=$root/build/release/src
-rm -rf "$root/build/release"
+src=$root/build/release-export/src
+rm -rf "$root/build/release-export"
 mkdir -p "$src" "$root/dist"
 git archive --format=tar HEAD | tar -x -C "$src"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)

@@ -23,7 +23,6 @@
 #include "lib/empty_data_value.h"
 #include "lib/kr_links.h"
 #include "lib/kr_messaging.h"
-#include "lib/kr_object_name.h"
 #include "lib/kr_object_names.h"
 #include "lib/kr_param_readers.h"
 #include "lib/kr_quest_vars.h"
@@ -709,9 +708,6 @@ std::vector<Row> KRHelperRows() {
          [](Run&) { return std::to_string(KRForEachLinkDest("ControlDevice", 10, [](int, tLinkId) {})); }},
         {"KRLinkRemove", LinkWorld,
          [](Run& run) { return std::to_string(KRLinkRemove(1)) + " " + std::to_string(run.host.world.links.size()); }},
-        {"KRObjectName", LinkWorld, [](Run&) { return Text(KRObjectName(10).c_str()); }, nullptr, {}, {},
-         // The host could not hand over the name: none.
-         {"\"\""}},
     };
 }
 

@@ -81,7 +81,6 @@ TEST(InterfacePositionsTest, OperationsSitWhereTheHostCallsThem) {
         {"IPropertySrv add", PositionOf(&IPropertySrv::Add), 10},
         {"IPropertySrv has-property", PositionOf(&IPropertySrv::Possessed), 13},
         {"IObjectSrv exists", PositionOf(&IObjectSrv::Exists), 10},
-        {"IObjectSrv object name", PositionOf(&IObjectSrv::GetName), 12},
         {"IObjectSrv named lookup", PositionOf(&IObjectSrv::Named), 13},
         {"IObjectSrv add metaproperty", PositionOf(&IObjectSrv::AddMetaProperty), 14},
         {"IObjectSrv remove metaproperty", PositionOf(&IObjectSrv::RemoveMetaProperty), 15},

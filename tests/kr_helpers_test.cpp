@@ -11,7 +11,6 @@
 #include "host/exceptions.h"
 #include "lib/kr_links.h"
 #include "lib/kr_messaging.h"
-#include "lib/kr_object_name.h"
 #include "lib/kr_param_readers.h"
 #include "lib/kr_quest_vars.h"
 #include "lib/kr_text_output.h"
@@ -133,17 +132,6 @@ TEST_F(KRHelpersTest, QuestVariablesGetWithDefaultAndSet) {
     host.faults.missing.insert("IQuestSrv");
     EXPECT_THROW(KRQuestGet("Kills", 0), no_interface);
     EXPECT_THROW(KRQuestSet("Kills", 1), no_interface);
-}
-
-TEST_F(KRHelpersTest, ObjectNameFromItsId) {
-    host.world.Ensure(5).name = "FrontDoor";
-    host.world.Ensure(6);
-    EXPECT_EQ(KRObjectName(5), "FrontDoor");
-    EXPECT_EQ(KRObjectName(6), "");    // unnamed
-    EXPECT_EQ(KRObjectName(99), "");   // no such object
-    host.faults.missing.insert("IObjectSrv");
-    EXPECT_EQ(KRObjectName(0), "");    // 0: the host is not asked
-    EXPECT_THROW(KRObjectName(5), no_interface);
 }
 
 class KRLinksTest : public LinkWorldTest {};

@@ -4,7 +4,6 @@
 #ifndef BRACKLE_HOST_SERVICES_OBJECT_SRV_H
 #define BRACKLE_HOST_SERVICES_OBJECT_SRV_H
 
-#include "host/scr_str.h"
 #include "host/unknown.h"
 
 struct IObjectSrv : IUnknown {
@@ -17,9 +16,7 @@ struct IObjectSrv : IUnknown {
     BRK_UNUSED_SLOT(9);
     virtual true_bool& BRK_CALL Exists(true_bool& result, int obj) = 0;  // 10
     BRK_UNUSED_SLOT(11);
-    // 12: obj's name as host-allocated text for the caller to free (empty
-    // when the object has no name or does not exist).
-    virtual cScrStr& BRK_CALL GetName(cScrStr& result, int obj) = 0;
+    BRK_UNUSED_SLOT(12);
     virtual int& BRK_CALL Named(int& result, const char* name) = 0;                  // 13: 0 when none
     virtual tResult BRK_CALL AddMetaProperty(int obj, int metaProp) = 0;             // 14
     virtual tResult BRK_CALL RemoveMetaProperty(int obj, int metaProp) = 0;          // 15

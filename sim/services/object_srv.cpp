@@ -11,13 +11,6 @@ true_bool& BRK_CALL SimObjectSrv::Exists(true_bool& result, int obj) {
     return result;
 }
 
-cScrStr& BRK_CALL SimObjectSrv::GetName(cScrStr& result, int obj) {
-    const WorldObject* object = Host().world.Find(obj);
-    result = nullptr;
-    if (object != nullptr && !object->name.empty()) result = Host().AllocText(object->name);
-    return result;
-}
-
 int& BRK_CALL SimObjectSrv::Named(int& result, const char* name) {
     result = name != nullptr ? FindNamed(Host().world, name) : 0;
     return result;

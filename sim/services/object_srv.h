@@ -32,7 +32,6 @@ public:
     true_bool& BRK_CALL Exists(true_bool& result, int obj) override;
     // The name as host-allocated text; an unnamed or unknown object (or a
     // failed allocation) gives the empty text.
-    cScrStr& BRK_CALL GetName(cScrStr& result, int obj) override;
     int& BRK_CALL Named(int& result, const char* name) override;
     tResult BRK_CALL AddMetaProperty(int obj, int metaProp) override;
     tResult BRK_CALL RemoveMetaProperty(int obj, int metaProp) override;

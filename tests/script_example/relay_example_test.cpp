@@ -56,7 +56,7 @@ TEST_F(RelayExampleTest, RelaysCountsAndShowsInItsColour) {
     TurnOn();
     const auto screen = host.timeline.OfKind("screen");
     ASSERT_EQ(screen.size(), 2u);
-    EXPECT_EQ(screen[0].text, "Switch: 1 of 2 answered");
+    EXPECT_EQ(screen[0].text, "1 of 2 answered");
     EXPECT_EQ(screen[0].timeMs, 3000);
     EXPECT_EQ(screen[0].colour, 0x00FF00u);
     EXPECT_EQ(host.world.quests.at("RelayAnswers"), 2);
@@ -74,9 +74,9 @@ TEST_F(RelayExampleTest, OnceRemovesTheLinksAfterTheFirstRelay) {
     TurnOn();
     const auto screen = host.timeline.OfKind("screen");
     ASSERT_EQ(screen.size(), 2u);
-    EXPECT_EQ(screen[0].text, "Switch: 1 of 2 answered");
+    EXPECT_EQ(screen[0].text, "1 of 2 answered");
     EXPECT_EQ(screen[0].colour, 0xFFFFFFu);  // no "colour": white
-    EXPECT_EQ(screen[1].text, "Switch: 0 of 0 answered");
+    EXPECT_EQ(screen[1].text, "0 of 0 answered");
     EXPECT_EQ(host.world.quests.at("RelayAnswers"), 6);
 }
 
