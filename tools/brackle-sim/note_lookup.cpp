@@ -83,7 +83,9 @@ void Walk(const sim::World& world, int obj, const std::string& name, LookupTrace
             trace.supplier = object;
             return true;
         }
-        if (step.outcome != LookupOutcome::kHidden) open.push_back(OpenObject{object, depth, sim::DirectAncestors(world, object)});
+        if (step.outcome != LookupOutcome::kHidden) {
+            open.push_back(OpenObject{object, depth, sim::DirectAncestors(world, object)});
+        }
         return false;
     };
     if (visit(obj, 0, "the object asked about")) return;
