@@ -30,14 +30,22 @@ LedgerOrigin Ledger::Here(const char* defaultIface, const char* defaultOperation
 }
 
 void Ledger::Acquired(const std::string& iface, LedgerHolder& holder) {
-    ++m_references[iface];
+    // Everything that may fail to allocate comes first, undone on failure,
+    // so a failed AddRef leaves the count, the holder and the list as they were.
+    int& count = m_references[iface];
+    holder.m_origins.push_back(Here(nullptr, nullptr));
     if (holder.m_ledger == nullptr) {
+        try {
+            m_holders.push_back(&holder);
+        } catch (...) {
+            holder.m_origins.pop_back();
+            throw;
+        }
         holder.m_ledger = this;
         holder.m_iface = &iface;
-        holder.m_slot = m_holders.size();
-        m_holders.push_back(&holder);
+        holder.m_slot = m_holders.size() - 1;
     }
-    holder.m_origins.push_back(Here(nullptr, nullptr));
+    ++count;
 }
 
 void Ledger::Released(const std::string& iface, LedgerHolder& holder) {
