@@ -86,7 +86,14 @@ public:
 
     bool start_object(std::size_t elements) {
         if (++m_objectDepth > m_keys.size()) m_keys.emplace_back();
-        m_keys[m_objectDepth - 1].clear();
+        // clear() wipes every bucket: after an object of many keys, a
+        // fresh set, or each small object after it would pay for them all.
+        std::unordered_set<std::string>& keys = m_keys[m_objectDepth - 1];
+        if (keys.bucket_count() > 64) {
+            keys = std::unordered_set<std::string>();
+        } else {
+            keys.clear();
+        }
         if (m_depth == 0) m_rootIsObject = true;
         const bool done = Open().start_object(elements);
         ++m_depth;
