@@ -182,6 +182,22 @@ void PrintNoteReading(std::ostream& out, const NoteReading& reading) {
     }
 }
 
+// Indentation shows an ancestor's level up to this depth; deeper steps keep
+// that indentation and name their level, so a chain of thousands of
+// ancestors prints in space linear in its length.
+namespace {
+
+constexpr int kMaxShownIndent = 16;
+
+std::string StepIndent(int depth, int extra) {
+    const int shown = depth < kMaxShownIndent ? depth : kMaxShownIndent;
+    std::string indent(static_cast<size_t>(shown) * 2 + 2 + static_cast<size_t>(extra), ' ');
+    if (depth > kMaxShownIndent && extra == 0) indent += "[level " + std::to_string(depth) + "] ";
+    return indent;
+}
+
+}  // namespace
+
 void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::string& name) {
     const sim::World& world = host.world;
     const LookupTrace trace = TraceNoteLookup(world, obj, name);
@@ -189,7 +205,7 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
         << " (notes as the mission file sets them, before any event):\n";
     const LookupStep* hider = nullptr;
     for (const LookupStep& step : trace.steps) {
-        out << "  " << std::string(static_cast<size_t>(step.depth) * 2, ' ') << ObjectLabel(world, step.object)
+        out << StepIndent(step.depth, 0) << ObjectLabel(world, step.object)
             << " (" << step.relation << "): ";
         switch (step.outcome) {
             case LookupOutcome::kNoOwnNote:
@@ -210,7 +226,7 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
         }
         out << "\n";
         for (const std::string& warning : step.noteWarnings) {
-            out << "  " << std::string(static_cast<size_t>(step.depth) * 2 + 2, ' ') << "warning, " << warning << "\n";
+            out << StepIndent(step.depth, 2) << "warning, " << warning << "\n";
         }
     }
     const LibraryScope library(host);
