@@ -1,5 +1,7 @@
 #include "sim/managers/link_manager.h"
 
+#include <memory>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,9 +59,10 @@ IRelation* BRK_CALL SimLinkManager::GetRelationNamed(const char* name) {
     const int flavor = name ? Host().world.FlavorNumber(name) : 0;
     if (flavor == 0) return nullptr;
     Ledger::OperationScope operation(Host().ledger, "ILinkManager", "GetRelationNamed");
-    auto* relation = new SimRelation(Host(), flavor);
+    // Owned here until the module's reference is recorded (see AddRef).
+    std::unique_ptr<SimRelation> relation(new SimRelation(Host(), flavor));
     relation->AddRef();
-    return relation;
+    return relation.release();
 }
 
 tLinkId BRK_CALL SimLinkManager::Add(int src, int dst, int flavor, void* data) {

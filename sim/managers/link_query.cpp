@@ -1,5 +1,7 @@
 #include "sim/managers/link_query.h"
 
+#include <memory>
+
 namespace sim {
 
 SimLinkQuery::SimLinkQuery(SimHost& host, int flavor, int source, int dest)
@@ -10,9 +12,10 @@ SimLinkQuery::SimLinkQuery(SimHost& host, int flavor, int source, int dest)
 }
 
 ILinkQuery* SimLinkQuery::Make(SimHost& host, int flavor, int source, int dest) {
-    auto* query = new SimLinkQuery(host, flavor, source, dest);
+    // Owned here until the module's reference is recorded (see AddRef).
+    std::unique_ptr<SimLinkQuery> query(new SimLinkQuery(host, flavor, source, dest));
     query->AddRef();
-    return query;
+    return query.release();
 }
 
 void SimLinkQuery::SkipRemoved() {

@@ -1,5 +1,7 @@
 #include "sim/managers/trait_manager.h"
 
+#include <memory>
+
 #include "sim/object_model.h"
 
 namespace sim {
@@ -16,9 +18,11 @@ IObjectQuery* BRK_CALL SimTraitManager::Query(int obj, uint32_t type) {
     }
     ++queriesMade;
     Ledger::OperationScope operation(Host().ledger, "ITraitManager", "Query");
-    auto* query = new SimObjectQuery(Host(), std::move(objects));
+    // Owned here until the module's reference is recorded: a failed record
+    // (out of memory) must not leave the query behind.
+    std::unique_ptr<SimObjectQuery> query(new SimObjectQuery(Host(), std::move(objects)));
     query->AddRef();
-    return query;
+    return query.release();
 }
 
 void InstallTraitManager(SimHost& host) { host.InstallManager<SimTraitManager>(IID_ITraitManager); }

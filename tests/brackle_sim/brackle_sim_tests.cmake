@@ -137,9 +137,9 @@ brackle_sim_case(chain_send_post_broadcast EXIT 0 ARGS tests/brackle_sim/chain.j
 # A script's writes: each under the delivery that made it, and what changed at the end.
 brackle_sim_case(script_writes_shown EXIT 0 ARGS tests/brackle_sim/writes.json ${chain}
   EXPECT "   2  object 50     message \"Write\" delivered to Writer"
-         "   3  object 50     design note written: \"state=written\" (was \"state=new\")"
-         "   4  object 50     link 1 \"ControlDevice\" to object 51 removed"
-         "   5  object 50     link 2 \"ControlDevice\" to object 52 added"
+         "   3  object 50       design note written: \"state=written\" (was \"state=new\")"
+         "   4  object 50       link 1 \"ControlDevice\" to object 51 removed"
+         "   5  object 50       link 2 \"ControlDevice\" to object 52 added"
          "   6  object 50     Writer answered \"Write\": result 0, no reply"
          "design notes changed:" "  object 50: \"state=new\" -> \"state=written\""
          "links changed:" "  removed link 1 \"ControlDevice\" from object 50 to object 51"
@@ -147,7 +147,7 @@ brackle_sim_case(script_writes_shown EXIT 0 ARGS tests/brackle_sim/writes.json $
          "${balanced}")
 brackle_sim_case(script_writes_json EXIT 0 ARGS tests/brackle_sim/writes.json ${chain} --json
   EXPECT "\"kind\":\"property-set\",\"object\":50,\"text\":\"DesignNote\""
-         "\"kind\":\"link-removed\",\"object\":50,\"text\":\"ControlDevice\",\"args\":[\"51\",\"\"],\"timeMs\":0,\"colour\":0,\"value\":1}"
+         "\"kind\":\"link-removed\",\"object\":50,\"text\":\"ControlDevice\",\"args\":[\"51\",\"\"],\"timeMs\":0,\"colour\":0,\"value\":1,\"depth\":1}"
          "{\"kind\":\"changes\",\"notes\":[{\"object\":50,\"before\":\"state=new\",\"after\":\"state=written\"}],\"links\":[{\"change\":\"removed\",\"id\":1,\"flavor\":\"ControlDevice\",\"from\":50,\"to\":51,\"data\":\"\"},{\"change\":\"added\",\"id\":2,\"flavor\":\"ControlDevice\",\"from\":50,\"to\":52,\"data\":\"\"}]}")
 brackle_sim_case(chain_json_depth EXIT 0 ARGS tests/brackle_sim/chain.json ${chain} --json
   EXPECT "{\"seq\":4,\"kind\":\"message\",\"object\":40,\"text\":\"Pull\",\"args\":[\"Lever\"],\"timeMs\":0,\"colour\":0,\"value\":0,\"depth\":0}"
@@ -199,7 +199,7 @@ brackle_sim_case(unknown_class EXIT 2 ARGS ${bad}/unknown-class.json
   EXPECT "${bad}/unknown-class.json: objects[0].scripts[0]: the module offers no script class \"KRDifficultyDbug\" (it offers: "
          "KRDifficultyDebug")
 brackle_sim_case(unknown_class_lists_every_class EXIT 2 ARGS ${bad}/unknown-class.json ${chain}
-  EXPECT "${bad}/unknown-class.json: objects[0].scripts[0]: the module offers no script class \"KRDifficultyDbug\" (it offers: Lever, Door, Echo, Ticker)")
+  EXPECT "${bad}/unknown-class.json: objects[0].scripts[0]: the module offers no script class \"KRDifficultyDbug\" (it offers: Lever, Door, Echo, Ticker, Writer)")
 brackle_sim_case(unknown_object EXIT 2 ARGS ${bad}/unknown-object.json
   EXPECT "${bad}/unknown-object.json: events[0].to: no object is named \"Nobody\"")
 brackle_sim_case(unknown_section EXIT 2 ARGS ${bad}/unknown-section.json

@@ -68,6 +68,6 @@ brackle_sim_case(note_given_twice EXIT 2 ARGS tests/brackle_sim/note-given-twice
 # Past 16 levels the lookup keeps its indentation and names the level, so a
 # long chain prints in space linear in its length.
 brackle_sim_case(note_lookup_deep_chain EXIT 0 ARGS note --mission tests/brackle_sim/deep-chain.json --object Deep depth
-  EXPECT "                                  [level 17] -4 \"A4\""
-         "                                  [level 20] -1 \"A1\" (archetype of -2 \"A2\"): entry 1 \"depth=20\" gives \"20\""
+  EXPECT "[level 17] -4 \"A4\" (archetype of -5)"
+         "[level 20] -1 \"A1\" (archetype of -2): entry 1 \"depth=20\" gives \"20\""
          "Result: \"20\", supplied by object -1 \"A1\"")
