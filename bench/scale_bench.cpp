@@ -19,10 +19,10 @@
 #include <unistd.h>
 
 #include "bench_support.h"
-#include "mission_reader.h"
-#include "runner.h"
+#include "tools/brackle-sim/mission/mission_reader.h"
+#include "tools/brackle-sim/run/runner.h"
 #include "sim/host.h"
-#include "timeline_output.h"
+#include "tools/brackle-sim/output/timeline_output.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <new>
 #include <stdexcept>
 
-#include "mission_error.h"
-#include "mission_reader.h"
-#include "note_command.h"
-#include "options.h"
-#include "run_command.h"
+#include "tools/brackle-sim/mission/mission_error.h"
+#include "tools/brackle-sim/mission/mission_reader.h"
+#include "tools/brackle-sim/note/note_command.h"
+#include "tools/brackle-sim/run/options.h"
+#include "tools/brackle-sim/run/run_command.h"
 
 namespace {
 

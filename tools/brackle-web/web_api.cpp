@@ -23,10 +23,10 @@
 #include <string>
 
 #include "module/entry_point.h"
-#include "tools/brackle-sim/mission_error.h"
-#include "tools/brackle-sim/mission_reader.h"
-#include "tools/brackle-sim/note_command.h"
-#include "tools/brackle-sim/run_command.h"
+#include "tools/brackle-sim/mission/mission_error.h"
+#include "tools/brackle-sim/mission/mission_reader.h"
+#include "tools/brackle-sim/note/note_command.h"
+#include "tools/brackle-sim/run/run_command.h"
 
 namespace {
 

@@ -1,0 +1,66 @@
+#include "tools/brackle-sim/mission/mission_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/brackle-sim/mission/json_fields.h"
+#include "tools/brackle-sim/mission/object_fields.h"
+#include "tools/brackle-sim/mission/sections.h"
+#include "tools/brackle-sim/mission/strict_json.h"
+
+namespace brackle_sim {
+
+namespace {
+
+std::string ReadWholeFile(const std::string& file) {
+    // A folder opens as an empty stream on some systems; say what it is.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored)) throw MissionError("", "a folder, not a mission file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw MissionError("", std::string("cannot open: ") + std::strerror(errno));
+    // Read in place, without a second copy: a mission may be tens of MB.
+    std::string text;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) throw MissionError("", "cannot read the file");
+    return text;
+}
+
+}  // namespace
+
+Mission ReadMission(const std::string& file, sim::SimHost& host) {
+    std::string text;
+    try {
+        text = ReadWholeFile(file);
+    } catch (const MissionError& error) {
+        throw MissionError(file, error.what());
+    }
+    return ReadMissionText(std::move(text), file, host);
+}
+
+Mission ReadMissionText(std::string text, const std::string& file, sim::SimHost& host) {
+    try {
+        Mission mission;
+        mission.file = file;
+        MissionContext context{host, mission, {}, {}, nullptr};
+        // The objects are read as the parser meets them, so the long list
+        // never sits in memory as a document; the text goes before the
+        // other sections are read.
+        ObjectsReader objects(context, "objects");
+        context.objects = &objects;
+        Json root = ParseStrictJson(text, "objects",
+                                    [&objects](std::size_t index, Json element) { objects.Take(index, std::move(element)); });
+        std::string().swap(text);
+        ReadMissionSections(root, context);
+        return mission;
+    } catch (const MissionError& error) {
+        throw MissionError(file, error.what());
+    } catch (const nlohmann::json::exception& error) {
+        // A reader missed a type check; still a mission problem, not a crash.
+        throw MissionError(file, error.what());
+    }
+}
+
+}  // namespace brackle_sim

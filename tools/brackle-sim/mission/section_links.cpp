@@ -1,0 +1,81 @@
+// "links": the mission's links, created in file order (link ids 1, 2, ...
+// in that order, which is the order every link query lists them in).
+// Each entry: "flavor" (a name), "from" and "to" (objects), and optional
+// "data", which must fit the flavor's format: a text on a text flavor
+// (stored with its terminator, read back as text), an array of exactly
+// the flavor's byte count of bytes 0..255 on a byte flavor (read back as
+// bytes), nothing on a flavor without data.
+#include <vector>
+
+#include "tools/brackle-sim/mission/sections.h"
+#include "sim/host.h"
+
+namespace brackle_sim {
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const Json& value, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string itemPath = IndexPath(path, i);
+        const int32_t byte = ReadInt32(value[i], itemPath);
+        if (byte < 0 || byte > 255) throw MissionError(itemPath, "a byte is 0 to 255, not " + std::to_string(byte));
+        bytes.push_back(static_cast<uint8_t>(byte));
+    }
+    return bytes;
+}
+
+// "the flavor "Position" carries 4 byte(s)" and the like, for data that does not fit.
+std::string FlavorCarries(const std::string& flavorName, const sim::LinkDataFormat& format) {
+    const std::string flavor = "the flavor " + Quoted(flavorName) + " carries ";
+    switch (format.kind) {
+        case sim::LinkDataKind::None:
+            return flavor + "no data";
+        case sim::LinkDataKind::Bytes:
+            return flavor + std::to_string(format.bytes) + " byte(s)";
+        case sim::LinkDataKind::Text:
+            break;
+    }
+    return flavor + "a text";
+}
+
+// Adds the link with `data` (may be null), which must fit `flavor`'s format.
+void AddLinkWithData(sim::World& world, int flavor, int from, int to, const Json* data, const std::string& dataPath) {
+    if (data == nullptr) {
+        world.AddLink(flavor, from, to);
+        return;
+    }
+    const sim::LinkDataFormat format = world.FlavorFormat(flavor);
+    const std::string carries = FlavorCarries(world.FlavorName(flavor), format);
+    if (format.kind == sim::LinkDataKind::None) throw MissionError(dataPath, carries + ": give no \"data\"");
+    if (format.kind == sim::LinkDataKind::Text) {
+        if (!data->is_string()) throw MissionError(dataPath, carries + ", found " + DescribeJsonType(*data));
+        world.AddTextLink(flavor, from, to, data->get<std::string>());
+        return;
+    }
+    if (!data->is_array()) throw MissionError(dataPath, carries + ", found " + DescribeJsonType(*data));
+    if (data->size() != format.bytes) {
+        throw MissionError(dataPath, carries + ", found " + std::to_string(data->size()) + " byte(s)");
+    }
+    world.AddBytesLink(flavor, from, to, ReadBytes(*data, dataPath));
+}
+
+}  // namespace
+
+void ReadLinksSection(const Json& value, const std::string& path, MissionContext& context) {
+    ReadArray(value, path);
+    sim::World& world = context.host.world;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        JsonFields fields(value[i], IndexPath(path, i));
+        const std::string flavorName = fields.RequiredString("flavor");
+        if (flavorName.empty()) throw MissionError(fields.PathOf("flavor"), "a flavor needs a name");
+        int flavor = world.FlavorNumber(flavorName);
+        if (flavor == 0) flavor = world.AddFlavor(flavorName);
+        const int from = ResolveObject(fields.Required("from"), fields.PathOf("from"), context);
+        const int to = ResolveObject(fields.Required("to"), fields.PathOf("to"), context);
+        AddLinkWithData(world, flavor, from, to, fields.Take("data"), fields.PathOf("data"));
+        fields.Finish();
+    }
+}
+
+}  // namespace brackle_sim

@@ -1,0 +1,57 @@
+// The mission file's top-level sections. Each section has one reader in a
+// file of its own (section_<name>.cpp); the table in sections.cpp lists
+// them in the order they are read. To add a section: write its reader,
+// declare it here, add one row to the table, and document it in MISSION.md.
+#ifndef BRACKLE_TOOLS_SIM_SECTIONS_H
+#define BRACKLE_TOOLS_SIM_SECTIONS_H
+
+#include <string>
+#include <unordered_map>
+
+#include "host/engine_text.h"
+#include "tools/brackle-sim/mission/json_fields.h"
+#include "tools/brackle-sim/mission/mission.h"
+
+namespace brackle_sim {
+
+// Object ids by name, names compared as the engine compares them.
+using ObjectsByName = std::unordered_map<std::string, int, stringhash_nocase, stringequal_nocase>;
+
+class ObjectsReader;
+
+// What a section reader works on.
+struct MissionContext {
+    sim::SimHost& host;
+    Mission& mission;
+    ObjectsByName objectsByName;  // filled by the "objects" section
+    // Indices in Mission::scriptClasses by the name as written.
+    std::unordered_map<std::string, uint32_t> scriptClasses;
+    // The reader that took the "objects" section's elements while the file
+    // was parsed (null: the section is read from the document).
+    ObjectsReader* objects = nullptr;
+};
+
+// Reads one section's value (found at `path`) into the context. Throws
+// MissionError for anything wrong in it.
+typedef void (*tSectionReader)(const Json& value, const std::string& path, MissionContext& context);
+
+// Reads every section of the mission `root` in the table's order, then
+// refuses any top-level field that is no section. Throws MissionError.
+void ReadMissionSections(const Json& root, MissionContext& context);
+
+void ReadDescriptionSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadFaultsSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadQuestsSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadObjectsSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadFlavorsSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadLinksSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadStringsSection(const Json& value, const std::string& path, MissionContext& context);
+void ReadEventsSection(const Json& value, const std::string& path, MissionContext& context);
+
+// The id of the object named `nameOrId` (an id in the JSON is returned as
+// it is if the object exists); throws MissionError at `path` otherwise.
+int ResolveObject(const Json& nameOrId, const std::string& path, const MissionContext& context);
+
+}  // namespace brackle_sim
+
+#endif

@@ -1,0 +1,236 @@
+#include "tools/brackle-sim/mission/strict_json.h"
+
+#include <iterator>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace brackle_sim {
+
+namespace {
+
+// "line 3, column 5: syntax error ..." from the parser's message, which
+// begins with the parser's own tag and "parse error at ". The token the
+// parser last read may be a whole long value: it is shortened.
+std::string SyntaxProblem(const nlohmann::json::parse_error& error) {
+    const std::string text = error.what();
+    const std::string marker = "parse error at ";
+    const std::size_t at = text.find(marker);
+    std::string problem = at == std::string::npos ? text : text.substr(at + marker.size());
+    const std::string tokenMarker = "last read: '";
+    const std::size_t tokenStart = problem.find(tokenMarker);
+    if (tokenStart == std::string::npos) return problem;
+    const std::size_t from = tokenStart + tokenMarker.size();
+    std::size_t to = problem.rfind("'; expected ");
+    if (to == std::string::npos || to < from) to = problem.rfind('\'');
+    if (to == std::string::npos || to < from) return problem;
+    return problem.substr(0, from) + Shortened(problem.substr(from, to - from)) + problem.substr(to);
+}
+
+// Reads the text one byte at a time for the parser and remembers how far it
+// got, so an event the parser reports can be placed in the file.
+class CountingReader {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingReader(const char* at, const char** consumed) : m_at(at), m_consumed(consumed) {}
+    reference operator*() const { return *m_at; }
+    CountingReader& operator++() {
+        *m_consumed = ++m_at;
+        return *this;
+    }
+    bool operator==(const CountingReader& other) const { return m_at == other.m_at; }
+    bool operator!=(const CountingReader& other) const { return m_at != other.m_at; }
+
+private:
+    const char* m_at;
+    const char** m_consumed;
+};
+
+// Builds the document as the library's own builder does, and watches the
+// keys of each open object: a key written twice is an error, placed at the
+// second one. Each key costs one set insertion, whatever the file's size.
+// The elements of the streamed array are each built apart, by a builder of
+// their own, and handed to the sink when complete.
+class StrictBuilder {
+    using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
+
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    StrictBuilder(Json& root, const char* text, const char** consumed, const std::string& streamed,
+                  const ElementSink& sink)
+        : m_document(root), m_text(text), m_consumed(consumed), m_streamed(streamed), m_sink(sink) {}
+
+    bool null() { return Value([](Builder& to) { return to.null(); }); }
+    bool boolean(bool value) { return Value([&](Builder& to) { return to.boolean(value); }); }
+    bool number_integer(number_integer_t value) {
+        return Value([&](Builder& to) { return to.number_integer(value); });
+    }
+    bool number_unsigned(number_unsigned_t value) {
+        return Value([&](Builder& to) { return to.number_unsigned(value); });
+    }
+    bool number_float(number_float_t value, const string_t& text) {
+        return Value([&](Builder& to) { return to.number_float(value, text); });
+    }
+    bool string(string_t& value) { return Value([&](Builder& to) { return to.string(value); }); }
+    bool binary(binary_t& value) { return Value([&](Builder& to) { return to.binary(value); }); }
+
+    bool start_object(std::size_t elements) {
+        if (++m_objectDepth > m_keys.size()) m_keys.emplace_back();
+        // clear() wipes every bucket: after an object of many keys, a
+        // fresh set, or each small object after it would pay for them all.
+        std::unordered_set<std::string>& keys = m_keys[m_objectDepth - 1];
+        if (keys.bucket_count() > 64) {
+            keys = std::unordered_set<std::string>();
+        } else {
+            keys.clear();
+        }
+        if (m_depth == 0) m_rootIsObject = true;
+        const bool done = Open().start_object(elements);
+        ++m_depth;
+        return done;
+    }
+    bool end_object() {
+        --m_objectDepth;
+        return Close([](Builder& to) { return to.end_object(); });
+    }
+    bool start_array(std::size_t elements) {
+        // The streamed array itself stays in the document, empty.
+        const bool streams = m_sink && m_rootIsObject && m_depth == 1 && m_rootKey == m_streamed;
+        const bool done = Open().start_array(elements);
+        ++m_depth;
+        if (streams) m_streaming = true;
+        return done;
+    }
+    bool end_array() {
+        if (m_streaming && m_depth == 2) {
+            m_streaming = false;
+            --m_depth;
+            return m_document.end_array();
+        }
+        return Close([](Builder& to) { return to.end_array(); });
+    }
+    bool key(string_t& name) {
+        if (!m_keys[m_objectDepth - 1].insert(name).second) {
+            throw MissionError("", Place(KeyStart()) + "field " + Quoted(name) + " appears twice in one object");
+        }
+        if (m_depth == 1) m_rootKey = name;
+        return Current().key(name);
+    }
+    // Throws the parser's own exception, of its own type.
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& last, const Exception& error) {
+        return m_document.parse_error(position, last, error);
+    }
+
+private:
+    // The parser has just read the key's closing quote; its opening quote
+    // is the nearest quote before it with an even number of backslashes
+    // before that (a key holds no other unescaped quote).
+    std::size_t KeyStart() const {
+        std::size_t at = static_cast<std::size_t>(*m_consumed - m_text) - 1;
+        while (at > 0) {
+            --at;
+            if (m_text[at] != '"') continue;
+            std::size_t backslashes = 0;
+            while (backslashes < at && m_text[at - 1 - backslashes] == '\\') ++backslashes;
+            if (backslashes % 2 == 0) break;
+        }
+        return at;
+    }
+    // "line 3, column 5: " for the byte at `offset` (columns count bytes from 1).
+    std::string Place(std::size_t offset) const {
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < offset; ++i) {
+            if (m_text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1) + ": ";
+    }
+
+    // The builder of the element being built in the streamed array, or of
+    // the document.
+    Builder& Current() { return m_element ? *m_element : m_document; }
+    // The builder that takes a container opening at the current depth: a
+    // new element's own builder when the container is one of the streamed
+    // array's elements.
+    Builder& Open() {
+        if (m_streaming && m_depth == 2) {
+            m_elementValue = Json();
+            m_element = std::make_unique<Builder>(m_elementValue);
+        }
+        return Current();
+    }
+    // Closes a container; an element of the streamed array, once closed,
+    // goes to the sink.
+    template <class Step>
+    bool Close(Step step) {
+        const bool done = step(Current());
+        --m_depth;
+        if (m_streaming && m_depth == 2) Hand();
+        return done;
+    }
+    // A value that is no container: directly in the streamed array, it is
+    // a whole element.
+    template <class Step>
+    bool Value(Step step) {
+        if (m_streaming && m_depth == 2) {
+            m_elementValue = Json();
+            m_element = std::make_unique<Builder>(m_elementValue);
+            const bool done = step(*m_element);
+            Hand();
+            return done;
+        }
+        return step(Current());
+    }
+    void Hand() {
+        m_element.reset();
+        m_sink(m_handed++, std::move(m_elementValue));
+        m_elementValue = Json();
+    }
+
+    Builder m_document;
+    const char* m_text;
+    const char** m_consumed;
+    const std::string& m_streamed;
+    const ElementSink& m_sink;
+    std::vector<std::unordered_set<std::string>> m_keys;  // per open object; reused as objects close
+    std::size_t m_objectDepth = 0;  // objects open
+    std::size_t m_depth = 0;        // objects and arrays open
+    bool m_rootIsObject = false;
+    std::string m_rootKey;          // the root's field being read
+    bool m_streaming = false;       // inside the streamed array
+    std::unique_ptr<Builder> m_element;  // while an element of it is being built
+    Json m_elementValue;
+    std::size_t m_handed = 0;
+};
+
+}  // namespace
+
+Json ParseStrictJson(const std::string& text, const std::string& streamed, const ElementSink& sink) {
+    Json parsed;
+    const char* consumed = text.data();
+    StrictBuilder builder(parsed, text.data(), &consumed, streamed, sink);
+    try {
+        Json::sax_parse(CountingReader(text.data(), &consumed), CountingReader(text.data() + text.size(), &consumed),
+                        &builder, nlohmann::detail::input_format_t::json, /*strict=*/true,
+                        /*ignore_comments=*/true);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw MissionError("", SyntaxProblem(error));
+    }
+    return parsed;
+}
+
+}  // namespace brackle_sim

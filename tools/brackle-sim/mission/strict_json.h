@@ -1,0 +1,36 @@
+// The mission file's JSON, read strictly: comments are allowed, and a key
+// written twice in one object is an error (the JSON library alone would
+// keep the last one silently). Cost is linear in the text: one set
+// insertion per key; placing an error costs one more pass over the text
+// before it. One array of the root may be streamed to a receiver, element
+// by element, instead of being kept.
+#ifndef BRACKLE_TOOLS_SIM_STRICT_JSON_H
+#define BRACKLE_TOOLS_SIM_STRICT_JSON_H
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "tools/brackle-sim/mission/json_fields.h"
+
+namespace brackle_sim {
+
+// Receives the elements of a streamed array, one at a time, in order, each
+// as soon as it is complete: its index and its value, the receiver's to
+// keep or drop. Must not throw: the rest of the text is still to be read,
+// and its syntax errors come first.
+using ElementSink = std::function<void(std::size_t index, Json element)>;
+
+// The document in `text`. Throws MissionError (with no file, which the
+// caller adds) placed as "line L, column C: ..." for a syntax error or for
+// a key written twice (placed at the second one's opening quote).
+//
+// With a sink, the elements of the root object's field `streamed` (when the
+// root is an object and that field an array) go to the sink instead of
+// into the document, where the field is left an empty array: a mission's
+// long list of objects never needs to sit in memory whole.
+Json ParseStrictJson(const std::string& text, const std::string& streamed = "", const ElementSink& sink = nullptr);
+
+}  // namespace brackle_sim
+
+#endif

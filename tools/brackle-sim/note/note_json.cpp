@@ -1,0 +1,89 @@
+#include "tools/brackle-sim/note/note_json.h"
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "sim/host.h"
+
+namespace brackle_sim {
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+void Dump(std::ostream& out, const OrderedJson& line) {
+    out << line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) << "\n";
+}
+
+const char* FormName(eNoteEntryKind kind) {
+    switch (kind) {
+        case eNoteEntryKind::kIgnoredEmpty:
+            return "empty";
+        case eNoteEntryKind::kIgnoredNoName:
+            return "no-name";
+        case eNoteEntryKind::kNameOnly:
+            return "name-only";
+        case eNoteEntryKind::kValue:
+            return "value";
+        case eNoteEntryKind::kHidden:
+            return "hidden";
+    }
+    return "unknown";
+}
+
+bool HasName(eNoteEntryKind kind) {
+    return kind == eNoteEntryKind::kNameOnly || kind == eNoteEntryKind::kValue || kind == eNoteEntryKind::kHidden;
+}
+
+bool HasValue(eNoteEntryKind kind) { return kind == eNoteEntryKind::kNameOnly || kind == eNoteEntryKind::kValue; }
+
+}  // namespace
+
+void PrintNoteJson(std::ostream& out, const std::string& text, const std::string* mission) {
+    OrderedJson line{{"kind", "note"}, {"text", text}, {"mission", nullptr}};
+    if (mission != nullptr) line["mission"] = *mission;
+    Dump(out, line);
+}
+
+void PrintNoteCacheFailureJson(std::ostream& out, const std::string& why) {
+    Dump(out, OrderedJson{{"kind", "cache"}, {"built", false}, {"why", why}});
+}
+
+void PrintNoteReadingJson(std::ostream& out, const NoteReading& reading) {
+    for (std::size_t i = 0; i < reading.entries.size(); ++i) {
+        const NoteEntryReading& entry = reading.entries[i];
+        OrderedJson line{{"kind", "entry"},
+                         {"entry", i + 1},
+                         {"offset", entry.offset},
+                         {"length", entry.raw.size()},
+                         {"form", FormName(entry.kind)},
+                         {"raw", entry.raw}};
+        if (HasName(entry.kind)) line["name"] = entry.name;
+        if (HasValue(entry.kind)) line["value"] = entry.value;
+        if (entry.shadowedBy >= 0) line["ignoredFor"] = entry.shadowedBy + 1;
+        if (!entry.scriptsRead.empty()) line["readAs"] = entry.scriptsRead;
+        Dump(out, line);
+    }
+    for (const NoteWarning& warning : reading.warnings) {
+        OrderedJson line{{"kind", "warning"}, {"entry", warning.entry + 1}};
+        if (warning.entry >= 0 && static_cast<std::size_t>(warning.entry) < reading.entries.size()) {
+            const NoteEntryReading& entry = reading.entries[static_cast<std::size_t>(warning.entry)];
+            line["offset"] = entry.offset;
+            line["length"] = entry.raw.size();
+        }
+        line["text"] = warning.text;
+        Dump(out, line);
+    }
+}
+
+void PrintNoteLedgerJson(std::ostream& out, const sim::SimHost& host) {
+    std::vector<std::string> problems;
+    std::istringstream report(host.ledger.Report());
+    for (std::string line; std::getline(report, line);) {
+        if (!line.empty()) problems.push_back(line);
+    }
+    Dump(out, OrderedJson{{"kind", "ledger"}, {"balanced", host.ledger.Balanced()}, {"problems", problems}});
+}
+
+}  // namespace brackle_sim

@@ -1,0 +1,42 @@
+// "brackle-sim note --json": a note's reading as JSON lines, one object per
+// line with "kind" first, for tools and for the web page, which shows these
+// records and nothing it works out itself. In order:
+//   {"kind":"version",...}                         as a run's first line
+//   {"kind":"note","text":...,"mission":...}       the note; mission null without one
+//   {"kind":"cache","built":false,"why":...}       only when the module's cache could not be built
+//   {"kind":"entry","entry":N,"offset":B,"length":L,"form":...,"raw":...,
+//    "name":...,"value":...,"ignoredFor":M,"readAs":...}
+//       entry N (from 1) is the note's bytes [B, B+L); form is "empty",
+//       "no-name", "name-only", "value" or "hidden"; name and value as the
+//       module keys and returns them (absent where the form has none);
+//       ignoredFor: the earlier entry of the same name that wins (absent
+//       when the entry counts); readAs: what the scripts' readers read
+//       (absent when not asked)
+//   {"kind":"warning","entry":N,"offset":B,"length":L,"text":...}
+//       in the words of the text form; [B, B+L) are the bytes of entry N
+//   {"kind":"ledger","balanced":...,"problems":[...]}
+// Texts that are not valid UTF-8 have the bad bytes replaced.
+#ifndef BRACKLE_TOOLS_SIM_NOTE_JSON_H
+#define BRACKLE_TOOLS_SIM_NOTE_JSON_H
+
+#include <ostream>
+#include <string>
+
+#include "tools/brackle-sim/note/note_reading.h"
+
+namespace sim {
+class SimHost;
+}
+
+namespace brackle_sim {
+
+// `mission` null: the note is read without one.
+void PrintNoteJson(std::ostream& out, const std::string& text, const std::string* mission);
+void PrintNoteCacheFailureJson(std::ostream& out, const std::string& why);
+// The entries, then the warnings.
+void PrintNoteReadingJson(std::ostream& out, const NoteReading& reading);
+void PrintNoteLedgerJson(std::ostream& out, const sim::SimHost& host);
+
+}  // namespace brackle_sim
+
+#endif

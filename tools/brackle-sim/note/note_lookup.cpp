@@ -1,0 +1,114 @@
+#include "tools/brackle-sim/note/note_lookup.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "host/engine_text.h"
+#include "tools/brackle-sim/note/note_reading.h"
+#include "sim/object_model.h"
+
+namespace brackle_sim {
+
+namespace {
+
+const std::string* OwnNote(const sim::World& world, int obj) {
+    const sim::WorldObject* object = world.Find(obj);
+    if (object == nullptr) return nullptr;
+    auto found = object->properties.find("DesignNote");
+    return found != object->properties.end() ? &found->second.text : nullptr;
+}
+
+std::string RelationTo(const sim::World& world, int ancestor, int child) {
+    const sim::WorldObject* object = world.Find(child);
+    const bool isArchetype = object != nullptr && object->archetype == ancestor;
+    return std::string(isArchetype ? "archetype of " : "metaproperty of ") + std::to_string(child);
+}
+
+// The entry that decides `name` in a note: the first of that name, or -1.
+int DecidingEntry(const NoteReading& reading, const std::string& name) {
+    for (size_t i = 0; i < reading.entries.size(); ++i) {
+        const NoteEntryReading& entry = reading.entries[i];
+        const bool named = entry.kind == eNoteEntryKind::kNameOnly || entry.kind == eNoteEntryKind::kValue ||
+                           entry.kind == eNoteEntryKind::kHidden;
+        if (named && entry.shadowedBy < 0 && EqualNoCase(entry.name, name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// One object's step: what its own note says about `name`.
+LookupStep StepAt(const sim::World& world, int obj, int depth, std::string relation, const std::string& name) {
+    LookupStep step;
+    step.object = obj;
+    step.depth = depth;
+    step.relation = std::move(relation);
+    if (const std::string* note = OwnNote(world, obj)) {
+        const NoteReading reading = ReadNoteForDesigner(*note);
+        for (const NoteWarning& warning : reading.warnings) {
+            step.noteWarnings.push_back("entry " + std::to_string(warning.entry + 1) + ": " + warning.text);
+        }
+        step.entry = DecidingEntry(reading, name);
+        step.outcome = LookupOutcome::kNoEntry;
+        if (step.entry >= 0) {
+            const NoteEntryReading& entry = reading.entries[static_cast<size_t>(step.entry)];
+            step.entryText = entry.raw;
+            step.outcome = entry.kind == eNoteEntryKind::kHidden ? LookupOutcome::kHidden : LookupOutcome::kValue;
+            step.value = entry.value;
+        }
+    }
+    return step;
+}
+
+// An object whose ancestors are being walked, and the next one to take.
+struct OpenObject {
+    int object;
+    int depth;
+    std::vector<int> ancestors;
+    size_t next = 0;
+};
+
+// Mirrors the cache's lookup, with its own stack (no recursion, however
+// deep the inheritance) and each object visited once: an object met again
+// through another branch gave nothing the first time, so it is not shown
+// again. The steps come in the cache's order.
+void Walk(const sim::World& world, int obj, const std::string& name, LookupTrace& trace) {
+    std::unordered_set<int> seen{obj};
+    std::vector<OpenObject> open;
+    // Records the step; true when the walk ends there, else opens its
+    // ancestors unless a hiding mark ends its branch.
+    auto visit = [&](int object, int depth, std::string relation) {
+        trace.steps.push_back(StepAt(world, object, depth, std::move(relation), name));
+        const LookupStep& step = trace.steps.back();
+        if (step.outcome == LookupOutcome::kValue) {
+            trace.value = step.value;
+            trace.supplier = object;
+            return true;
+        }
+        if (step.outcome != LookupOutcome::kHidden) {
+            open.push_back(OpenObject{object, depth, sim::DirectAncestors(world, object)});
+        }
+        return false;
+    };
+    if (visit(obj, 0, "the object asked about")) return;
+    while (!open.empty()) {
+        OpenObject& top = open.back();
+        if (top.next == top.ancestors.size()) {
+            open.pop_back();
+            continue;
+        }
+        const int ancestor = top.ancestors[top.next++];
+        if (!seen.insert(ancestor).second) continue;
+        const int child = top.object;
+        const int depth = top.depth + 1;
+        if (visit(ancestor, depth, RelationTo(world, ancestor, child))) return;
+    }
+}
+
+}  // namespace
+
+LookupTrace TraceNoteLookup(const sim::World& world, int obj, const std::string& name) {
+    LookupTrace trace;
+    Walk(world, obj, name, trace);
+    return trace;
+}
+
+}  // namespace brackle_sim

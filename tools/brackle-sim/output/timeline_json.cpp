@@ -1,0 +1,103 @@
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/brackle-sim/output/run_changes.h"
+#include "tools/brackle-sim/output/run_ending.h"
+#include "sim/host.h"
+#include "tools/brackle-sim/output/timeline_output.h"
+
+namespace brackle_sim {
+
+namespace {
+
+// Keys in a fixed, readable order: kind first.
+using OrderedJson = nlohmann::ordered_json;
+
+std::vector<std::string> ReportLines(const std::string& report) {
+    std::vector<std::string> lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+class JsonLinesPrinter : public RunPrinter {
+public:
+    explicit JsonLinesPrinter(std::ostream& out) : m_out(out) {}
+
+    void Begin(const Mission& mission, const RunReport& report) override {
+        Dump(OrderedJson{{"kind", "mission"},
+                         {"file", mission.file},
+                         {"description", mission.description},
+                         {"module", report.moduleName},
+                         {"classes", report.classes}});
+    }
+
+    void Take(const sim::TimelineEvent& e) override {
+        m_changes.Take(e);
+        Dump(OrderedJson{{"seq", ++m_count},
+                         {"kind", e.kind},
+                         {"object", e.object},
+                         {"text", e.text},
+                         {"args", e.args},
+                         {"timeMs", e.timeMs},
+                         {"colour", e.colour},
+                         {"value", e.value},
+                         {"depth", e.depth}});
+    }
+
+    void End(const RunReport& report, const sim::SimHost& host) override {
+        OrderedJson quests = OrderedJson::object();
+        for (const auto& quest : host.world.quests) quests[quest.first] = quest.second;
+        Dump(OrderedJson{{"kind", "quests"}, {"values", quests}});
+        DumpChanges(host);
+        if (!report.paramCacheProblem.empty()) {
+            Dump(OrderedJson{{"kind", "param-cache"}, {"built", false}, {"why", report.paramCacheProblem}});
+        }
+        const std::string fault = AllocationFaultText(host);
+        if (!fault.empty()) Dump(OrderedJson{{"kind", "allocation-fault"}, {"text", fault}});
+        Dump(OrderedJson{
+            {"kind", "ledger"}, {"balanced", host.ledger.Balanced()}, {"problems", ReportLines(host.ledger.Report())}});
+    }
+
+private:
+    // {"kind":"changes","notes":[{"object","before","after"}],"links":[{"change","id","flavor","from","to","data"}]}:
+    // a note's texts without their quotes, null for none; a link's data as the timeline describes it.
+    void DumpChanges(const sim::SimHost& host) {
+        OrderedJson notes = OrderedJson::array();
+        for (const RunChanges::NoteChange& note : m_changes.Notes(host)) {
+            notes.push_back(OrderedJson{{"object", note.object},
+                                        {"before", note.before.empty() ? OrderedJson() : OrderedJson(Unquoted(note.before))},
+                                        {"after", note.after.empty() ? OrderedJson() : OrderedJson(Unquoted(note.after))}});
+        }
+        OrderedJson links = OrderedJson::array();
+        for (const RunChanges::LinkChange& link : m_changes.Links()) {
+            links.push_back(OrderedJson{{"change", link.added ? "added" : "removed"},
+                                        {"id", link.id},
+                                        {"flavor", link.flavor},
+                                        {"from", link.from},
+                                        {"to", link.to},
+                                        {"data", link.data}});
+        }
+        Dump(OrderedJson{{"kind", "changes"}, {"notes", notes}, {"links", links}});
+    }
+
+    // Invalid UTF-8 from the module is replaced, never a reason to stop.
+    void Dump(const OrderedJson& line) {
+        m_out << line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) << "\n";
+    }
+
+    std::ostream& m_out;
+    std::size_t m_count = 0;
+    RunChanges m_changes;
+};
+
+}  // namespace
+
+std::unique_ptr<RunPrinter> MakeJsonLinesPrinter(std::ostream& out) { return std::make_unique<JsonLinesPrinter>(out); }
+
+}  // namespace brackle_sim

@@ -1,0 +1,256 @@
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/brackle-sim/output/display_quote.h"
+#include "host/engine_text.h"
+#include "tools/brackle-sim/output/run_changes.h"
+#include "tools/brackle-sim/output/run_ending.h"
+#include "sim/host.h"
+#include "tools/brackle-sim/output/timeline_output.h"
+
+namespace brackle_sim {
+
+namespace {
+
+// What one event says, as a head line and any number of quoted text lines.
+struct EventText {
+    std::string head;
+    std::vector<std::string> body;
+};
+
+std::vector<std::string> SplitLines(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Red in the low byte, as the engine stores colours; shown as #rrggbb.
+std::string ColourText(uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned>(colour & 0xFF),
+                  static_cast<unsigned>((colour >> 8) & 0xFF), static_cast<unsigned>((colour >> 16) & 0xFF));
+    return text;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string JoinQuoted(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& text : texts) joined += (joined.empty() ? "" : ", ") + Quoted(text);
+    return joined;
+}
+
+// Trailing empty arguments say nothing to a person.
+std::vector<std::string> WithoutTrailingEmpty(std::vector<std::string> texts) {
+    while (!texts.empty() && texts.back().empty()) texts.pop_back();
+    return texts;
+}
+
+EventText Screen(const sim::TimelineEvent& e) {
+    return {"on screen for " + std::to_string(e.timeMs) + " ms, colour " + ColourText(e.colour) + ":",
+            SplitLines(e.text)};
+}
+
+EventText Monitor(const sim::TimelineEvent& e) { return {"monitor:", SplitLines(e.text)}; }
+
+EventText Command(const sim::TimelineEvent& e) {
+    const auto args = WithoutTrailingEmpty(e.args);
+    return {"debug command " + Quoted(e.text) + (args.empty() ? " (no arguments)" : " with " + JoinQuoted(args)), {}};
+}
+
+EventText DebugPrint(const sim::TimelineEvent& e) {
+    std::string text = e.text;
+    for (const std::string& more : e.args) text += more;
+    return {"debug print:", SplitLines(text)};
+}
+
+EventText QuestSet(const sim::TimelineEvent& e) {
+    return {"quest variable " + Quoted(e.text) + " set to " + std::to_string(e.value), {}};
+}
+
+EventText Book(const sim::TimelineEvent& e) {
+    return {"book " + Quoted(e.text) + " opened" + (e.args.empty() || e.args[0].empty() ? "" : " with art " + Quoted(e.args[0])),
+            {}};
+}
+
+EventText Create(const sim::TimelineEvent& e) {
+    return {e.value != 0 ? "script " + e.text + " created" : "script " + e.text + " NOT created (the factory returned null)",
+            {}};
+}
+
+std::string Sender(int object) { return object != 0 ? " from object " + std::to_string(object) : ""; }
+
+EventText Message(const sim::TimelineEvent& e) {
+    std::string head = "message " + Quoted(e.text);
+    if (e.args.size() > 1) head += " (" + e.args[1] + ")";
+    if (!e.args.empty()) head += " delivered to " + e.args[0];
+    return {head + Sender(e.value), {}};
+}
+
+// args: the class, the reply's description ("" for none).
+EventText Answer(const sim::TimelineEvent& e) {
+    const std::string reply = e.args.size() > 1 && !e.args[1].empty() ? "reply " + e.args[1] : "no reply";
+    return {(e.args.empty() ? "" : e.args[0] + " ") + "answered " + Quoted(e.text) + ": result " +
+                std::to_string(e.value) + ", " + reply,
+            {}};
+}
+
+// args: the data's description, then each receiver.
+EventText Broadcast(const sim::TimelineEvent& e) {
+    std::string receivers;
+    for (std::size_t i = 1; i < e.args.size(); ++i) receivers += (receivers.empty() ? "" : ", ") + e.args[i];
+    const std::string data = e.args.empty() || e.args[0].empty() ? "" : " with data " + e.args[0];
+    const std::string links = e.value != 0 ? "links of flavor " + std::to_string(e.value) : "all its links";
+    return {"broadcast " + Quoted(e.text) + " along " + links + data +
+                (receivers.empty() ? ": no link, no receiver" : " to object(s) " + receivers),
+            {}};
+}
+
+EventText Stopped(const sim::TimelineEvent& e) { return {"run stopped: " + e.text, {}}; }
+
+// args: each data value as the host describes it (a text in its double
+// quotes, a number bare), "" for data left absent.
+EventText SendOrPost(const sim::TimelineEvent& e) {
+    const auto data = WithoutTrailingEmpty(e.args);
+    std::string shown;
+    for (const std::string& value : data) shown += (shown.empty() ? "" : ", ") + (value.empty() ? "absent" : value);
+    return {e.kind + " " + Quoted(e.text) + " from object " + std::to_string(e.value) +
+                (data.empty() ? " with no data" : " with data " + shown),
+            {}};
+}
+
+// args[0]: why no script heard it.
+EventText Undelivered(const sim::TimelineEvent& e) {
+    return {"message " + Quoted(e.text) + Sender(e.value) + " reached no script: " + (e.args.empty() ? "" : e.args[0]),
+            {}};
+}
+
+// args[0] is "set" or "removed"; args[1], when present, the part from the
+// first NUL on, which the module does not see (event_note.cpp).
+EventText NoteSet(const sim::TimelineEvent& e) {
+    if (!e.args.empty() && e.args[0] == "removed") return {"design note removed", {}};
+    std::string head = "design note set to " + QuoteForDisplay(e.text);
+    if (e.args.size() > 1) {
+        head += " (warning: the note holds a NUL byte; the module reads it only up to there and never sees " +
+                QuoteForDisplay(e.args[1]) + ")";
+    }
+    return {head, {}};
+}
+
+// args: the new value, the value before ("" for none).
+EventText PropertySet(const sim::TimelineEvent& e) {
+    const std::string before = e.args.size() > 1 && !e.args[1].empty() ? e.args[1] : "none";
+    const std::string now = e.args.empty() ? "" : e.args[0];
+    if (StrEqualNoCase(e.text.c_str(), "DesignNote")) return {"design note written: " + now + " (was " + before + ")", {}};
+    return {"property " + Quoted(e.text) + " set to " + now + " (was " + before + ")", {}};
+}
+
+EventText PropertyAdded(const sim::TimelineEvent& e) { return {"property " + Quoted(e.text) + " added", {}}; }
+
+// object: the source; value: the link id; args: the destination, the data.
+EventText LinkChange(const sim::TimelineEvent& e) {
+    const std::string to = e.args.empty() ? "?" : e.args[0];
+    const std::string data = e.args.size() > 1 && !e.args[1].empty() ? " with data " + e.args[1] : "";
+    return {"link " + std::to_string(e.value) + " " + Quoted(e.text) +
+                " to object " + to + data + (e.kind == "link-added" ? " added" : " removed"),
+            {}};
+}
+
+EventText Generic(const sim::TimelineEvent& e) {
+    std::string head = e.kind;
+    if (!e.text.empty()) head += " " + Quoted(e.text);
+    if (!e.args.empty()) head += " [" + JoinQuoted(e.args) + "]";
+    if (e.value != 0) head += " value " + std::to_string(e.value);
+    if (e.timeMs != 0) head += " time " + std::to_string(e.timeMs) + " ms";
+    if (e.colour != 0) head += " colour " + ColourText(e.colour);
+    return {head, {}};
+}
+
+struct KindFormat {
+    const char* kind;
+    EventText (*format)(const sim::TimelineEvent&);
+};
+
+// One row per event kind the host records; other kinds print generically.
+const KindFormat kKindFormats[] = {
+    {"screen", &Screen},       {"monitor", &Monitor}, {"command", &Command}, {"debug-print", &DebugPrint},
+    {"quest-set", &QuestSet},  {"book", &Book},       {"create", &Create},   {"message", &Message},
+    {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},  {"answer", &Answer},
+    {"broadcast", &Broadcast}, {"stopped", &Stopped},  {"undelivered", &Undelivered},
+    // What scripts change in the world.
+    {"property-set", &PropertySet}, {"property-added", &PropertyAdded},
+    {"link-added", &LinkChange},    {"link-removed", &LinkChange},
+};
+
+EventText Describe(const sim::TimelineEvent& event) {
+    for (const KindFormat& row : kKindFormats) {
+        if (event.kind == row.kind) return row.format(event);
+    }
+    return Generic(event);
+}
+
+class TextPrinter : public RunPrinter {
+public:
+    explicit TextPrinter(std::ostream& out) : m_out(out) {}
+
+    void Begin(const Mission& mission, const RunReport& report) override {
+        m_out << "mission " << mission.file;
+        if (!mission.description.empty()) m_out << ": " << mission.description;
+        m_out << "\nmodule " << Quoted(report.moduleName) << " offers " << JoinQuoted(report.classes) << "\n\n";
+    }
+
+    void Take(const sim::TimelineEvent& event) override {
+        m_changes.Take(event);
+        const EventText text = Describe(event);
+        char prefix[48];
+        ++m_count;
+        if (event.object != 0) {
+            std::snprintf(prefix, sizeof prefix, "%4zu  object %-6d ", m_count, event.object);
+        } else {
+            std::snprintf(prefix, sizeof prefix, "%4zu  %-13s ", m_count, "");
+        }
+        // Nested deliveries indented, so a chain of sends reads as a tree.
+        const std::string indent(static_cast<std::size_t>(event.depth > 0 ? event.depth : 0) * 2, ' ');
+        m_out << prefix << indent << text.head << "\n";
+        for (const std::string& line : text.body) m_out << "                      " << indent << "| " << line << "\n";
+    }
+
+    void End(const RunReport& report, const sim::SimHost& host) override {
+        if (m_count == 0) m_out << "(nothing happened)\n";
+        m_out << "\n";
+        const auto& quests = host.world.quests;
+        m_out << "quest variables at the end:" << (quests.empty() ? " none" : "") << "\n";
+        for (const auto& quest : quests) m_out << "  " << quest.first << " = " << quest.second << "\n";
+        for (const std::string& line : m_changes.TextLines(host)) m_out << line << "\n";
+        if (!report.paramCacheProblem.empty()) m_out << "parameter cache: not built: " << report.paramCacheProblem << "\n";
+        const std::string fault = AllocationFaultText(host);
+        if (!fault.empty()) m_out << "allocation fault: " << fault << "\n";
+        if (host.ledger.Balanced()) {
+            m_out << "ledger: balanced (every reference released, every host allocation freed)\n";
+        } else {
+            m_out << "ledger: NOT balanced:\n";
+            for (const std::string& line : SplitLines(host.ledger.Report())) m_out << "  " << line << "\n";
+        }
+    }
+
+private:
+    std::ostream& m_out;
+    std::size_t m_count = 0;
+    RunChanges m_changes;
+};
+
+}  // namespace
+
+std::unique_ptr<RunPrinter> MakeTextPrinter(std::ostream& out) { return std::make_unique<TextPrinter>(out); }
+
+}  // namespace brackle_sim

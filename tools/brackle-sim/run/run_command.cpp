@@ -1,0 +1,51 @@
+#include "tools/brackle-sim/run/run_command.h"
+
+#include <memory>
+
+#include "tools/brackle-sim/mission/mission_error.h"
+#include "tools/brackle-sim/run/runner.h"
+#include "sim/host.h"
+#include "sim/loader.h"
+#include "sim/pe/version_resource.h"
+#include "tools/brackle-sim/output/timeline_output.h"
+
+namespace brackle_sim {
+
+void PrintVersionLine(std::ostream& out, bool json, const std::string& moduleVersion) {
+    if (json) {
+        out << "{\"kind\":\"version\",\"brackle-sim\":\"" BRACKLE_VERSION "\"";
+        if (!moduleVersion.empty()) out << ",\"module\":\"" << moduleVersion << "\"";
+        out << "}\n";
+    } else {
+        out << "brackle-sim " BRACKLE_VERSION;
+        if (!moduleVersion.empty()) out << ", module version " << moduleVersion;
+        out << "\n";
+    }
+}
+
+int RunMissionCommand(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module,
+                      bool json, std::ostream& out, std::ostream& err) {
+    // Made before the host, so it outlives every event the host records.
+    const std::unique_ptr<RunPrinter> printer = json ? MakeJsonLinesPrinter(out) : MakeTextPrinter(out);
+    sim::SimHost host;
+    Mission mission = read(host);
+    RunReport report;
+    if (module.linked != nullptr) {
+        PrintVersionLine(out, json, "");
+        const std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Linked(module.linked);
+        report = RunMissionOn(mission, host, *library, "the module", *printer);
+    } else {
+        PrintVersionLine(out, json, pe::ReadFileVersion(module.path));
+        report = RunMission(mission, host, module.path, *printer);
+    }
+    printer->End(report, host);
+    host.timeline.StreamTo(nullptr);
+    out.flush();
+    if (!report.stopReason.empty()) {
+        err << "brackle-sim: " << missionName << ": " << report.stopReason << "\n";
+        return 2;
+    }
+    return host.ledger.Balanced() ? 0 : 1;
+}
+
+}  // namespace brackle_sim

@@ -1,0 +1,43 @@
+// A mission run from start to end, as "brackle-sim MISSION" does it and the
+// web page does it too: read the mission into a fresh simulated host, print
+// the version line, run it on the module, print the end of the run. The
+// command line and the page differ only in where the mission's text and the
+// module come from, so both show the same records for the same mission.
+#ifndef BRACKLE_TOOLS_SIM_RUN_COMMAND_H
+#define BRACKLE_TOOLS_SIM_RUN_COMMAND_H
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "host/module_entry.h"
+#include "tools/brackle-sim/mission/mission.h"
+
+namespace brackle_sim {
+
+// Where the run's module comes from: the file at `path`, opened as the
+// engine opens it, or, when `linked` is set, the module linked into the
+// program, reached through that one entry point all the same.
+struct ModuleSource {
+    std::string path;
+    tScriptModuleInitFunc linked = nullptr;
+};
+
+// Reads the mission into the host it is given (throws MissionError).
+using MissionReadFunction = std::function<Mission(sim::SimHost&)>;
+
+// The first line of every run: which brackle-sim this is and, when not
+// empty, the version the module's own resource gives.
+void PrintVersionLine(std::ostream& out, bool json, const std::string& moduleVersion);
+
+// Reads, prints and runs. Returns 0 (balanced ledger), 1 (the module
+// leaked) or 2 (a message loop stopped the run: why on `err`, after the
+// mission's name `missionName`). Throws MissionError for a mission that
+// cannot be read or a module that cannot be used; nothing is printed on
+// `out` then.
+int RunMissionCommand(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module,
+                      bool json, std::ostream& out, std::ostream& err);
+
+}  // namespace brackle_sim
+
+#endif

@@ -1,0 +1,50 @@
+// Runs a mission that was read into a simulated host: loads the module
+// through its one export, creates the scripts the mission places (through
+// the class table's factories, as the engine does), plays the events,
+// releases everything and closes the module. What happens streams to the
+// printer as it happens; the host's ledger then holds the verdict.
+#ifndef BRACKLE_TOOLS_SIM_RUNNER_H
+#define BRACKLE_TOOLS_SIM_RUNNER_H
+
+#include <string>
+#include <vector>
+
+#include "tools/brackle-sim/mission/mission.h"
+
+namespace sim {
+class LoadedModule;
+}
+
+namespace brackle_sim {
+
+class RunPrinter;
+
+struct RunReport {
+    std::string moduleName;              // as the module reports it
+    std::vector<std::string> classes;    // the classes it offers, in table order
+    // Why the module's parameter cache was not built once the module was
+    // initialised (no DesignNote listener on the host); empty when it was.
+    std::string paramCacheProblem;
+    // Why the run stopped before its last event (a message loop); empty
+    // when every event was played.
+    std::string stopReason;
+};
+
+// Throws MissionError (prefixed with the mission file or the module path)
+// when the module cannot be loaded or refuses the host, or when the
+// mission names a class the module does not offer; nothing runs then.
+// Otherwise the printer's Begin has been called, every event reached it,
+// and the caller ends the printing (RunPrinter::End) once it has the report.
+// REQUIRES: `mission` was read into `host`; `printer` outlives the host's
+// streaming to it (the caller stops it with host.timeline.StreamTo(nullptr)).
+RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath, RunPrinter& printer);
+
+// The same on a module already open (a loaded library, or the module linked
+// into the program), named `moduleLabel` in errors; the caller closes it
+// after the call.
+RunReport RunMissionOn(Mission& mission, sim::SimHost& host, sim::LoadedModule& library,
+                       const std::string& moduleLabel, RunPrinter& printer);
+
+}  // namespace brackle_sim
+
+#endif
