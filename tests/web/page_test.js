@@ -170,7 +170,11 @@ async function main() {
     });
 
     await page.fill('#note-input', 'delay=5s; msg=don\'t stop; x = 2; colour=#FF8000');
-    await page.waitForFunction(() => document.querySelector('#note-view mark') !== null);
+    // The view of the note before still has its marks: wait for this note's.
+    await page.waitForFunction(() => {
+      const view = document.querySelector('#note-view');
+      return view !== null && view.textContent.includes('colour=#FF8000') && view.querySelector('mark') !== null;
+    });
     await page.screenshot({ path: path.join(outDir, 'note.png'), fullPage: true });
 
     // The example missions, through the file picker.
