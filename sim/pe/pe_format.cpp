@@ -38,7 +38,8 @@ bool InImage(const Headers& headers, uint32_t rva, uint64_t length) {
 }
 
 void LayOut(const uint8_t* data, const Headers& headers, uint8_t* image) {
-    std::memcpy(image, data, headers.sizeOfHeaders);
+    // An empty image has no storage at all: copy nothing rather than pass null.
+    if (headers.sizeOfHeaders != 0) std::memcpy(image, data, headers.sizeOfHeaders);
     for (const Section& section : headers.sections) {
         // A section's file bytes beyond its virtual size are padding.
         const uint32_t copy = section.rawSize < section.virtualSize || section.virtualSize == 0 ? section.rawSize
