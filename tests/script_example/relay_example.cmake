@@ -16,14 +16,9 @@ add_custom_command(OUTPUT ${BRACKLE_RELAY_FILES}
                            ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
                    COMMENT "Taking the relay example out of docs/writing-scripts.md")
 
-add_library(brackle_relay_example SHARED $<TARGET_OBJECTS:brackle_module_objects>
-            ${BRACKLE_RELAY_FILES} ${CMAKE_CURRENT_LIST_DIR}/relay_class_table.cpp)
-brackle_module_compile_options(brackle_relay_example)
-target_include_directories(brackle_relay_example BEFORE PRIVATE ${BRACKLE_RELAY_OUT})
-set_target_properties(brackle_relay_example PROPERTIES PREFIX "" OUTPUT_NAME RelayExample
-                      LINK_DEPENDS ${BRACKLE_VERSION_SCRIPT})
-target_link_options(brackle_relay_example PRIVATE -Wl,--version-script=${BRACKLE_VERSION_SCRIPT}
-                    -Wl,--no-undefined)
+brackle_add_script_module(brackle_relay_example OUTPUT_NAME RelayExample
+  SOURCES ${BRACKLE_RELAY_FILES} ${CMAKE_CURRENT_LIST_DIR}/relay_class_table.cpp
+  INCLUDE_DIRECTORIES ${BRACKLE_RELAY_OUT})
 
 target_sources(brackle_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/relay_example_test.cpp)
 target_compile_definitions(brackle_tests PRIVATE
