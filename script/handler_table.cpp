@@ -7,57 +7,61 @@
 
 namespace {
 
-// The table's order, strless_nocase, applied to an entry's name.
-struct EntryBeforeName {
-    template <class Entry>
-    bool operator()(const Entry& entry, const char* name) const noexcept {
-        return strless_nocase()(entry.name, name);
-    }
-};
+constexpr std::size_t kFirstBlockRows = 4;
 
 }  // namespace
 
-cHandlerTable::tEntries::iterator cHandlerTable::LowerBound(const char* name) {
-    return std::lower_bound(m_entries.begin(), m_entries.end(), name, EntryBeforeName());
+cHandlerTable::Rows cHandlerTable::KeyRows(const char* name) const noexcept {
+    const auto first = std::lower_bound(m_entries.begin(), m_entries.end(), name,
+                                        [](const Entry& entry, const char* key) {
+                                            return strless_nocase()(entry.name, key);
+                                        });
+    auto last = first;
+    while (last != m_entries.end() && StrEqualNoCase(last->name, name)) ++last;
+    return Rows{static_cast<std::size_t>(first - m_entries.begin()),
+                static_cast<std::size_t>(last - m_entries.begin())};
 }
 
-cHandlerTable::tEntries::const_iterator cHandlerTable::LowerBound(const char* name) const {
-    return std::lower_bound(m_entries.begin(), m_entries.end(), name, EntryBeforeName());
+cHandlerTable::tHandlerList cHandlerTable::ListOf(Rows rows) const noexcept {
+    if (rows.first == rows.last) return tHandlerList();
+    const Entry* base = m_entries.data();
+    return tHandlerList(base + rows.first, base + rows.last);
 }
 
 bool cHandlerTable::Add(const char* name, tScrMsgHandler handler) {
     assert(name != nullptr);
-    auto entry = LowerBound(name);
-    if (entry == m_entries.end() || !StrEqualNoCase(entry->name, name)) {
-        entry = m_entries.insert(entry, Entry{name, tHandlerList()});
+    const Rows rows = KeyRows(name);
+    for (std::size_t i = rows.first; i < rows.last; ++i) {
+        if (m_entries[i].handler == handler) return false;
     }
-    tHandlerList& handlers = entry->handlers;
-    if (std::find(handlers.begin(), handlers.end(), handler) != handlers.end()) return false;
-    handlers.insert(handlers.begin(), handler);
+    // Most scripts register three or four handlers: one block for them
+    // rather than a block for each size on the way.
+    if (m_entries.capacity() == 0) m_entries.reserve(kFirstBlockRows);
+    // The front of the key's rows: the newest handler runs first.
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(rows.first), Entry{name, handler});
     return true;
 }
 
 bool cHandlerTable::Remove(const char* name, tScrMsgHandler handler) {
     assert(name != nullptr);
-    auto entry = LowerBound(name);
-    if (entry == m_entries.end() || !StrEqualNoCase(entry->name, name)) return false;
-    tHandlerList& handlers = entry->handlers;
-    auto found = std::find(handlers.begin(), handlers.end(), handler);
-    if (found == handlers.end()) return false;
-    handlers.erase(found);
-    if (handlers.empty()) m_entries.erase(entry);
-    return true;
+    const Rows rows = KeyRows(name);
+    for (std::size_t i = rows.first; i < rows.last; ++i) {
+        if (m_entries[i].handler == handler) {
+            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    }
+    return false;
 }
 
-const cHandlerTable::tHandlerList* cHandlerTable::Find(const char* name) const noexcept {
+cHandlerTable::tHandlerList cHandlerTable::Find(const char* name) const noexcept {
     assert(name != nullptr);
-    auto entry = LowerBound(name);
-    if (entry == m_entries.end() || !StrEqualNoCase(entry->name, name)) return nullptr;
-    return &entry->handlers;
+    return ListOf(KeyRows(name));
 }
 
-const cHandlerTable::tHandlerList* cHandlerTable::CatchAll() const noexcept {
-    // "" sorts before every other name, so the catch-all key can only be first.
-    if (m_entries.empty() || m_entries.front().name[0] != '\0') return nullptr;
-    return &m_entries.front().handlers;
+cHandlerTable::tHandlerList cHandlerTable::CatchAll() const noexcept {
+    // "" sorts before every other name, so the catch-all rows can only come first.
+    std::size_t last = 0;
+    while (last < m_entries.size() && m_entries[last].name[0] == '\0') ++last;
+    return ListOf(Rows{0, last});
 }

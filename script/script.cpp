@@ -102,18 +102,14 @@ long cScript::DispatchMessage(sScrMsg* msg, sMultiParm* reply, eScrTraceAction t
     // The empty name's own key is the catch-all key: looking it up here too
     // would run the catch-all handlers twice.
     if (msg->messageName != nullptr && msg->messageName[0] != '\0') {
-        if (const cHandlerTable::tHandlerList* own = m_handlerTable.Find(msg->messageName)) {
-            for (tScrMsgHandler handler : *own) {
-                result = (this->*handler)(msg, reply, trace);
-                if (result == 0) return 0;
-            }
-        }
-    }
-    if (const cHandlerTable::tHandlerList* everyMessage = m_handlerTable.CatchAll()) {
-        for (tScrMsgHandler handler : *everyMessage) {
+        for (tScrMsgHandler handler : m_handlerTable.Find(msg->messageName)) {
             result = (this->*handler)(msg, reply, trace);
             if (result == 0) return 0;
         }
+    }
+    for (tScrMsgHandler handler : m_handlerTable.CatchAll()) {
+        result = (this->*handler)(msg, reply, trace);
+        if (result == 0) return 0;
     }
     return result;
 }

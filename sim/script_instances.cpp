@@ -55,8 +55,16 @@ IScript* ScriptInstances::Create(const OfferedClass& offered, int objectId) {
     event.value = script != nullptr ? 1 : 0;
     m_host.timeline.Add(std::move(event));
     if (script != nullptr) {
-        m_byObject[objectId].push_back(m_instances.size());
-        m_instances.push_back(Instance{objectId, offered.className, script});
+        const std::string* className = &*m_classNames.insert(offered.className).first;
+        const std::size_t index = m_instances.size();
+        m_instances.push_back(Instance{objectId, className, script, kNoInstance});
+        // Appended to the object's chain, so its instances hear messages in creation order.
+        const auto placed = m_byObject.emplace(objectId, index);
+        if (!placed.second) {
+            std::size_t last = placed.first->second;
+            while (m_instances[last].nextOnObject != kNoInstance) last = m_instances[last].nextOnObject;
+            m_instances[last].nextOnObject = index;
+        }
     } else {
         m_failedObjects.insert(objectId);
     }
@@ -90,7 +98,7 @@ long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMul
     event.object = instance.objectId;
     event.text = message.Name();
     event.value = message.Sender();
-    event.args.push_back(instance.className);
+    event.args.push_back(*instance.className);
     if (message.IsSim()) event.args.push_back(message.Starting() ? "starting" : "ending");
     m_host.timeline.Add(std::move(event));
 
@@ -108,7 +116,7 @@ long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMul
     answered.object = instance.objectId;
     answered.text = message.Name();
     answered.value = static_cast<int>(answer);
-    answered.args.push_back(instance.className);
+    answered.args.push_back(*instance.className);
     answered.args.push_back(DescribeData(reply));
     m_host.timeline.Add(std::move(answered));
 
@@ -144,12 +152,11 @@ std::vector<long> ScriptInstances::Deliver(Message& message, sMultiParm* reply) 
         return answers;
     }
     NestingScope nesting(m_nesting, m_host.timeline);
-    // By index, size read each time: a handler could make the host create
-    // scripts on this object, which then hear the message too. The map's
-    // node, and so this vector, stays where it is.
-    const std::vector<std::size_t>& indices = found->second;
-    for (std::size_t i = 0; i < indices.size() && !Stopped(); ++i) {
-        answers.push_back(DeliverTo(m_instances[indices[i]], message, reply));
+    // The next link read after each delivery: a handler could make the host
+    // create scripts on this object, which join the chain's end and then
+    // hear the message too. A deque's elements stay where they are.
+    for (std::size_t i = found->second; i != kNoInstance && !Stopped(); i = m_instances[i].nextOnObject) {
+        answers.push_back(DeliverTo(m_instances[i], message, reply));
     }
     return answers;
 }
@@ -172,7 +179,7 @@ std::vector<long> ScriptInstances::DeliverToAll(Message& message) {
         if (failed != m_failedObjects.end() && *failed == scripted->first) ++failed;
         const auto& entry = *scripted++;
         // An object whose first script came during this pass was not scripted when it began.
-        if (entry.second.front() >= existing) continue;
+        if (entry.second >= existing) continue;
         message.SetRecipient(entry.first);
         for (long answer : Deliver(message)) answers.push_back(answer);
         anyRecipient = true;
@@ -226,7 +233,7 @@ void ScriptInstances::ReleaseAll() {
     for (Instance& instance : instances) {
         const tRefCount left = instance.script->Release();
         if (left != 0) {
-            m_host.ledger.AddProblem("script " + instance.className + " on object " +
+            m_host.ledger.AddProblem("script " + *instance.className + " on object " +
                                      std::to_string(instance.objectId) + " still holds " + std::to_string(left) +
                                      " reference(s) after the host released it");
         }

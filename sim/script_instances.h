@@ -31,7 +31,8 @@
 // "stopped" event (text: why) is recorded and nothing more is delivered.
 //
 // Cost: finding an object's instances is a lookup in an index by object,
-// whatever the number of instances; delivering to "all" is one pass.
+// whatever the number of instances; delivering to "all" is one pass. An
+// instance costs a few words here besides its index entry.
 #ifndef BRACKLE_SIM_SCRIPT_INSTANCES_H
 #define BRACKLE_SIM_SCRIPT_INSTANCES_H
 
@@ -95,10 +96,14 @@ public:
     void ReleaseAll();
 
 private:
+    static constexpr std::size_t kNoInstance = static_cast<std::size_t>(-1);
+    // Kept small: a mission may hold hundreds of thousands. The class name
+    // is shared by every instance of the class (m_classNames).
     struct Instance {
         int objectId;
-        std::string className;
+        const std::string* className;
         IScript* script;
+        std::size_t nextOnObject;  // the object's next instance in m_instances, or kNoInstance
     };
     struct Posted {
         std::string name;
@@ -114,8 +119,9 @@ private:
 
     SimHost& m_host;
     // A deque: instances made while a handler runs leave the others in place.
-    std::deque<Instance> m_instances;                // creation order
-    std::map<int, std::vector<std::size_t>> m_byObject;  // object -> indices in m_instances
+    std::deque<Instance> m_instances;          // creation order
+    std::map<int, std::size_t> m_byObject;     // object -> its first instance in m_instances
+    std::set<std::string> m_classNames;        // every class instantiated; nodes never move
     std::set<int> m_failedObjects;  // objects a factory returned null for, ascending
     std::deque<Posted> m_posted;
     int m_nesting = 0;          // deliveries in progress
