@@ -43,14 +43,22 @@ std::vector<bench::AllocationProbe>& Probes() {
     return probes;
 }
 
-// Keeps each benchmark's time per iteration (ns) beside the usual output.
+// Keeps each benchmark's time per iteration (ns) beside the usual output:
+// with repetitions, the least of them. On a shared or virtual machine
+// other work only ever adds time, so the least repetition is the one that
+// measures the code; repetitions interleaved at random spread a slow spell
+// over every benchmark instead of one.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
+            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
+            benchmark::BenchmarkName name = run.run_name;
+            name.repetitions.clear();
             // CPU time: other work on a shared machine inflates wall time unevenly.
-            nsPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            const double ns = run.GetAdjustedCPUTime();
+            auto known = nsPerIteration.emplace(name.str(), ns);
+            if (!known.second && ns < known.first->second) known.first->second = ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }

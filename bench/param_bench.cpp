@@ -348,17 +348,31 @@ const bool kRegistered = [] {
                               std::string("BM_Parse/") + entries, std::string("BM_Reference_OnePass/") + entries, 0,
                               false});
     }
-    bench::AddAllocationProbe({"cached ParamGetInt", [] { ParamGetInt(1, kReadName, -1); },
+    // Each operation names its world first: the benchmark run last may
+    // have left another, and making one must not count as the read's.
+    bench::AddAllocationProbe({"cached ParamGetInt", [] {
+                                   WorldOf(100);
+                                   ParamGetInt(1, kReadName, -1);
+                               },
                                [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
     // The heap is shared with the host, whose queries are reused here.
     bench::AddAllocationProbe({"cached ParamGetInt three levels up",
-                               [] { ParamGetInt(ParamWorld::kChainRoot + 2, "depth", -1); },
+                               [] {
+                                   WorldOf(100);
+                                   ParamGetInt(ParamWorld::kChainRoot + 2, "depth", -1);
+                               },
                                [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
     bench::AddAllocationProbe({"look-up over a 20000-deep chain",
-                               [] { ParamGetInt(kDeepChain, "top", -1); },
+                               [] {
+                                   WorldOf(100);
+                                   ParamGetInt(kDeepChain, "top", -1);
+                               },
                                [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
     bench::AddAllocationProbe({"look-up over a 30-level shared ladder",
-                               [] { ParamGetInt(kLadder, "absent", -1); },
+                               [] {
+                                   WorldOf(100);
+                                   ParamGetInt(kLadder, "absent", -1);
+                               },
                                [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
     return true;
 }();

@@ -9,4 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j 2 --target brackle_bench
-exec build/bench/brackle_bench --benchmark_min_time=0.3 "$@"
+# Three repetitions of each, interleaved at random; the ratio table takes
+# the least time of each benchmark's repetitions.
+exec build/bench/brackle_bench --benchmark_min_time=0.3 --benchmark_repetitions=3 \
+    --benchmark_enable_random_interleaving=true "$@"

@@ -134,10 +134,12 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 
 int FindNamed(const World& world, std::string_view name) {
     if (name.empty()) return 0;
+    // The objects have no order: every match is met, the lowest id kept.
+    int lowest = 0;
     for (const auto& entry : world.objects) {
-        if (NamesEqual(entry.second.name, name)) return entry.first;
+        if ((lowest == 0 || entry.first < lowest) && NamesEqual(entry.second.name, name)) lowest = entry.first;
     }
-    return 0;
+    return lowest;
 }
 
 }  // namespace sim

@@ -58,8 +58,13 @@ struct WorldLink {
 };
 
 struct World {
-    // Objects by id; archetypes and metaproperties are objects too.
-    std::map<int, WorldObject> objects;
+    // Objects by id; archetypes and metaproperties are objects too. A hash
+    // map: the host's every service finds objects by id, so that look-up
+    // is constant time whatever the mission's size. It has no order, so
+    // nothing the module sees may depend on walking it (FindNamed takes
+    // the lowest id among the matches). Objects are never removed, and an
+    // object stays where it is while others are added.
+    std::unordered_map<int, WorldObject> objects;
     // Quest variables; names are case-sensitive ("Difficulty" and
     // "difficulty" are two variables).
     std::map<std::string, int32_t> quests;

@@ -39,6 +39,17 @@ TEST_F(ObjectNamesTest, StrToObjectNamesFirstThenExistingNumbers) {
     for (const auto& each : cases) EXPECT_EQ(StrToObject(each.text), each.id) << each.text;
 }
 
+// The host's objects have no order of their own: a name that several
+// objects share still answers the lowest id, however many objects there
+// are and in whatever order they were made.
+TEST_F(ObjectNamesTest, ASharedNameAnswersTheLowestId) {
+    for (int id = 2000; id >= 1000; --id) AddObject(id, id % 2 == 0 ? "Twin" : "Other");
+    AddObject(-3, "TWIN");
+    AddObject(-2, "twin");
+    EXPECT_EQ(StrToObject("Twin"), -3);
+    EXPECT_EQ(StrToObject("other"), 1001);
+}
+
 TEST_F(ObjectNamesTest, NullOrEmptyTextAsksNothing) {
     host.faults.missing.insert("IObjectSrv");
     host.ClearObtained();

@@ -208,6 +208,12 @@ brackle_sim_case(duplicate_field EXIT 2 ARGS ${bad}/duplicate-field.json
   EXPECT "${bad}/duplicate-field.json: line 2, column 37: field \"DebugDifficulty\" appears twice in one object")
 brackle_sim_case(duplicate_escaped_field EXIT 2 ARGS ${bad}/duplicate-escaped-field.json
   EXPECT "${bad}/duplicate-escaped-field.json: line 7, column 31: field ")
+# Past a handful of keys an object's keys are checked by a hash set: a
+# repeat is still found there, and the next object starts afresh.
+brackle_sim_case(duplicate_field_among_many EXIT 2 ARGS ${bad}/many-keys-repeat.json
+  EXPECT "${bad}/many-keys-repeat.json: line 23, column 5: field \"Q3\" appears twice in one object")
+brackle_sim_case(keys_of_a_large_object_forgotten EXIT 0 ARGS ${bad}/many-keys-then-few.json
+  EXPECT "ledger: balanced")
 brackle_sim_case(unknown_fault EXIT 2 ARGS ${bad}/unknown-fault.json
   EXPECT "${bad}/unknown-fault.json: faults.missing[0]: no service or manager is called \"IQuestService\"")
 brackle_sim_case(event_without_action EXIT 2 ARGS ${bad}/event-without-action.json

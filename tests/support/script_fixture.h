@@ -41,6 +41,7 @@
 #include "sim/managers/property_manager.h"
 #include "sim/managers/sim_manager.h"
 #include "sim/message.h"
+#include "sim/object_model.h"
 #include "tests/support/module_fixture.h"
 
 #ifdef BRACKLE_SCRIPT_MODULE_PATH
@@ -352,12 +353,7 @@ protected:
     std::unique_ptr<sim::ScriptInstances> scripts;
 
 private:
-    int NamedObject(const std::string& name) const {
-        for (const auto& entry : host.world.objects) {
-            if (StrEqualNoCase(entry.second.name.c_str(), name.c_str())) return entry.first;
-        }
-        return 0;
-    }
+    int NamedObject(const std::string& name) const { return sim::FindNamed(host.world, name); }
     int FlavorOf(const std::string& flavor) {
         const int known = host.world.FlavorNumber(flavor);
         return known != 0 ? known : host.world.AddFlavor(flavor);

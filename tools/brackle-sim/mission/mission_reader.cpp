@@ -21,7 +21,10 @@ std::string ReadWholeFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw MissionError("", std::string("cannot open: ") + std::strerror(errno));
     // Read in place, without a second copy: a mission may be tens of MB.
+    // Room for the whole file first, so the text is not moved as it grows.
     std::string text;
+    const std::uintmax_t size = std::filesystem::file_size(file, ignored);
+    if (size != static_cast<std::uintmax_t>(-1) && size < text.max_size()) text.reserve(static_cast<std::size_t>(size));
     char block[1 << 16];
     while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) throw MissionError("", "cannot read the file");

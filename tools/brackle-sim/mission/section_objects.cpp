@@ -35,13 +35,9 @@ void ObjectsReader::ReadIdAndName(JsonFields& fields) {
     sim::World& world = m_context.host.world;
     const int id = fields.RequiredInt32("id");
     if (id == 0) throw MissionError(fields.PathOf("id"), "0 means no object; choose another id");
-    // Missions list their objects mostly by ascending id: the hint makes
-    // each such insertion constant time.
-    const std::size_t before = world.objects.size();
-    sim::WorldObject& object = world.objects.emplace_hint(world.objects.end(), id, sim::WorldObject{})->second;
-    if (world.objects.size() == before) {
-        throw MissionError(fields.PathOf("id"), "object " + std::to_string(id) + " appears twice");
-    }
+    const auto placed = world.objects.try_emplace(id);
+    if (!placed.second) throw MissionError(fields.PathOf("id"), "object " + std::to_string(id) + " appears twice");
+    sim::WorldObject& object = placed.first->second;
     object.id = id;
     if (auto name = fields.OptionalString("name")) {
         if (!name->empty()) {

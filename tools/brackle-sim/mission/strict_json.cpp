@@ -51,6 +51,47 @@ private:
     const char** m_consumed;
 };
 
+// The keys of one open object, to find a key written twice. Most objects
+// of a mission have a handful of keys: those are compared in a short list
+// whose strings keep their storage from object to object, so reading a
+// long list of small objects allocates nothing here. An object with more
+// keys moves to a hash set, so a single object of 100,000 keys costs one
+// set insertion per key.
+class KeySet {
+public:
+    // False when `key` is already in the set; else adds it.
+    bool Insert(const std::string& key) {
+        if (m_large) return m_hashed.insert(key).second;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (m_listed[i] == key) return false;
+        }
+        if (m_count < kListedKeys) {
+            if (m_count == m_listed.size()) m_listed.emplace_back();
+            m_listed[m_count++] = key;
+            return true;
+        }
+        m_large = true;
+        for (std::size_t i = 0; i < m_count; ++i) m_hashed.insert(m_listed[i]);
+        return m_hashed.insert(key).second;
+    }
+    // Empties the set for the next object at this depth.
+    void Clear() {
+        m_count = 0;
+        if (!m_large) return;
+        m_large = false;
+        // clear() wipes every bucket: after an object of many keys, a
+        // fresh set, or each large object after it would pay for them all.
+        std::unordered_set<std::string>().swap(m_hashed);
+    }
+
+private:
+    static constexpr std::size_t kListedKeys = 16;
+    std::vector<std::string> m_listed;  // the first m_count are this object's keys
+    std::size_t m_count = 0;
+    bool m_large = false;  // past kListedKeys: the keys are in m_hashed
+    std::unordered_set<std::string> m_hashed;
+};
+
 // Builds the document as the library's own builder does, and watches the
 // keys of each open object: a key written twice is an error, placed at the
 // second one. Each key costs one set insertion, whatever the file's size.
@@ -86,14 +127,7 @@ public:
 
     bool start_object(std::size_t elements) {
         if (++m_objectDepth > m_keys.size()) m_keys.emplace_back();
-        // clear() wipes every bucket: after an object of many keys, a
-        // fresh set, or each small object after it would pay for them all.
-        std::unordered_set<std::string>& keys = m_keys[m_objectDepth - 1];
-        if (keys.bucket_count() > 64) {
-            keys = std::unordered_set<std::string>();
-        } else {
-            keys.clear();
-        }
+        m_keys[m_objectDepth - 1].Clear();
         if (m_depth == 0) m_rootIsObject = true;
         const bool done = Open().start_object(elements);
         ++m_depth;
@@ -120,7 +154,7 @@ public:
         return Close([](Builder& to) { return to.end_array(); });
     }
     bool key(string_t& name) {
-        if (!m_keys[m_objectDepth - 1].insert(name).second) {
+        if (!m_keys[m_objectDepth - 1].Insert(name)) {
             throw MissionError("", Place(KeyStart()) + "field " + Quoted(name) + " appears twice in one object");
         }
         if (m_depth == 1) m_rootKey = name;
@@ -206,7 +240,7 @@ private:
     const char** m_consumed;
     const std::string& m_streamed;
     const ElementSink& m_sink;
-    std::vector<std::unordered_set<std::string>> m_keys;  // per open object; reused as objects close
+    std::vector<KeySet> m_keys;     // per open object; reused as objects close
     std::size_t m_objectDepth = 0;  // objects open
     std::size_t m_depth = 0;        // objects and arrays open
     bool m_rootIsObject = false;

@@ -71,7 +71,8 @@ int FindObject(const sim::World& world, const std::string& text) {
 // A positive id that no object of `world` has, for a note tried out on an
 // object of its own: above every id in use, or else the first free one.
 int UnusedObjectId(const sim::World& world) {
-    const int highest = world.objects.empty() ? 0 : std::max(world.objects.rbegin()->first, 0);
+    int highest = 0;
+    for (const auto& entry : world.objects) highest = std::max(highest, entry.first);
     if (highest < INT32_MAX) return highest + 1;
     int id = 1;
     while (world.Find(id) != nullptr) ++id;
