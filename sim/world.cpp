@@ -28,6 +28,11 @@ int World::AddFlavor(const std::string& name, LinkDataFormat format) {
     return number;
 }
 
+void World::ReserveFlavors(std::size_t more) {
+    flavors.reserve(flavors.size() + more);
+    flavorsByNumber.reserve(flavorsByNumber.size() + more);
+}
+
 int World::FlavorNumber(const std::string& name) const {
     auto found = flavors.find(name);
     return found == flavors.end() ? 0 : found->second;

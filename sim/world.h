@@ -97,6 +97,9 @@ struct World {
     // The flavor's number, made (next free number) on first use; a later
     // call with a format replaces the flavor's format. Constant time.
     int AddFlavor(const std::string& name, LinkDataFormat format = {});
+    // Room for `more` flavors besides those known: reading a mission's
+    // many flavors then never regrows the tables.
+    void ReserveFlavors(std::size_t more);
     // The flavor's number, 0 when no flavor has that name.
     int FlavorNumber(const std::string& name) const;
     // The flavor's name, "" for an unknown number. Constant time, as are

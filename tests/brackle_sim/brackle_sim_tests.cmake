@@ -264,6 +264,26 @@ brackle_sim_case(contains_itself EXIT 2 ARGS ${bad}/contains-itself.json
 brackle_sim_case(contain_each_other EXIT 2 ARGS ${bad}/contain-each-other.json
   EXPECT "${bad}/contain-each-other.json: objects[1].contents[0]: object 1 already contains object 2: the containment would loop")
 
+# Links are taken as the file is parsed, the usual form kept small and any
+# other whole: each form's errors, and their order, are those of reading
+# the section as a whole. Case name, file, expected line.
+set(link_shape_cases
+  "link_unknown_field|link-unknown-field|links[0]: unknown field \"weight\" (known fields: data, flavor, from, to)"
+  "link_flavor_number|link-flavor-number|links[0].flavor: expected a string, found an integer"
+  "link_missing_to|link-missing-to|links[0]: missing field \"to\""
+  "link_empty_flavor_first|link-empty-flavor-first|links[0].flavor: a flavor needs a name"
+  "link_errors_in_order|link-errors-in-order|links[1].from: no object is named \"Nobody\""
+  "link_not_an_object|link-not-an-object|links[1]: expected an object, found a string"
+  "links_not_an_array|links-not-an-array|links: expected an array, found an object")
+foreach(row IN LISTS link_shape_cases)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 case_name)
+  list(GET row 1 case_file)
+  list(GET row 2 case_text)
+  brackle_sim_case(${case_name} EXIT 2 ARGS ${bad}/${case_file}.json EXPECT "${bad}/${case_file}.json: ${case_text}")
+endforeach()
+brackle_sim_case(links_before_objects EXIT 0 ARGS ${bad}/links-before-objects.json EXPECT "${balanced}")
+
 # Link data that does not fit its flavor; a fault switch without its partner.
 brackle_sim_case(link_bytes_count EXIT 2 ARGS ${bad}/link-bytes-count.json
   EXPECT "${bad}/link-bytes-count.json: links[0].data: the flavor \"Position\" carries 4 byte(s), found 2 byte(s)")

@@ -48,13 +48,17 @@ Mission ReadMissionText(std::string text, const std::string& file, sim::SimHost&
         Mission mission;
         mission.file = file;
         MissionContext context{host, mission, {}, {}, nullptr};
-        // The objects are read as the parser meets them, so the long list
-        // never sits in memory as a document; the text goes before the
-        // other sections are read.
+        // The objects and links are taken as the parser meets them, so the
+        // long lists never sit in memory as a document; the text goes
+        // before the other sections are read.
         ObjectsReader objects(context, "objects");
         context.objects = &objects;
-        Json root = ParseStrictJson(text, "objects",
-                                    [&objects](std::size_t index, Json element) { objects.Take(index, std::move(element)); });
+        LinksReader links;
+        context.links = &links;
+        const std::vector<StreamedArray> streamed{
+            {"objects", [&objects](std::size_t index, Json element) { objects.Take(index, std::move(element)); }},
+            {"links", [&links](std::size_t index, Json element) { links.Take(index, std::move(element)); }}};
+        Json root = ParseStrictJson(text, streamed);
         std::string().swap(text);
         ReadMissionSections(root, context);
         return mission;

@@ -12,6 +12,7 @@ namespace brackle_sim {
 void ReadFlavorsSection(const Json& value, const std::string& path, MissionContext& context) {
     ReadObject(value, path);
     sim::World& world = context.host.world;
+    world.ReserveFlavors(value.size());
     for (auto it = value.begin(); it != value.end(); ++it) {
         const std::string itemPath = MemberPath(path, it.key());
         if (it.key().empty()) throw MissionError(path, "a flavor needs a name");

@@ -60,22 +60,78 @@ void AddLinkWithData(sim::World& world, int flavor, int from, int to, const Json
     world.AddBytesLink(flavor, from, to, ReadBytes(*data, dataPath));
 }
 
+// The flavor's number, made when only links name it.
+int FlavorNamed(sim::World& world, const std::string& name, const std::string& path) {
+    if (name.empty()) throw MissionError(path, "a flavor needs a name");
+    const int flavor = world.FlavorNumber(name);
+    return flavor != 0 ? flavor : world.AddFlavor(name);
+}
+
+// One link from its element, any form, at `path` ("links[3]").
+void ReadLink(const Json& element, const std::string& path, MissionContext& context) {
+    JsonFields fields(element, path);
+    const int flavor = FlavorNamed(context.host.world, fields.RequiredString("flavor"), fields.PathOf("flavor"));
+    const int from = ResolveObject(fields.Required("from"), fields.PathOf("from"), context);
+    const int to = ResolveObject(fields.Required("to"), fields.PathOf("to"), context);
+    AddLinkWithData(context.host.world, flavor, from, to, fields.Take("data"), fields.PathOf("data"));
+    fields.Finish();
+}
+
+// True for the fields of the usual form.
+bool IsLinkField(const std::string& key) { return key == "flavor" || key == "from" || key == "to" || key == "data"; }
+
 }  // namespace
+
+void LinksReader::Take(std::size_t, Json element) {
+    Kept kept;
+    bool usual = element.is_object() && element.contains("flavor") && element["flavor"].is_string() &&
+                 element.contains("from") && element.contains("to");
+    if (usual) {
+        for (const auto& field : element.items()) usual = usual && IsLinkField(field.key());
+    }
+    if (!usual) {
+        kept.element = std::move(element);
+        m_kept.push_back(std::move(kept));
+        return;
+    }
+    kept.usual = true;
+    auto& fields = element.get_ref<Json::object_t&>();
+    kept.flavor = std::move(fields["flavor"].get_ref<std::string&>());
+    kept.from = std::move(fields["from"]);
+    kept.to = std::move(fields["to"]);
+    const auto data = fields.find("data");
+    if (data != fields.end()) {
+        kept.hasData = true;
+        kept.data = std::move(data->second);
+    }
+    m_kept.push_back(std::move(kept));
+}
+
+void LinksReader::Read(const std::string& path, MissionContext& context) const {
+    sim::World& world = context.host.world;
+    for (std::size_t i = 0; i < m_kept.size(); ++i) {
+        const Kept& kept = m_kept[i];
+        const std::string linkPath = IndexPath(path, i);
+        if (!kept.usual) {
+            ReadLink(kept.element, linkPath, context);
+            continue;
+        }
+        // The steps of ReadLink, on the values kept.
+        const int flavor = FlavorNamed(world, kept.flavor, MemberPath(linkPath, "flavor"));
+        const int from = ResolveObject(kept.from, MemberPath(linkPath, "from"), context);
+        const int to = ResolveObject(kept.to, MemberPath(linkPath, "to"), context);
+        AddLinkWithData(world, flavor, from, to, kept.hasData ? &kept.data : nullptr, MemberPath(linkPath, "data"));
+    }
+}
 
 void ReadLinksSection(const Json& value, const std::string& path, MissionContext& context) {
     ReadArray(value, path);
-    sim::World& world = context.host.world;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        JsonFields fields(value[i], IndexPath(path, i));
-        const std::string flavorName = fields.RequiredString("flavor");
-        if (flavorName.empty()) throw MissionError(fields.PathOf("flavor"), "a flavor needs a name");
-        int flavor = world.FlavorNumber(flavorName);
-        if (flavor == 0) flavor = world.AddFlavor(flavorName);
-        const int from = ResolveObject(fields.Required("from"), fields.PathOf("from"), context);
-        const int to = ResolveObject(fields.Required("to"), fields.PathOf("to"), context);
-        AddLinkWithData(world, flavor, from, to, fields.Take("data"), fields.PathOf("data"));
-        fields.Finish();
+    if (context.links != nullptr) {
+        // Streamed: the elements went to the reader as the file was parsed.
+        context.links->Read(path, context);
+        return;
     }
+    for (std::size_t i = 0; i < value.size(); ++i) ReadLink(value[i], IndexPath(path, i), context);
 }
 
 }  // namespace brackle_sim

@@ -5,8 +5,10 @@
 #ifndef BRACKLE_TOOLS_SIM_SECTIONS_H
 #define BRACKLE_TOOLS_SIM_SECTIONS_H
 
+#include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/engine_text.h"
 #include "tools/brackle-sim/mission/json_fields.h"
@@ -18,6 +20,7 @@ namespace brackle_sim {
 using ObjectsByName = std::unordered_map<std::string, int, stringhash_nocase, stringequal_nocase>;
 
 class ObjectsReader;
+class LinksReader;
 
 // What a section reader works on.
 struct MissionContext {
@@ -29,6 +32,36 @@ struct MissionContext {
     // The reader that took the "objects" section's elements while the file
     // was parsed (null: the section is read from the document).
     ObjectsReader* objects = nullptr;
+    // The reader that took the "links" section's elements (null: the
+    // section is read from the document).
+    LinksReader* links = nullptr;
+};
+
+// Keeps the "links" section's elements as the file is parsed, each in a
+// small form, until the section is read after the objects and flavors it
+// names. An element of the usual form (an object of "flavor", a text,
+// "from" and "to", and optional "data") keeps just those values; any other
+// keeps its whole JSON. Both are read by the same steps, so a mission's
+// errors and their order are those of reading the section from the
+// document. (section_links.cpp)
+class LinksReader {
+public:
+    // The section's element `index` (0, 1, ... in turn). Throws nothing the
+    // mission causes.
+    void Take(std::size_t index, Json element);
+    // Makes the links in order; throws the first error, as the section's
+    // reader does.
+    void Read(const std::string& path, MissionContext& context) const;
+
+private:
+    struct Kept {
+        std::string flavor;
+        Json from, to, data;
+        bool hasData = false;
+        bool usual = false;  // else `element` holds the whole element
+        Json element;
+    };
+    std::deque<Kept> m_kept;  // grows without moving what it holds
 };
 
 // Reads one section's value (found at `path`) into the context. Throws

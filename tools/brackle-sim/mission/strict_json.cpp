@@ -2,7 +2,7 @@
 
 #include <iterator>
 #include <memory>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace brackle_sim {
@@ -51,54 +51,82 @@ private:
     const char** m_consumed;
 };
 
-// The keys of one open object, to find a key written twice. Most objects
-// of a mission have a handful of keys: those are compared in a short list
-// whose strings keep their storage from object to object, so reading a
-// long list of small objects allocates nothing here. An object with more
-// keys moves to a hash set, so a single object of 100,000 keys costs one
-// set insertion per key.
-class KeySet {
+// Builds a document from the parser's events, as the library's own
+// builder does, but refuses a key that its object already has: the key
+// goes into the object's map at once, so a repeat is found by that same
+// insertion, whatever the object's size, at no cost of its own.
+class DomBuilder {
 public:
-    // False when `key` is already in the set; else adds it.
-    bool Insert(const std::string& key) {
-        if (m_large) return m_hashed.insert(key).second;
-        for (std::size_t i = 0; i < m_count; ++i) {
-            if (m_listed[i] == key) return false;
-        }
-        if (m_count < kListedKeys) {
-            if (m_count == m_listed.size()) m_listed.emplace_back();
-            m_listed[m_count++] = key;
-            return true;
-        }
-        m_large = true;
-        for (std::size_t i = 0; i < m_count; ++i) m_hashed.insert(m_listed[i]);
-        return m_hashed.insert(key).second;
+    using string_t = Json::string_t;
+
+    explicit DomBuilder(Json& root) : m_root(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(Json::number_integer_t value) { return Put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Put(value); }
+    bool number_float(Json::number_float_t value, const string_t&) { return Put(value); }
+    bool string(string_t& value) { return Put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return Put(std::move(value)); }
+    bool start_object(std::size_t) {
+        m_open.push_back(Place(Json(Json::value_t::object)));
+        return true;
     }
-    // Empties the set for the next object at this depth.
-    void Clear() {
-        m_count = 0;
-        if (!m_large) return;
-        m_large = false;
-        // clear() wipes every bucket: after an object of many keys, a
-        // fresh set, or each large object after it would pay for them all.
-        std::unordered_set<std::string>().swap(m_hashed);
+    bool start_array(std::size_t) {
+        m_open.push_back(Place(Json(Json::value_t::array)));
+        return true;
+    }
+    bool end_object() {
+        m_open.pop_back();
+        return true;
+    }
+    bool end_array() {
+        m_open.pop_back();
+        return true;
+    }
+    // False, changing nothing, when the open object has `name` already.
+    bool key(const string_t& name) {
+        const auto placed = m_open.back()->get_ref<Json::object_t&>().try_emplace(name);
+        if (!placed.second) return false;
+        m_slot = &placed.first->second;
+        return true;
     }
 
 private:
-    static constexpr std::size_t kListedKeys = 16;
-    std::vector<std::string> m_listed;  // the first m_count are this object's keys
-    std::size_t m_count = 0;
-    bool m_large = false;  // past kListedKeys: the keys are in m_hashed
-    std::unordered_set<std::string> m_hashed;
+    template <class Value>
+    bool Put(Value&& value) {
+        Place(Json(std::forward<Value>(value)));
+        return true;
+    }
+    // Where a new value goes: the root, the end of the open array, or the
+    // slot of the key just read. An open container's address stays valid:
+    // nothing is added to its parent until it closes.
+    Json* Place(Json value) {
+        if (m_open.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Json& parent = *m_open.back();
+        if (parent.is_array()) {
+            Json::array_t& items = parent.get_ref<Json::array_t&>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        *m_slot = std::move(value);
+        return m_slot;
+    }
+
+    Json& m_root;
+    std::vector<Json*> m_open;  // the containers open, innermost last
+    Json* m_slot = nullptr;     // the value of the key just read
 };
 
-// Builds the document as the library's own builder does, and watches the
-// keys of each open object: a key written twice is an error, placed at the
-// second one. Each key costs one set insertion, whatever the file's size.
-// The elements of the streamed array are each built apart, by a builder of
-// their own, and handed to the sink when complete.
+// Builds the document and refuses a key written twice in one object,
+// placed at the second one. The elements of the streamed array are each
+// built apart, by a builder of their own, and handed to the sink when
+// complete.
 class StrictBuilder {
-    using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
+    using Builder = DomBuilder;
 
 public:
     using number_integer_t = Json::number_integer_t;
@@ -107,9 +135,8 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    StrictBuilder(Json& root, const char* text, const char** consumed, const std::string& streamed,
-                  const ElementSink& sink)
-        : m_document(root), m_text(text), m_consumed(consumed), m_streamed(streamed), m_sink(sink) {}
+    StrictBuilder(Json& root, const char* text, const char** consumed, const std::vector<StreamedArray>& streamed)
+        : m_document(root), m_text(text), m_consumed(consumed), m_streamed(streamed) {}
 
     bool null() { return Value([](Builder& to) { return to.null(); }); }
     bool boolean(bool value) { return Value([&](Builder& to) { return to.boolean(value); }); }
@@ -126,23 +153,24 @@ public:
     bool binary(binary_t& value) { return Value([&](Builder& to) { return to.binary(value); }); }
 
     bool start_object(std::size_t elements) {
-        if (++m_objectDepth > m_keys.size()) m_keys.emplace_back();
-        m_keys[m_objectDepth - 1].Clear();
         if (m_depth == 0) m_rootIsObject = true;
         const bool done = Open().start_object(elements);
         ++m_depth;
         return done;
     }
     bool end_object() {
-        --m_objectDepth;
         return Close([](Builder& to) { return to.end_object(); });
     }
     bool start_array(std::size_t elements) {
         // The streamed array itself stays in the document, empty.
-        const bool streams = m_sink && m_rootIsObject && m_depth == 1 && m_rootKey == m_streamed;
+        const ElementSink* sink = m_rootIsObject && m_depth == 1 ? SinkOf(m_rootKey) : nullptr;
         const bool done = Open().start_array(elements);
         ++m_depth;
-        if (streams) m_streaming = true;
+        if (sink != nullptr) {
+            m_streaming = true;
+            m_sink = sink;
+            m_handed = 0;
+        }
         return done;
     }
     bool end_array() {
@@ -154,16 +182,16 @@ public:
         return Close([](Builder& to) { return to.end_array(); });
     }
     bool key(string_t& name) {
-        if (!m_keys[m_objectDepth - 1].Insert(name)) {
+        if (!Current().key(name)) {
             throw MissionError("", Place(KeyStart()) + "field " + Quoted(name) + " appears twice in one object");
         }
         if (m_depth == 1) m_rootKey = name;
-        return Current().key(name);
+        return true;
     }
     // Throws the parser's own exception, of its own type.
     template <class Exception>
-    bool parse_error(std::size_t position, const std::string& last, const Exception& error) {
-        return m_document.parse_error(position, last, error);
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
     }
 
 private:
@@ -231,17 +259,22 @@ private:
     }
     void Hand() {
         m_element.reset();
-        m_sink(m_handed++, std::move(m_elementValue));
+        (*m_sink)(m_handed++, std::move(m_elementValue));
         m_elementValue = Json();
+    }
+    // The receiver of the root field `field`'s elements, or null.
+    const ElementSink* SinkOf(const std::string& field) const {
+        for (const StreamedArray& each : m_streamed) {
+            if (each.field == field && each.sink) return &each.sink;
+        }
+        return nullptr;
     }
 
     Builder m_document;
     const char* m_text;
     const char** m_consumed;
-    const std::string& m_streamed;
-    const ElementSink& m_sink;
-    std::vector<KeySet> m_keys;     // per open object; reused as objects close
-    std::size_t m_objectDepth = 0;  // objects open
+    const std::vector<StreamedArray>& m_streamed;
+    const ElementSink* m_sink = nullptr;  // of the array being streamed
     std::size_t m_depth = 0;        // objects and arrays open
     bool m_rootIsObject = false;
     std::string m_rootKey;          // the root's field being read
@@ -253,10 +286,10 @@ private:
 
 }  // namespace
 
-Json ParseStrictJson(const std::string& text, const std::string& streamed, const ElementSink& sink) {
+Json ParseStrictJson(const std::string& text, const std::vector<StreamedArray>& streamed) {
     Json parsed;
     const char* consumed = text.data();
-    StrictBuilder builder(parsed, text.data(), &consumed, streamed, sink);
+    StrictBuilder builder(parsed, text.data(), &consumed, streamed);
     try {
         Json::sax_parse(CountingReader(text.data(), &consumed), CountingReader(text.data() + text.size(), &consumed),
                         &builder, nlohmann::detail::input_format_t::json, /*strict=*/true,
