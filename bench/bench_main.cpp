@@ -83,13 +83,16 @@ void operator delete(void* block, std::size_t) noexcept { operator delete(block)
 
 namespace bench {
 
-WiredHost::WiredHost() {
+WiredHost::WiredHost() { Activate(); }
+
+void WiredHost::Activate() {
     g_pScriptManager = host.ScriptManager();
     g_pMalloc = host.Malloc();
     g_pfnMPrintf = nullptr;
 }
 
 WiredHost::~WiredHost() {
+    if (g_pScriptManager != host.ScriptManager()) return;  // another host is wired
     g_pScriptManager = nullptr;
     g_pMalloc = nullptr;
 }

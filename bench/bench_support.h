@@ -12,11 +12,16 @@
 
 namespace bench {
 
-// A simulated host whose pointers sit in the module's globals while it lives.
+// A simulated host whose pointers the module's globals hold from its
+// making, or its latest Activate, until another host's Activate or its end.
 class WiredHost {
 public:
     WiredHost();
     ~WiredHost();
+    // Points the module's globals at this host again. Each benchmark's
+    // world calls it before use: benchmarks run interleaved, and another
+    // world's host may have been wired since.
+    void Activate();
     sim::SimHost host;
 };
 

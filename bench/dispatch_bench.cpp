@@ -30,6 +30,7 @@ struct DispatchWorld {
 
 DispatchWorld& World() {
     static DispatchWorld world;
+    world.wired.Activate();
     return world;
 }
 

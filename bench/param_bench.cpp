@@ -187,6 +187,7 @@ ParamWorld& WorldOf(int objects) {
         world = std::make_unique<ParamWorld>(objects);
         size = objects;
     }
+    world->wired.Activate();
     return *world;
 }
 
