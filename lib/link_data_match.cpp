@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "host/engine_text.h"
 
-int LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+namespace {
 
 // Equal but for ASCII letter case over at most `count` characters,
 // stopping after a terminator common to both.
@@ -12,7 +12,7 @@ bool EqualWithoutCase(const char* a, const char* b, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char ca = static_cast<unsigned char>(a[i]);
         const unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (LowerAscii(ca) != LowerAscii(cb)) return false;
+        if (FoldAsciiCase(ca) != FoldAsciiCase(cb)) return false;
         if (ca == 0) return true;
     }
     return true;

@@ -3,11 +3,11 @@
 #include <set>
 #include <unordered_map>
 
+#include "host/engine_text.h"
+
 namespace sim {
 
 namespace {
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Depth first with a stack of its own: inheritance from a mission can be
 // deeper than the thread's stack would allow a recursion to go.
@@ -124,20 +124,12 @@ std::size_t FirstLoopingEdge(const std::vector<InheritanceEdge>& edges) {
     return looping - 1;
 }
 
-bool NamesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    }
-    return true;
-}
-
 int FindNamed(const World& world, std::string_view name) {
     if (name.empty()) return 0;
     // The objects have no order: every match is met, the lowest id kept.
     int lowest = 0;
     for (const auto& entry : world.objects) {
-        if ((lowest == 0 || entry.first < lowest) && NamesEqual(entry.second.name, name)) lowest = entry.first;
+        if ((lowest == 0 || entry.first < lowest) && EqualNoCase(entry.second.name, name)) lowest = entry.first;
     }
     return lowest;
 }

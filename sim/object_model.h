@@ -54,9 +54,6 @@ std::size_t FirstLoopingEdge(const std::vector<InheritanceEdge>& edges);
 // id when several share the name; 0 for an empty name or when none has it.
 int FindNamed(const World& world, std::string_view name);
 
-// ASCII case-insensitive equality, as the engine compares names.
-bool NamesEqual(std::string_view a, std::string_view b);
-
 }  // namespace sim
 
 #endif

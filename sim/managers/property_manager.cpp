@@ -1,6 +1,6 @@
 #include "sim/managers/property_manager.h"
 
-#include "sim/object_model.h"
+#include "host/engine_text.h"
 
 namespace sim {
 
@@ -73,7 +73,7 @@ SimPropertyManager::SimPropertyManager(SimHost& host)
     : SimManagerObject(host), m_designNote(host.Own<SimDesignNoteProperty>()) {}
 
 IProperty* BRK_CALL SimPropertyManager::GetPropertyNamed(const char* name) {
-    if (name == nullptr || !NamesEqual(name, kDesignNoteProperty)) return nullptr;
+    if (name == nullptr || !EqualNoCase(name, kDesignNoteProperty)) return nullptr;
     if (Host().faults.missingProperties.count(kDesignNoteProperty) != 0) return nullptr;
     Ledger::OperationScope operation(Host().ledger, "IPropertyManager", "GetPropertyNamed");
     m_designNote.AddRef();

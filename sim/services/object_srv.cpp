@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/engine_text.h"
 #include "sim/object_model.h"
 
 namespace sim {
@@ -61,7 +62,7 @@ int& BRK_CALL SimObjectSrv::RelativeNamed(int& result, int refObj, const char* n
     if (name == nullptr || *name == '\0') return result;
     for (int each : SelfAndAllAncestors(Host().world, refObj)) {
         const WorldObject* object = Host().world.Find(each);
-        if (object != nullptr && NamesEqual(object->name, name)) {
+        if (object != nullptr && EqualNoCase(object->name, name)) {
             result = each;
             break;
         }

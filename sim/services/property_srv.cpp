@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/engine_text.h"
 #include "sim/object_model.h"
 #include "sim/managers/property_manager.h"
 
@@ -21,7 +22,7 @@ const PropertyValue* VisibleValue(const World& world, int obj, const char* prop)
     return nullptr;
 }
 
-bool IsDesignNote(const char* prop) { return NamesEqual(prop, kDesignNoteProperty); }
+bool IsDesignNote(const char* prop) { return EqualNoCase(prop, kDesignNoteProperty); }
 
 // A stored value as the timeline describes data (DescribeData).
 std::string DescribeValue(const PropertyValue& value) {
