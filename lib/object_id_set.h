@@ -22,7 +22,6 @@ public:
     bool Contains(int obj) const;
     // Empties the set; keeps the storage.
     void Clear();
-    size_t Size() const { return m_size; }
 
 private:
     struct sSlot {

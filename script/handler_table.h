@@ -46,7 +46,6 @@ public:
                 return *this;
             }
             bool operator!=(const const_iterator& other) const { return m_at != other.m_at; }
-            bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
 
         private:
             const Entry* m_at;

@@ -65,7 +65,6 @@ private:
     // its guard with `reason`; answers what it returned.
     int CallEntry(uint32_t rva, uint32_t reason, const char* name);
     void CallTlsCallbacks(uint32_t reason);
-    void CallEntryPoints(uint32_t reason);
 
     std::string m_path;
     ::pe::Headers m_headers;

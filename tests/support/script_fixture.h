@@ -139,26 +139,23 @@ protected:
     // Flavor() said otherwise) from `from` to `to`, with data: a text, or
     // bytes for a flavor of that many bytes. Answers the link's id (0 after a mistake).
     int Link(const ObjectRef& from, const std::string& flavor, const ObjectRef& to) {
-        const int source = Resolve(from, "Link(\"" + flavor + "\") from");
-        const int dest = Resolve(to, "Link(\"" + flavor + "\") to");
-        if (source == 0 || dest == 0) return 0;
-        return host.world.AddLink(FlavorOf(flavor), source, dest).id;
+        const LinkEnds ends = EndsOf(from, flavor, to);
+        if (!ends) return 0;
+        return host.world.AddLink(FlavorOf(flavor), ends.source, ends.dest).id;
     }
     int Link(const ObjectRef& from, const std::string& flavor, const ObjectRef& to, const std::string& data) {
-        const int source = Resolve(from, "Link(\"" + flavor + "\") from");
-        const int dest = Resolve(to, "Link(\"" + flavor + "\") to");
-        if (source == 0 || dest == 0) return 0;
+        const LinkEnds ends = EndsOf(from, flavor, to);
+        if (!ends) return 0;
         const int number = FlavorOf(flavor);
         if (host.world.FlavorFormat(number).kind != sim::LinkDataKind::Text) {
             ADD_FAILURE() << "Link(\"" << flavor << "\") with text data: the flavor does not carry text";
             return 0;
         }
-        return host.world.AddTextLink(number, source, dest, data).id;
+        return host.world.AddTextLink(number, ends.source, ends.dest, data).id;
     }
     int Link(const ObjectRef& from, const std::string& flavor, const ObjectRef& to, const std::vector<uint8_t>& data) {
-        const int source = Resolve(from, "Link(\"" + flavor + "\") from");
-        const int dest = Resolve(to, "Link(\"" + flavor + "\") to");
-        if (source == 0 || dest == 0) return 0;
+        const LinkEnds ends = EndsOf(from, flavor, to);
+        if (!ends) return 0;
         const int number = FlavorOf(flavor);
         const sim::LinkDataFormat format = host.world.FlavorFormat(number);
         if (format.kind != sim::LinkDataKind::Bytes || format.bytes != data.size()) {
@@ -166,7 +163,7 @@ protected:
                           << " data byte(s): the flavor does not carry that many bytes";
             return 0;
         }
-        return host.world.AddBytesLink(number, source, dest, data).id;
+        return host.world.AddBytesLink(number, ends.source, ends.dest, data).id;
     }
     // What a flavor's links carry, before its first link: text (the
     // default), none, or a fixed number of bytes.
@@ -353,6 +350,16 @@ protected:
     std::unique_ptr<sim::ScriptInstances> scripts;
 
 private:
+    // A link's two objects, 0 for one that names no object (the mistake
+    // already reported).
+    struct LinkEnds {
+        int source;
+        int dest;
+        explicit operator bool() const { return source != 0 && dest != 0; }
+    };
+    LinkEnds EndsOf(const ObjectRef& from, const std::string& flavor, const ObjectRef& to) {
+        return LinkEnds{Resolve(from, "Link(\"" + flavor + "\") from"), Resolve(to, "Link(\"" + flavor + "\") to")};
+    }
     int NamedObject(const std::string& name) const { return sim::FindNamed(host.world, name); }
     int FlavorOf(const std::string& flavor) {
         const int known = host.world.FlavorNumber(flavor);

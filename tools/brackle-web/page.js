@@ -436,10 +436,16 @@ var Page = (function () {
           ', ' + (args.length > 1 && args[1] !== '' ? 'reply ' + args[1] : 'no reply'));
         break;
       case 'send':
-      case 'post':
+      case 'post': {
+        // args: each value as the host describes it (already quoted when a
+        // text), '' for one left absent; trailing absent ones say nothing.
+        const data = args.slice();
+        while (data.length && data[data.length - 1] === '') data.pop();
         view.add(el('span', 'badge ' + rec.kind, rec.kind), text(quoted(rec.text)),
-          value(' from object ' + rec.value), argsField(' with data ' + args.map(quoted).join(', ')));
+          value(' from object ' + rec.value),
+          argsField(data.length ? ' with data ' + data.map((v) => (v === '' ? 'absent' : v)).join(', ') : ' with no data'));
         break;
+      }
       case 'broadcast': {
         const receivers = args.slice(1).join(', ');
         view.add(el('span', 'badge broadcast', 'broadcast'), text(quoted(rec.text)),
@@ -508,14 +514,9 @@ var Page = (function () {
     out.textContent = '';
     clearPlace(input);
     const frag = document.createDocumentFragment();
-    let open = 0;  // deliveries not yet answered: the depth of the next line
     for (const rec of recs) {
-      let depth = open;
-      if (rec.kind === 'message') open++;
-      else if (rec.kind === 'answer') depth = open = Math.max(open - 1, 0);
-      else if (rec.kind === 'stopped') open = 0;
-      if (typeof rec.depth === 'number') depth = rec.depth;
-      frag.append(missionRecordView(rec, depth));
+      // Every event carries its depth; the other records sit at the left.
+      frag.append(missionRecordView(rec, typeof rec.depth === 'number' ? rec.depth : 0));
       if (rec.kind === 'exit' && rec.line !== undefined) placeError(input, rec, null);
     }
     out.append(frag);

@@ -5,6 +5,7 @@
 // (stored with its terminator, read back as text), an array of exactly
 // the flavor's byte count of bytes 0..255 on a byte flavor (read back as
 // bytes), nothing on a flavor without data.
+#include <cassert>
 #include <vector>
 
 #include "tools/brackle-sim/mission/sections.h"
@@ -126,12 +127,9 @@ void LinksReader::Read(const std::string& path, MissionContext& context) const {
 
 void ReadLinksSection(const Json& value, const std::string& path, MissionContext& context) {
     ReadArray(value, path);
-    if (context.links != nullptr) {
-        // Streamed: the elements went to the reader as the file was parsed.
-        context.links->Read(path, context);
-        return;
-    }
-    for (std::size_t i = 0; i < value.size(); ++i) ReadLink(value[i], IndexPath(path, i), context);
+    // The elements went to the reader as the file was parsed.
+    assert(context.links != nullptr);
+    context.links->Read(path, context);
 }
 
 }  // namespace brackle_sim

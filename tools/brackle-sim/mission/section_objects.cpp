@@ -5,6 +5,7 @@
 // Names are looked up in the context's index (MissionContext::objectsByName),
 // so reading is linear in the number of objects.
 
+#include <cassert>
 #include <unordered_set>
 
 #include "tools/brackle-sim/mission/object_fields.h"
@@ -140,19 +141,9 @@ void ObjectsReader::Finish() {
 
 void ReadObjectsSection(const Json& value, const std::string& path, MissionContext& context) {
     ReadArray(value, path);
-    if (context.objects != nullptr) {
-        // Streamed: the elements went to the reader as the file was parsed.
-        context.objects->Finish();
-        return;
-    }
-    ObjectsReader reader(context, path);
-    struct Using {  // the fields' readers reach the reader through the context
-        MissionContext& context;
-        ~Using() { context.objects = nullptr; }
-    } using_{context};
-    context.objects = &reader;
-    for (std::size_t i = 0; i < value.size(); ++i) reader.Take(i, value[i]);
-    reader.Finish();
+    // The elements went to the reader as the file was parsed.
+    assert(context.objects != nullptr);
+    context.objects->Finish();
 }
 
 }  // namespace brackle_sim

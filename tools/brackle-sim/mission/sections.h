@@ -29,11 +29,10 @@ struct MissionContext {
     ObjectsByName objectsByName;  // filled by the "objects" section
     // Indices in Mission::scriptClasses by the name as written.
     std::unordered_map<std::string, uint32_t> scriptClasses;
-    // The reader that took the "objects" section's elements while the file
-    // was parsed (null: the section is read from the document).
+    // The readers that took the "objects" and "links" sections' elements
+    // while the file was parsed; set before parsing (mission_reader.cpp),
+    // the sections' readers require them.
     ObjectsReader* objects = nullptr;
-    // The reader that took the "links" section's elements (null: the
-    // section is read from the document).
     LinksReader* links = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "tools/brackle-sim/output/run_changes.h"
 #include "tools/brackle-sim/output/run_ending.h"
 #include "sim/host.h"
+#include "sim/managers/property_manager.h"
 #include "tools/brackle-sim/output/timeline_output.h"
 
 namespace brackle_sim {
@@ -42,11 +43,13 @@ std::string ColourText(uint32_t colour) {
     return text;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// Between double quotes, nothing escaped (QuoteForDisplay escapes unseen
+// characters, for texts that may hold them).
+std::string PlainQuoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string JoinQuoted(const std::vector<std::string>& texts) {
     std::string joined;
-    for (const std::string& text : texts) joined += (joined.empty() ? "" : ", ") + Quoted(text);
+    for (const std::string& text : texts) joined += (joined.empty() ? "" : ", ") + PlainQuoted(text);
     return joined;
 }
 
@@ -65,7 +68,8 @@ EventText Monitor(const sim::TimelineEvent& e) { return {"monitor:", SplitLines(
 
 EventText Command(const sim::TimelineEvent& e) {
     const auto args = WithoutTrailingEmpty(e.args);
-    return {"debug command " + Quoted(e.text) + (args.empty() ? " (no arguments)" : " with " + JoinQuoted(args)), {}};
+    return {"debug command " + PlainQuoted(e.text) + (args.empty() ? " (no arguments)" : " with " + JoinQuoted(args)),
+            {}};
 }
 
 EventText DebugPrint(const sim::TimelineEvent& e) {
@@ -75,11 +79,12 @@ EventText DebugPrint(const sim::TimelineEvent& e) {
 }
 
 EventText QuestSet(const sim::TimelineEvent& e) {
-    return {"quest variable " + Quoted(e.text) + " set to " + std::to_string(e.value), {}};
+    return {"quest variable " + PlainQuoted(e.text) + " set to " + std::to_string(e.value), {}};
 }
 
 EventText Book(const sim::TimelineEvent& e) {
-    return {"book " + Quoted(e.text) + " opened" + (e.args.empty() || e.args[0].empty() ? "" : " with art " + Quoted(e.args[0])),
+    return {"book " + PlainQuoted(e.text) + " opened" +
+                (e.args.empty() || e.args[0].empty() ? "" : " with art " + PlainQuoted(e.args[0])),
             {}};
 }
 
@@ -91,7 +96,7 @@ EventText Create(const sim::TimelineEvent& e) {
 std::string Sender(int object) { return object != 0 ? " from object " + std::to_string(object) : ""; }
 
 EventText Message(const sim::TimelineEvent& e) {
-    std::string head = "message " + Quoted(e.text);
+    std::string head = "message " + PlainQuoted(e.text);
     if (e.args.size() > 1) head += " (" + e.args[1] + ")";
     if (!e.args.empty()) head += " delivered to " + e.args[0];
     return {head + Sender(e.value), {}};
@@ -100,7 +105,7 @@ EventText Message(const sim::TimelineEvent& e) {
 // args: the class, the reply's description ("" for none).
 EventText Answer(const sim::TimelineEvent& e) {
     const std::string reply = e.args.size() > 1 && !e.args[1].empty() ? "reply " + e.args[1] : "no reply";
-    return {(e.args.empty() ? "" : e.args[0] + " ") + "answered " + Quoted(e.text) + ": result " +
+    return {(e.args.empty() ? "" : e.args[0] + " ") + "answered " + PlainQuoted(e.text) + ": result " +
                 std::to_string(e.value) + ", " + reply,
             {}};
 }
@@ -111,7 +116,7 @@ EventText Broadcast(const sim::TimelineEvent& e) {
     for (std::size_t i = 1; i < e.args.size(); ++i) receivers += (receivers.empty() ? "" : ", ") + e.args[i];
     const std::string data = e.args.empty() || e.args[0].empty() ? "" : " with data " + e.args[0];
     const std::string links = e.value != 0 ? "links of flavor " + std::to_string(e.value) : "all its links";
-    return {"broadcast " + Quoted(e.text) + " along " + links + data +
+    return {"broadcast " + PlainQuoted(e.text) + " along " + links + data +
                 (receivers.empty() ? ": no link, no receiver" : " to object(s) " + receivers),
             {}};
 }
@@ -124,14 +129,15 @@ EventText SendOrPost(const sim::TimelineEvent& e) {
     const auto data = WithoutTrailingEmpty(e.args);
     std::string shown;
     for (const std::string& value : data) shown += (shown.empty() ? "" : ", ") + (value.empty() ? "absent" : value);
-    return {e.kind + " " + Quoted(e.text) + " from object " + std::to_string(e.value) +
+    return {e.kind + " " + PlainQuoted(e.text) + " from object " + std::to_string(e.value) +
                 (data.empty() ? " with no data" : " with data " + shown),
             {}};
 }
 
 // args[0]: why no script heard it.
 EventText Undelivered(const sim::TimelineEvent& e) {
-    return {"message " + Quoted(e.text) + Sender(e.value) + " reached no script: " + (e.args.empty() ? "" : e.args[0]),
+    return {"message " + PlainQuoted(e.text) + Sender(e.value) +
+                " reached no script: " + (e.args.empty() ? "" : e.args[0]),
             {}};
 }
 
@@ -151,24 +157,26 @@ EventText NoteSet(const sim::TimelineEvent& e) {
 EventText PropertySet(const sim::TimelineEvent& e) {
     const std::string before = e.args.size() > 1 && !e.args[1].empty() ? e.args[1] : "none";
     const std::string now = e.args.empty() ? "" : e.args[0];
-    if (StrEqualNoCase(e.text.c_str(), "DesignNote")) return {"design note written: " + now + " (was " + before + ")", {}};
-    return {"property " + Quoted(e.text) + " set to " + now + " (was " + before + ")", {}};
+    if (StrEqualNoCase(e.text.c_str(), sim::kDesignNoteProperty)) {
+        return {"design note written: " + now + " (was " + before + ")", {}};
+    }
+    return {"property " + PlainQuoted(e.text) + " set to " + now + " (was " + before + ")", {}};
 }
 
-EventText PropertyAdded(const sim::TimelineEvent& e) { return {"property " + Quoted(e.text) + " added", {}}; }
+EventText PropertyAdded(const sim::TimelineEvent& e) { return {"property " + PlainQuoted(e.text) + " added", {}}; }
 
 // object: the source; value: the link id; args: the destination, the data.
 EventText LinkChange(const sim::TimelineEvent& e) {
     const std::string to = e.args.empty() ? "?" : e.args[0];
     const std::string data = e.args.size() > 1 && !e.args[1].empty() ? " with data " + e.args[1] : "";
-    return {"link " + std::to_string(e.value) + " " + Quoted(e.text) +
+    return {"link " + std::to_string(e.value) + " " + PlainQuoted(e.text) +
                 " to object " + to + data + (e.kind == "link-added" ? " added" : " removed"),
             {}};
 }
 
 EventText Generic(const sim::TimelineEvent& e) {
     std::string head = e.kind;
-    if (!e.text.empty()) head += " " + Quoted(e.text);
+    if (!e.text.empty()) head += " " + PlainQuoted(e.text);
     if (!e.args.empty()) head += " [" + JoinQuoted(e.args) + "]";
     if (e.value != 0) head += " value " + std::to_string(e.value);
     if (e.timeMs != 0) head += " time " + std::to_string(e.timeMs) + " ms";
@@ -206,7 +214,7 @@ public:
     void Begin(const Mission& mission, const RunReport& report) override {
         m_out << "mission " << mission.file;
         if (!mission.description.empty()) m_out << ": " << mission.description;
-        m_out << "\nmodule " << Quoted(report.moduleName) << " offers " << JoinQuoted(report.classes) << "\n\n";
+        m_out << "\nmodule " << PlainQuoted(report.moduleName) << " offers " << JoinQuoted(report.classes) << "\n\n";
     }
 
     void Take(const sim::TimelineEvent& event) override {
