@@ -18,9 +18,17 @@ sContainIter* BRK_CALL SimContainSys::IterStart(int container) {
     iteration->contents = object->contents;
     iteration->record.object = iteration->contents.front();
     sContainIter* record = &iteration->record;
+    // Room first: a list that failed to grow after the reference was
+    // recorded would leave a count the module never made.
+    m_open.push_back(nullptr);
     Ledger::OperationScope operation(Host().ledger, "IContainSys", "IterStart");
-    Host().ledger.Acquired(m_iterationName, iteration->held);
-    m_open.push_back(std::move(iteration));
+    try {
+        Host().ledger.Acquired(m_iterationName, iteration->held);
+    } catch (...) {
+        m_open.pop_back();
+        throw;
+    }
+    m_open.back() = std::move(iteration);
     return record;
 }
 

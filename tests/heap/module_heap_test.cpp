@@ -31,14 +31,20 @@
 #include "lib/kr_text_output.h"
 #include "lib/param_accessors.h"
 #include "lib/param_cache_global.h"
+#include "lib/possessions.h"
 #include "module/script_module.h"
 #include "script/difficulty_debug.h"
 #include "script/script.h"
 #include "sim/host.h"
 #include "sim/message.h"
+#include "sim/managers/contain_sys.h"
 #include "sim/managers/property_manager.h"
 
 namespace {
+
+// Made before any sweep: a name built inside one would be an allocation
+// of the check's own.
+const std::string kContainIteration = sim::SimContainSys::kIterationLedgerName;
 
 long g_newCalls = 0;
 long g_failNewAt = 0;  // 0: the countdown is off
@@ -216,6 +222,27 @@ std::vector<HeapRow> Rows() {
              }
          },
          [](sim::SimHost&) { ReleaseParamCache(); }},
+        // The first containment walk on a host: a failure anywhere, in the
+        // host's list of open walks or its ledger too, leaves no iteration
+        // counted as held.
+        {"GetSinglePossession",
+         [](sim::SimHost& host) {
+             host.world.Ensure(60);
+             host.world.Ensure(51).archetype = 60;
+             host.world.Ensure(50).contents = {51};
+         },
+         [](sim::SimHost& host) -> std::string {
+             try {
+                 const int found = GetSinglePossession(50, 60);
+                 if (found != 51) return "found " + std::to_string(found);
+             } catch (const std::bad_alloc&) {
+             }
+             if (host.ledger.Outstanding(kContainIteration) != 0) {
+                 return "an iteration is still counted as held";
+             }
+             return "";
+         },
+         nullptr},
         {"KRQuestSet and KRQuestGet", nullptr,
          [](sim::SimHost&) -> std::string {
              try {
