@@ -1,20 +1,13 @@
 #include "tools/brackle-sim/note/note_json.h"
 
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "sim/host.h"
+#include "tools/brackle-sim/output/json_lines.h"
 
 namespace brackle_sim {
 
 namespace {
-
-using OrderedJson = nlohmann::ordered_json;
-
-void Dump(std::ostream& out, const OrderedJson& line) {
-    out << line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) << "\n";
-}
 
 const char* FormName(eNoteEntryKind kind) {
     switch (kind) {
@@ -43,11 +36,11 @@ bool HasValue(eNoteEntryKind kind) { return kind == eNoteEntryKind::kNameOnly ||
 void PrintNoteJson(std::ostream& out, const std::string& text, const std::string* mission) {
     OrderedJson line{{"kind", "note"}, {"text", text}, {"mission", nullptr}};
     if (mission != nullptr) line["mission"] = *mission;
-    Dump(out, line);
+    WriteJsonLine(out, line);
 }
 
 void PrintNoteCacheFailureJson(std::ostream& out, const std::string& why) {
-    Dump(out, OrderedJson{{"kind", "cache"}, {"built", false}, {"why", why}});
+    WriteJsonLine(out, OrderedJson{{"kind", "cache"}, {"built", false}, {"why", why}});
 }
 
 void PrintNoteReadingJson(std::ostream& out, const NoteReading& reading) {
@@ -63,7 +56,7 @@ void PrintNoteReadingJson(std::ostream& out, const NoteReading& reading) {
         if (HasValue(entry.kind)) line["value"] = entry.value;
         if (entry.shadowedBy >= 0) line["ignoredFor"] = entry.shadowedBy + 1;
         if (!entry.scriptsRead.empty()) line["readAs"] = entry.scriptsRead;
-        Dump(out, line);
+        WriteJsonLine(out, line);
     }
     for (const NoteWarning& warning : reading.warnings) {
         OrderedJson line{{"kind", "warning"}, {"entry", warning.entry + 1}};
@@ -73,17 +66,10 @@ void PrintNoteReadingJson(std::ostream& out, const NoteReading& reading) {
             line["length"] = entry.raw.size();
         }
         line["text"] = warning.text;
-        Dump(out, line);
+        WriteJsonLine(out, line);
     }
 }
 
-void PrintNoteLedgerJson(std::ostream& out, const sim::SimHost& host) {
-    std::vector<std::string> problems;
-    std::istringstream report(host.ledger.Report());
-    for (std::string line; std::getline(report, line);) {
-        if (!line.empty()) problems.push_back(line);
-    }
-    Dump(out, OrderedJson{{"kind", "ledger"}, {"balanced", host.ledger.Balanced()}, {"problems", problems}});
-}
+void PrintNoteLedgerJson(std::ostream& out, const sim::SimHost& host) { WriteJsonLine(out, LedgerRecord(host)); }
 
 }  // namespace brackle_sim

@@ -1,9 +1,8 @@
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/brackle-sim/output/json_lines.h"
 #include "tools/brackle-sim/output/run_changes.h"
 #include "tools/brackle-sim/output/run_ending.h"
 #include "sim/host.h"
@@ -12,18 +11,6 @@
 namespace brackle_sim {
 
 namespace {
-
-// Keys in a fixed, readable order: kind first.
-using OrderedJson = nlohmann::ordered_json;
-
-std::vector<std::string> ReportLines(const std::string& report) {
-    std::vector<std::string> lines;
-    std::istringstream in(report);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-}
 
 class JsonLinesPrinter : public RunPrinter {
 public:
@@ -60,8 +47,7 @@ public:
         }
         const std::string fault = AllocationFaultText(host);
         if (!fault.empty()) Dump(OrderedJson{{"kind", "allocation-fault"}, {"text", fault}});
-        Dump(OrderedJson{
-            {"kind", "ledger"}, {"balanced", host.ledger.Balanced()}, {"problems", ReportLines(host.ledger.Report())}});
+        Dump(LedgerRecord(host));
     }
 
 private:
@@ -86,10 +72,7 @@ private:
         Dump(OrderedJson{{"kind", "changes"}, {"notes", notes}, {"links", links}});
     }
 
-    // Invalid UTF-8 from the module is replaced, never a reason to stop.
-    void Dump(const OrderedJson& line) {
-        m_out << line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) << "\n";
-    }
+    void Dump(const OrderedJson& line) { WriteJsonLine(m_out, line); }
 
     std::ostream& m_out;
     std::size_t m_count = 0;
