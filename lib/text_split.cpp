@@ -20,16 +20,16 @@ char* FindClosingQuote(char* open) {
 
 }  // namespace
 
-char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes, bool* unclosedQuote) {
+char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes, char** unclosedQuote) {
     assert(cursor != nullptr && delimiters != nullptr && quotes != nullptr);
-    if (unclosedQuote != nullptr) *unclosedQuote = false;
+    if (unclosedQuote != nullptr) *unclosedQuote = nullptr;
     char* start = *cursor;
     if (start == nullptr) return nullptr;
     for (char* scan = start; *scan != '\0'; ++scan) {
         if (InSet(*scan, quotes)) {
             char* closing = FindClosingQuote(scan);
             if (closing == nullptr) {
-                if (unclosedQuote != nullptr) *unclosedQuote = true;
+                if (unclosedQuote != nullptr) *unclosedQuote = scan;
                 *cursor = nullptr;
                 return start;
             }

@@ -22,8 +22,9 @@ constexpr const char* kNoteQuotes = "\"'";
 char* strqsep(char** cursor, const char* delimiters, const char* quotes);
 
 // strqsep, also telling (when `unclosedQuote` is not null) whether the token
-// ran to the end of the text because a quoted stretch never closed.
-char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes, bool* unclosedQuote);
+// ran to the end of the text because a quoted stretch never closed: set to
+// the quote byte that opened that stretch, else to null.
+char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes, char** unclosedQuote);
 
 // The next token of *cursor split at any byte of `delimiters` (no quoting),
 // or null when the cursor holds null. REQUIRES: as strqsep.

@@ -46,11 +46,15 @@ TEST(Strqsep, NullCursorAndUnclosedReport) {
     char* cursor = nullptr;
     EXPECT_EQ(strqsep(&cursor, ";", "'"), nullptr);
 
-    std::string text = "a='x;b";
+    // The report names the quote that never closed, after one that did.
+    std::string text = "a='y';c='x;b";
     cursor = text.data();
-    bool unclosed = false;
-    EXPECT_STREQ(SplitQuotedToken(&cursor, ";", "'", &unclosed), "a='x;b");
-    EXPECT_TRUE(unclosed);
+    char* unclosed = nullptr;
+    EXPECT_STREQ(SplitQuotedToken(&cursor, ";", "'", &unclosed), "a='y'");
+    EXPECT_EQ(unclosed, nullptr);
+    char* const second = cursor;
+    EXPECT_STREQ(SplitQuotedToken(&cursor, ";", "'", &unclosed), "c='x;b");
+    EXPECT_EQ(unclosed, second + 2);
     EXPECT_EQ(cursor, nullptr);
 }
 

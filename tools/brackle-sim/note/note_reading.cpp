@@ -20,14 +20,20 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
+// Where the value of a "name=value" entry starts: after "=" and blanks.
+size_t ValueStart(const std::string& raw) {
+    const size_t equals = raw.find('=');
+    if (equals == std::string::npos) return std::string::npos;
+    size_t start = equals + 1;
+    while (start < raw.size() && IsWhiteSpace(raw[start])) ++start;
+    return start;
+}
+
 // A value quoted on the left whose closing quote is followed by blanks:
 // the module keeps the quote and the blanks in the value.
 bool KeepsItsClosingQuote(const std::string& raw) {
-    const size_t equals = raw.find('=');
-    if (equals == std::string::npos) return false;
-    size_t start = equals + 1;
-    while (start < raw.size() && IsWhiteSpace(raw[start])) ++start;
-    if (start >= raw.size() || (raw[start] != '"' && raw[start] != '\'')) return false;
+    const size_t start = ValueStart(raw);
+    if (start == std::string::npos || start >= raw.size() || !IsNoteQuote(raw[start])) return false;
     const size_t closing = raw.rfind(raw[start]);
     if (closing == start) return false;
     for (size_t i = closing + 1; i < raw.size(); ++i) {
@@ -96,29 +102,6 @@ void CheckQuoteInsideWord(NoteReading& reading, int index, const NoteEntryReadin
     Warn(reading, index, text);
 }
 
-
-// Where the quote that never closes opens in `raw` (an entry that runs to
-// the note's end), scanning as the module's splitter does; npos if none.
-size_t UnclosedQuoteAt(const std::string& raw) {
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (std::strchr(kNoteQuotes, raw[i]) == nullptr || raw[i] == '\0') continue;
-        size_t close = raw.find(raw[i], i + 1);
-        while (close != std::string::npos && raw[close - 1] == '\\') close = raw.find(raw[i], close + 1);
-        if (close == std::string::npos) return i;
-        i = close;
-    }
-    return std::string::npos;
-}
-
-// Where the value of a "name=value" entry starts: after "=" and blanks.
-size_t ValueStart(const std::string& raw) {
-    const size_t equals = raw.find('=');
-    if (equals == std::string::npos) return std::string::npos;
-    size_t start = equals + 1;
-    while (start < raw.size() && IsWhiteSpace(raw[start])) ++start;
-    return start;
-}
-
 // What most likely left the quote at `quote` open, and what to do.
 std::string UnclosedQuoteAdvice(const std::string& raw, size_t quote) {
     const char mark = raw[quote];
@@ -181,18 +164,17 @@ void CheckUnseenCharacters(NoteReading& reading, int index, const NoteEntryReadi
 
 void AddWarnings(NoteReading& reading, int index) {
     const NoteEntryReading& entry = reading.entries[static_cast<size_t>(index)];
-    if (entry.unclosedQuote) {
+    if (entry.unclosedQuote != std::string::npos) {
         const size_t swallowed = entry.raw.find(';');
         std::string text = "a quote in this entry never closes, so the rest of the note belongs to it";
         if (swallowed != std::string::npos) {
             text += "; the text after it (" + QuoteForDisplay(entry.raw.substr(swallowed + 1)) +
                     ") is not read as entries of its own";
         }
-        const size_t quote = UnclosedQuoteAt(entry.raw);
-        if (quote != std::string::npos) text += " (" + UnclosedQuoteAdvice(entry.raw, quote) + ")";
+        text += " (" + UnclosedQuoteAdvice(entry.raw, entry.unclosedQuote) + ")";
         Warn(reading, index, text);
     }
-    if (!entry.unclosedQuote) CheckQuoteInsideWord(reading, index, entry);
+    if (entry.unclosedQuote == std::string::npos) CheckQuoteInsideWord(reading, index, entry);
     if (entry.kind == eNoteEntryKind::kIgnoredNoName) {
         Warn(reading, index, "this entry has no name before \"=\" and is ignored");
     }
@@ -233,14 +215,14 @@ NoteReading ReadNoteForDesigner(const std::string& note) {
     std::string copy = note;
     char* const base = copy.data();
     char* cursor = base;
-    bool unclosed = false;
+    char* unclosed = nullptr;
     // The first entry of each name, by name without regard to case.
     std::unordered_map<std::string, int, stringhash_nocase, stringequal_nocase> firstOfName;
     while (char* token = SplitQuotedToken(&cursor, kNoteDelimiters, kNoteQuotes, &unclosed)) {
         NoteEntryReading entry;
         entry.raw = token;
         entry.offset = static_cast<size_t>(token - base);
-        entry.unclosedQuote = unclosed;
+        if (unclosed != nullptr) entry.unclosedQuote = static_cast<size_t>(unclosed - token);
         const sNoteEntry read = ReadNoteEntry(token);
         entry.kind = read.kind;
         if (read.name != nullptr) entry.name = read.name;

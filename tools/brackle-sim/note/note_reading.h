@@ -18,7 +18,7 @@ struct NoteEntryReading {
     eNoteEntryKind kind = eNoteEntryKind::kIgnoredEmpty;
     std::string name;         // as the module keys it (trailing blanks kept)
     std::string value;        // as the module returns it (kValue, kNameOnly)
-    bool unclosedQuote = false;  // a quote opened in it never closes
+    size_t unclosedQuote = std::string::npos;  // where in `raw` a quote that never closes opens; npos: none
     int shadowedBy = -1;      // index of the earlier entry of the same name, -1 when it counts
     std::string scriptsRead;  // what the scripts' typed readers read (see note_values.h); empty: not asked
 };
