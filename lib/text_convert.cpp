@@ -48,10 +48,7 @@ int strtotime(const char* text) {
     if (!tooLarge) bits = negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude);
     const int32_t value = AsSigned(bits);
     if (value <= 0) return value;
-    uint32_t factor = 1;
-    if (*scan == 'm' || *scan == 'M') factor = 60000;
-    if (*scan == 's' || *scan == 'S') factor = 1000;
-    return AsSigned(static_cast<uint32_t>(value) * factor);
+    return AsSigned(static_cast<uint32_t>(value) * TimeUnitFactor(*scan));
 }
 
 uint32_t strtocolor(const char* text) {

@@ -18,6 +18,14 @@ extern const std::array<unsigned char, 256> g_cHexTable;
 // Null gives 0.
 int strtotime(const char* text);
 
+// The milliseconds of one unit of a time, by the byte after its digits:
+// 60000 for "m"/"M", 1000 for "s"/"S", 1 for anything else.
+inline uint32_t TimeUnitFactor(char unit) {
+    if (unit == 'm' || unit == 'M') return 60000;
+    if (unit == 's' || unit == 'S') return 1000;
+    return 1;
+}
+
 // A colour from "#RRGGBB" (bytes after the sixth digit ignored; a byte that
 // is no hexadecimal digit counts as 0): red + 256 green + 65536 blue. 0 when
 // the text is null, does not start with "#" or has fewer than six bytes after it.

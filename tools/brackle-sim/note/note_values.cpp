@@ -276,7 +276,7 @@ void CheckTimeRange(const std::string& value, const ValueReadings& readings, std
     // A unit takes a number in range past it: "3000000s" wraps around.
     const std::optional<NumberAndRest> parts = SplitAtNumber(value);
     const char unit = parts && !parts->rest.empty() ? parts->rest[0] : '\0';
-    const unsigned long long factor = unit == 'm' || unit == 'M' ? 60000 : unit == 's' || unit == 'S' ? 1000 : 1;
+    const unsigned long long factor = TimeUnitFactor(unit);
     if (number->magnitude * factor <= kLongestTime) return;
     out.push_back(shown + ": with its unit the time is beyond the longest time, 2147483647 ms (about 24 days),"
                           " and wraps around");
