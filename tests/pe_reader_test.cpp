@@ -24,6 +24,26 @@ pe::Headers HeadersOf(const std::vector<uint8_t>& file) {
     return headers;
 }
 
+// One damage of a good file, and the reason a reader must give for it.
+struct DamageCase {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* reason;
+};
+
+// Each case's damage, made to a copy of `good`, makes `read` refuse it
+// (false) with an error that holds the case's reason.
+void ExpectEachRefused(const std::vector<uint8_t>& good, const std::vector<DamageCase>& cases,
+                       const std::function<bool(const std::vector<uint8_t>& file, std::string* error)>& read) {
+    for (const DamageCase& c : cases) {
+        std::vector<uint8_t> file = good;
+        c.damage(file);
+        std::string error;
+        EXPECT_FALSE(read(file, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+}
+
 // ------------------------------------------------------------------ headers
 TEST(PeReader, ReadsTheHeadersAndSections) {
     const std::vector<uint8_t> file = Build(FullDll());
@@ -224,13 +244,8 @@ TEST(PeReader, ReadsImportsAndRefusesDamagedTables) {
         EXPECT_EQ(imports[1].name, "TlsAlloc");
         EXPECT_EQ(imports[2].dll + "!" + imports[2].name, "msvcrt.dll!malloc");
     }
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<uint8_t>&)> damage;
-        const char* reason;
-    };
     const uint32_t first = layout.importDescriptors;
-    const Case cases[] = {
+    const std::vector<DamageCase> cases = {
         {"an address table at RVA 0xFFFFFFFC", [&](auto& f) { Put32(f, first + 16, 0xFFFFFFFC); },
          "the address table of KERNEL32.dll lies outside the image"},
         {"a lookup table outside the image", [&](auto& f) { Put32(f, first, 0xFFFFFFF8); },
@@ -241,17 +256,12 @@ TEST(PeReader, ReadsImportsAndRefusesDamagedTables) {
         {"an imported name outside the image", [&](auto& f) { Put32(f, Get32(f, first), 0x7FFFFFF0); },
          "a name imported from KERNEL32.dll"},
     };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> file = good;
-        c.damage(file);
+    ExpectEachRefused(good, cases, [](const std::vector<uint8_t>& file, std::string* error) {
         const pe::Headers headers = HeadersOf(file);
         const std::vector<uint8_t> image = Mapped(file);
         std::vector<pe::Import> imports;
-        std::string error;
-        EXPECT_FALSE(pe::ReadImports(pe::RvaReader(image.data(), image.size(), headers, true), headers, &imports, &error))
-            << c.what;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
-    }
+        return pe::ReadImports(pe::RvaReader(image.data(), image.size(), headers, true), headers, &imports, error);
+    });
 }
 
 // ---------------------------------------------------------------------- TLS
@@ -273,14 +283,9 @@ TEST(PeReader, ReadsTheTlsDirectoryAndRefusesDamagedOnes) {
         EXPECT_EQ(tls.indexRva, layout.tlsIndex);
         EXPECT_EQ(tls.callbacks, std::vector<uint32_t>{kText});
     }
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<uint8_t>&)> damage;
-        const char* reason;
-    };
     const uint32_t dir = layout.tlsDirectory;
     const uint32_t start = kImageBase + kData + 0x20;
-    const Case cases[] = {
+    const std::vector<DamageCase> cases = {
         {"the directory outside the image", [](auto& f) { SetDirectory(f, pe::kDirTls, 0x7FFF0000, 24); },
          "malformed TLS directory (it lies outside the image at RVA 0x7fff0000)"},
         {"the template outside the image", [&](auto& f) { Put32(f, dir, 0x100); Put32(f, dir + 4, 0x110); },
@@ -302,18 +307,12 @@ TEST(PeReader, ReadsTheTlsDirectoryAndRefusesDamagedOnes) {
         {"a callback in data", [&](auto& f) { Put32(f, layout.tlsCallbacks, kImageBase + kData); },
          "a TLS callback lies outside the image's executable sections"},
     };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> file = good;
-        c.damage(file);
+    ExpectEachRefused(good, cases, [](const std::vector<uint8_t>& file, std::string* error) {
         const pe::Headers headers = HeadersOf(file);
         const std::vector<uint8_t> image = Mapped(file);
         pe::TlsPlan tls;
-        std::string error;
-        EXPECT_FALSE(pe::ReadTls(pe::RvaReader(image.data(), image.size(), headers, true), headers, kImageBase, &tls,
-                                 &error))
-            << c.what;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
-    }
+        return pe::ReadTls(pe::RvaReader(image.data(), image.size(), headers, true), headers, kImageBase, &tls, error);
+    });
 }
 
 // ---------------------------------------------------------- version resource
@@ -336,12 +335,7 @@ TEST(PeReader, RefusesADamagedVersionResourceWithTheReason) {
     dll.version = "1.2.3";
     Layout layout;
     const std::vector<uint8_t> good = Build(dll, &layout);
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<uint8_t>&)> damage;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const std::vector<DamageCase> cases = {
         {"a block of 4 GB", [&](auto& f) { Put32(f, layout.versionDataEntry + 4, 0xFFFFFFFF); },
          "a block of 4294967295 bytes that the file does not hold"},
         {"a tree whose first directory names itself", [](auto& f) { Put32(f, kRsrc + 20, 0x80000000u); },
@@ -351,14 +345,12 @@ TEST(PeReader, RefusesADamagedVersionResourceWithTheReason) {
         {"no fixed part", [&](auto& f) { Put32(f, layout.versionBlock + 40, 0); }, "no fixed version part"},
         {"the data entry outside the file", [](auto& f) { Put32(f, kRsrc + 68, 0x7FFFFF00); }, "its data entry"},
     };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> file = good;
-        c.damage(file);
-        std::string version, error;
-        EXPECT_FALSE(pe::ReadVersionResource(file.data(), file.size(), &version, &error)) << c.what;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
-        EXPECT_EQ(pe::ReadFileVersion(file.data(), file.size()), "") << c.what;
-    }
+    ExpectEachRefused(good, cases, [](const std::vector<uint8_t>& file, std::string* error) {
+        std::string version;
+        const bool read = pe::ReadVersionResource(file.data(), file.size(), &version, error);
+        EXPECT_EQ(pe::ReadFileVersion(file.data(), file.size()), "") << *error;
+        return read;
+    });
 }
 
 // A version block of 4 GB over 1,024 sections that share one 64 KB stretch
