@@ -1,8 +1,14 @@
 #include "sim/world.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sim {
+
+std::string WorldLink::Text() const {
+    const char* bytes = reinterpret_cast<const char*>(data.data());
+    return data.empty() ? std::string() : std::string(bytes, strnlen(bytes, data.size()));
+}
 
 WorldObject* World::Find(int id) {
     auto found = objects.find(id);

@@ -55,6 +55,9 @@ struct WorldLink {
     bool hasData = false;
     bool dataIsText = false;    // read back as a text value (else as bytes)
     std::vector<uint8_t> data;  // the link's data bytes (a text includes its NUL)
+
+    // The data read as a text: its bytes up to the first NUL.
+    std::string Text() const;
 };
 
 struct World {

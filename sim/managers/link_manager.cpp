@@ -17,10 +17,7 @@ namespace {
 // in hex ("[01 00 00 00]"), "" for none.
 std::string DescribeLinkData(const WorldLink& link) {
     if (!link.hasData) return "";
-    if (link.dataIsText) {
-        const char* bytes = reinterpret_cast<const char*>(link.data.data());
-        return "\"" + std::string(bytes, strnlen(bytes, link.data.size())) + "\"";
-    }
+    if (link.dataIsText) return "\"" + link.Text() + "\"";
     std::string text = "[";
     char byte[4];
     for (std::size_t i = 0; i < link.data.size(); ++i) {

@@ -1,6 +1,5 @@
 #include "sim/services/link_tools_srv.h"
 
-#include <cstring>
 #include <string>
 
 #include "sim/managers/link_query.h"
@@ -26,12 +25,7 @@ tResult BRK_CALL SimLinkToolsSrv::LinkGetData(sMultiParm& out, tLinkId id, const
     const WorldLink* link = Host().world.FindLink(id);
     if (link == nullptr || field != nullptr || !link->hasData) return kE_FAIL;
     if (link->dataIsText) {
-        std::string text;
-        if (!link->data.empty()) {
-            const char* bytes = reinterpret_cast<const char*>(link->data.data());
-            text.assign(bytes, strnlen(bytes, link->data.size()));
-        }
-        out.psz = Host().AllocText(text);
+        out.psz = Host().AllocText(link->Text());
         if (out.psz == nullptr) return kE_FAIL;
         out.type = kMT_String;
         return kS_OK;
