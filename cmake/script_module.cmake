@@ -22,13 +22,13 @@
 # module named by BRACKLE_SCRIPT_MODULE_PATH. ctest runs them.
 #
 # Native and linux32 builds only (a test module is a Linux library); in the
-# win32 build the function does nothing.
+# win32 and web builds the function does nothing.
 function(brackle_add_script_module name)
   cmake_parse_arguments(PARSE_ARGV 1 MODULE "" "OUTPUT_NAME" "SOURCES;INCLUDE_DIRECTORIES;TESTS")
   if(NOT MODULE_OUTPUT_NAME)
     set(MODULE_OUTPUT_NAME ${name})
   endif()
-  if(WIN32 OR NOT TARGET brackle_module_objects)
+  if(NOT COMMAND brackle_linux_module OR NOT TARGET brackle_module_objects)
     return()
   endif()
   if(MODULE_UNPARSED_ARGUMENTS)
@@ -52,8 +52,8 @@ function(brackle_add_script_module name)
   if(MODULE_INCLUDE_DIRECTORIES)
     target_include_directories(${name} BEFORE PRIVATE ${MODULE_INCLUDE_DIRECTORIES})
   endif()
-  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${MODULE_OUTPUT_NAME} LINK_DEPENDS ${BRACKLE_VERSION_SCRIPT})
-  target_link_options(${name} PRIVATE -Wl,--version-script=${BRACKLE_VERSION_SCRIPT} -Wl,--no-undefined)
+  brackle_linux_module(${name})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${MODULE_OUTPUT_NAME})
 
   if(MODULE_TESTS AND TARGET brackle_sim AND TARGET GTest::gtest_main)
     add_executable(${name}_tests ${MODULE_TESTS})

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/engine_text.h"
 #include "host/records.h"
@@ -41,17 +42,6 @@ struct sClassTableFinding {
     uint32_t earlierRow = 0;
 };
 
-namespace class_table_detail {
-
-constexpr bool SameText(const char* a, const char* b) {
-    if (a == nullptr || b == nullptr) return a == b;
-    for (; *a != '\0' && *a == *b; ++a, ++b) {
-    }
-    return *a == *b;
-}
-
-}  // namespace class_table_detail
-
 // Whether the check looks at the factories. Where the check runs at
 // compile time it cannot: with the sanitizers' -fno-delete-null-pointer-checks
 // a function's address is not a constant the compiler may compare with
@@ -68,11 +58,11 @@ constexpr sClassTableFinding CheckClassTable(const sScrClassEntry* rows, uint32_
         const sScrClassEntry& row = rows[i];
         sClassTableFinding finding;
         finding.row = i;
-        if (!class_table_detail::SameText(row.moduleName, kClassTableModuleName)) {
+        if (row.moduleName == nullptr || std::string_view(row.moduleName) != kClassTableModuleName) {
             finding.problem = eClassRowProblem::kWrongModule;
         } else if (row.className == nullptr || row.className[0] == '\0') {
             finding.problem = eClassRowProblem::kNoClassName;
-        } else if (!class_table_detail::SameText(row.baseClassName, kClassTableBaseName)) {
+        } else if (row.baseClassName == nullptr || std::string_view(row.baseClassName) != kClassTableBaseName) {
             finding.problem = eClassRowProblem::kWrongBase;
         } else if (factories == eFactoryCheck::kCheck && row.factory == nullptr) {
             finding.problem = eClassRowProblem::kNoFactory;

@@ -19,10 +19,8 @@ if(WIN32)
   return()
 endif()
 
-set_target_properties(brackle_param_probe PROPERTIES PREFIX "" OUTPUT_NAME ParamProbe
-                      LINK_DEPENDS ${BRACKLE_VERSION_SCRIPT})
-target_link_options(brackle_param_probe PRIVATE -Wl,--version-script=${BRACKLE_VERSION_SCRIPT}
-                    -Wl,--no-undefined)
+brackle_linux_module(brackle_param_probe)
+set_target_properties(brackle_param_probe PROPERTIES OUTPUT_NAME ParamProbe)
 
 target_sources(brackle_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/param_probe_test.cpp)
 target_compile_definitions(brackle_tests PRIVATE
