@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/engine_text.h"
 #include "sim/host.h"
 
 #if defined(_WIN32)
@@ -139,6 +140,13 @@ int LoadedModule::Init(SimHost& host, const char* moduleName, IScriptModule** mo
                               withAllocator ? host.Malloc() : nullptr, module);
     if (m_pe && module != nullptr) m_pe->GuardModuleObject(*module);
     return result;
+}
+
+const OfferedClass* FindOfferedClass(const std::vector<OfferedClass>& offered, std::string_view name) {
+    for (const OfferedClass& each : offered) {
+        if (EqualNoCase(each.className, name)) return &each;
+    }
+    return nullptr;
 }
 
 std::vector<OfferedClass> LoadedModule::Classes(IScriptModule* module) {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host_globals.h"
@@ -33,6 +34,10 @@ struct OfferedClass {
     std::string baseClassName;
     tScriptFactory factory = nullptr;
 };
+
+// The first of `offered` whose class name is `name` without regard to
+// letter case, as the engine finds a class; null when none is.
+const OfferedClass* FindOfferedClass(const std::vector<OfferedClass>& offered, std::string_view name);
 
 class LoadedModule {
 public:

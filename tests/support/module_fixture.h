@@ -77,9 +77,8 @@ protected:
     void SetUpClass(const char* className) {
         ASSERT_TRUE(library);
         ASSERT_EQ(Init(), 1);
-        for (const sim::OfferedClass& offered : sim::LoadedModule::Classes(module)) {
-            if (offered.className == className) scriptClass = offered;
-        }
+        const std::vector<sim::OfferedClass> offered = sim::LoadedModule::Classes(module);
+        if (const sim::OfferedClass* found = sim::FindOfferedClass(offered, className)) scriptClass = *found;
         ASSERT_NE(scriptClass.factory, nullptr) << "the module offers no class " << className;
         scripts = std::make_unique<sim::ScriptInstances>(host);
     }

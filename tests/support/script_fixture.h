@@ -199,10 +199,7 @@ protected:
         scripts = std::make_unique<sim::ScriptInstances>(host);
         const std::vector<sim::OfferedClass> offered = sim::LoadedModule::Classes(module);
         for (const auto& pending : m_pendingScripts) {
-            const sim::OfferedClass* found = nullptr;
-            for (const sim::OfferedClass& each : offered) {
-                if (StrEqualNoCase(each.className.c_str(), pending.first.c_str())) found = &each;
-            }
+            const sim::OfferedClass* found = sim::FindOfferedClass(offered, pending.first);
             if (found == nullptr) {
                 ADD_FAILURE() << "Script(\"" << pending.first << "\") on object " << pending.second
                               << ": the module offers no such class";
