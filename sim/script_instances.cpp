@@ -13,19 +13,16 @@ void FreeData(IMalloc* allocator, sMultiParm& data) {
     data.psz = nullptr;
 }
 
-// Keeps the count of deliveries in progress, and the timeline's depth
-// with it, right on every way out.
+// One delivery in progress, counted in the timeline's depth (which events
+// carry) and taken off again on every way out.
 class NestingScope {
 public:
-    NestingScope(int& nesting, Timeline& timeline) : m_nesting(nesting), m_timeline(timeline) {
-        m_timeline.SetDepth(++m_nesting);
-    }
-    ~NestingScope() { m_timeline.SetDepth(--m_nesting); }
+    explicit NestingScope(Timeline& timeline) : m_timeline(timeline) { m_timeline.SetDepth(m_timeline.Depth() + 1); }
+    ~NestingScope() { m_timeline.SetDepth(m_timeline.Depth() - 1); }
     NestingScope(const NestingScope&) = delete;
     NestingScope& operator=(const NestingScope&) = delete;
 
 private:
-    int& m_nesting;
     Timeline& m_timeline;
 };
 
@@ -91,7 +88,7 @@ void ScriptInstances::RecordUndelivered(const Message& message) {
 long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMultiParm* replyOut) {
     // The delivery's own lines sit at the depth of whoever made it; what
     // its handlers do sits one deeper.
-    const int depth = m_nesting - 1;
+    const int depth = m_host.timeline.Depth() - 1;
     TimelineEvent event;
     event.kind = "message";
     event.depth = depth;
@@ -146,12 +143,12 @@ std::vector<long> ScriptInstances::Deliver(Message& message, sMultiParm* reply) 
         RecordUndelivered(message);
         return answers;
     }
-    if (m_nesting >= kMaxNesting) {
+    if (m_host.timeline.Depth() >= kMaxNesting) {
         Stop("message loop: more than " + std::to_string(kMaxNesting) + " deliveries nested in each other (the last: " +
              Route(message.Name(), message.Sender(), message.Recipient()) + ")");
         return answers;
     }
-    NestingScope nesting(m_nesting, m_host.timeline);
+    NestingScope nesting(m_host.timeline);
     // The next link read after each delivery: a handler could make the host
     // create scripts on this object, which join the chain's end and then
     // hear the message too. A deque's elements stay where they are.

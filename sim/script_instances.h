@@ -124,7 +124,6 @@ private:
     std::set<std::string> m_classNames;        // every class instantiated; nodes never move
     std::set<int> m_failedObjects;  // objects a factory returned null for, ascending
     std::deque<Posted> m_posted;
-    int m_nesting = 0;          // deliveries in progress
     int m_postGeneration = 0;   // of the posted message being delivered, 0 for none
     std::string m_stopReason;
 };
