@@ -207,9 +207,7 @@ Ledger::DeliveryScope::DeliveryScope(Ledger& ledger, LedgerDelivery::What what, 
       m_outerOperation(ledger.m_operation) {
     m_ledger.m_delivery.what = what;
     m_ledger.m_delivery.object = object;
-    auto known = m_ledger.m_names->find(name);
-    if (known == m_ledger.m_names->end()) known = m_ledger.m_names->insert(name).first;
-    m_ledger.m_delivery.name = &*known;
+    m_ledger.m_delivery.name = &*m_ledger.m_names->insert(name).first;  // an existing name is found, not copied
     m_ledger.m_iface = nullptr;
     m_ledger.m_operation = nullptr;
 }

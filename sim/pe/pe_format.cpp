@@ -56,8 +56,7 @@ bool Read16(const uint8_t* data, std::size_t size, std::size_t at, uint16_t* val
 
 bool Read32(const uint8_t* data, std::size_t size, std::size_t at, uint32_t* value) {
     if (at > size || size - at < 4) return false;
-    *value = static_cast<uint32_t>(data[at]) | (static_cast<uint32_t>(data[at + 1]) << 8) |
-             (static_cast<uint32_t>(data[at + 2]) << 16) | (static_cast<uint32_t>(data[at + 3]) << 24);
+    *value = Le32(data + at);
     return true;
 }
 

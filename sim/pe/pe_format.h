@@ -80,6 +80,13 @@ inline uint32_t Span(const Section& section) {
 // The section holding `rva`, or null.
 const Section* SectionOf(const Headers& headers, uint32_t rva);
 
+// The little-endian word at `at`. REQUIRES: 4 readable bytes there (the
+// caller checked the span it reads from).
+inline uint32_t Le32(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+
 // Little-endian reads that never leave [data, data + size): false past the end.
 bool Read16(const uint8_t* data, std::size_t size, std::size_t at, uint16_t* value);
 bool Read32(const uint8_t* data, std::size_t size, std::size_t at, uint32_t* value);

@@ -21,11 +21,6 @@ constexpr uint32_t kFixedInfoPart = 16;  // signature, structure version, file v
 // chain in a damaged file must not lead the walk in circles.
 constexpr int kLevels = 3;
 
-uint32_t Le32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
-
 // One level of the tree: the target of the entry whose id is `typeId`
 // (the first entry when `anyEntry`) in the directory at `directory` (an
 // offset from the tree's start). 1 found, 0 absent, -1 damaged. The
