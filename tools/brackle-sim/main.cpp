@@ -6,23 +6,20 @@
 // run stopped by a message loop;
 // 3 an internal fault of brackle-sim itself (out of memory, or an
 // exception that no reader turned into a placed error: a defect to report).
-#include <exception>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <stdexcept>
 
-#include "tools/brackle-sim/mission/mission_error.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note/note_command.h"
+#include "tools/brackle-sim/run/exit_status.h"
 #include "tools/brackle-sim/run/options.h"
 #include "tools/brackle-sim/run/run_command.h"
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitBadInput = 2;
-constexpr int kExitInternalFault = 3;
+using brackle_sim::kExitBadInput;
+using brackle_sim::kExitSuccess;
 
 int Run(const brackle_sim::Options& options, const char* argv0) {
     brackle_sim::ModuleSource module;
@@ -33,8 +30,8 @@ int Run(const brackle_sim::Options& options, const char* argv0) {
     return brackle_sim::RunMissionCommand(read, options.missionFile, module, options.json, std::cout, std::cerr);
 }
 
-// The program without its last line of defence: bad input is reported
-// here (exit 2); anything else escapes to main.
+// The program without its last line of defence (ExitStatusOf in main):
+// a bad command line is reported here, a bad mission or module there.
 int RunCommandLine(int argc, char** argv) {
     if (brackle_sim::IsNoteCommand(argc, argv)) return brackle_sim::RunNoteCommand(argc, argv, std::cout, std::cerr);
     brackle_sim::Options options;
@@ -52,25 +49,11 @@ int RunCommandLine(int argc, char** argv) {
         std::cout << brackle_sim::UsageText();
         return kExitSuccess;
     }
-    try {
-        return Run(options, argc > 0 ? argv[0] : nullptr);
-    } catch (const brackle_sim::MissionError& error) {
-        std::cerr << "brackle-sim: " << error.what() << "\n";
-        return kExitBadInput;
-    }
+    return Run(options, argc > 0 ? argv[0] : nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return RunCommandLine(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::cerr << "brackle-sim: internal fault: out of memory\n";
-    } catch (const std::exception& error) {
-        std::cerr << "brackle-sim: internal fault: " << error.what() << "\n";
-    } catch (...) {
-        std::cerr << "brackle-sim: internal fault: an exception of unknown type\n";
-    }
-    return kExitInternalFault;
+    return brackle_sim::ExitStatusOf("brackle-sim: ", std::cerr, [&] { return RunCommandLine(argc, argv); });
 }

@@ -26,6 +26,7 @@
 #include "tools/brackle-sim/mission/mission_error.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note/note_command.h"
+#include "tools/brackle-sim/run/exit_status.h"
 #include "tools/brackle-sim/run/run_command.h"
 
 namespace {
@@ -44,26 +45,14 @@ void AppendExit(std::ostringstream& out, int status, std::string stderrText) {
     out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
 
-// Runs `work` as brackle-sim's main would, turning what it throws into the
-// exit record: MissionError is bad input (2), anything else an internal
-// fault (3). `prefix` starts brackle-sim's message for bad input.
+// Runs `work` as brackle-sim's main does, what it throws turned into the
+// exit record's status and message. `prefix` starts the message for bad
+// input.
 template <typename Work>
 const char* Answer(const char* prefix, Work work) {
     std::ostringstream out;
     std::ostringstream err;
-    int status = 3;
-    try {
-        status = work(out, err);
-    } catch (const brackle_sim::MissionError& error) {
-        err << prefix << error.what() << "\n";
-        status = 2;
-    } catch (const std::bad_alloc&) {
-        err << "brackle-sim: internal fault: out of memory\n";
-    } catch (const std::exception& error) {
-        err << "brackle-sim: internal fault: " << error.what() << "\n";
-    } catch (...) {
-        err << "brackle-sim: internal fault: an exception of unknown type\n";
-    }
+    const int status = brackle_sim::ExitStatusOf(prefix, err, [&] { return work(out, err); });
     AppendExit(out, status, err.str());
     g_answer = out.str();
     return g_answer.c_str();

@@ -13,6 +13,7 @@
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note/note_json.h"
 #include "tools/brackle-sim/note/note_values.h"
+#include "tools/brackle-sim/run/exit_status.h"
 #include "tools/brackle-sim/run/run_command.h"
 #include "sim/host.h"
 #include "sim/object_model.h"
@@ -22,8 +23,6 @@ namespace brackle_sim {
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitBadInput = 2;
 
 std::string ObjectLabel(const sim::World& world, int obj) {
     const sim::WorldObject* object = world.Find(obj);
@@ -92,7 +91,7 @@ int RunTextForm(const std::string& text, const std::string& file, bool json, std
     MissionReadFunction read;
     if (!file.empty()) read = [&file](sim::SimHost& host) { return ReadMission(file, host); };
     ExplainNote(text, file, read, json, out);
-    return kExitDone;
+    return kExitSuccess;
 }
 
 int RunMissionForm(const std::string& file, const std::string& objectText, const std::string& name,
@@ -107,7 +106,7 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
     }
     PrintNoteLookup(out, host, obj, name);
     ReportUnbalancedLedger(out, host);
-    return kExitDone;
+    return kExitSuccess;
 }
 
 }  // namespace
@@ -273,7 +272,7 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
     if (args.size() == 1 && args[0] != "--help" && args[0] != "--mission") return RunTextForm(args[0], "", false, out);
     if (args.size() == 1 && args[0] == "--help") {
         out << NoteUsageText();
-        return kExitDone;
+        return kExitSuccess;
     }
     std::string file, object, positional;
     bool haveFile = false, haveObject = false, havePositional = false, json = false;

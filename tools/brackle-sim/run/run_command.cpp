@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "tools/brackle-sim/mission/mission_error.h"
+#include "tools/brackle-sim/run/exit_status.h"
 #include "tools/brackle-sim/run/runner.h"
 #include "sim/host.h"
 #include "sim/loader.h"
@@ -43,9 +44,9 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
     out.flush();
     if (!report.stopReason.empty()) {
         err << "brackle-sim: " << missionName << ": " << report.stopReason << "\n";
-        return 2;
+        return kExitBadInput;
     }
-    return host.ledger.Balanced() ? 0 : 1;
+    return host.ledger.Balanced() ? kExitSuccess : kExitLeaked;
 }
 
 }  // namespace brackle_sim

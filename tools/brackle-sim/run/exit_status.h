@@ -1,0 +1,46 @@
+// brackle-sim's exit statuses and the last line of defence that gives them,
+// for the command line (main.cpp) and the web page (which shows the same
+// status and message) alike.
+#ifndef BRACKLE_TOOLS_SIM_EXIT_STATUS_H
+#define BRACKLE_TOOLS_SIM_EXIT_STATUS_H
+
+#include <exception>
+#include <new>
+#include <ostream>
+
+#include "tools/brackle-sim/mission/mission_error.h"
+
+namespace brackle_sim {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitLeaked = 1;         // the module left references or blocks (ledger not balanced)
+constexpr int kExitBadInput = 2;       // bad command line, mission or note; unusable module; a run stopped by a loop
+constexpr int kExitInternalFault = 3;  // brackle-sim itself failed: a defect to report
+
+// Runs `work`, which returns an exit status, and turns what it throws into
+// the status and a line on `err`: a MissionError (bad input) after
+// `prefix`, anything else as an internal fault. Throws nothing.
+template <class Work>
+int ExitStatusOf(const char* prefix, std::ostream& err, Work&& work) noexcept {
+    try {
+        try {
+            return work();
+        } catch (const MissionError& error) {
+            err << prefix << error.what() << "\n";
+            return kExitBadInput;
+        } catch (const std::bad_alloc&) {
+            err << "brackle-sim: internal fault: out of memory\n";
+        } catch (const std::exception& error) {
+            err << "brackle-sim: internal fault: " << error.what() << "\n";
+        } catch (...) {
+            err << "brackle-sim: internal fault: an exception of unknown type\n";
+        }
+    } catch (...) {
+        // Writing the message failed too: the status still says what happened.
+    }
+    return kExitInternalFault;
+}
+
+}  // namespace brackle_sim
+
+#endif
