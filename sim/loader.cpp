@@ -1,6 +1,8 @@
 #include "sim/loader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -24,7 +26,7 @@ constexpr char kEntryName[] = "ScriptModuleInit";
 void* OpenLibrary(const std::string& path, std::string* error) {
 #if defined(_WIN32)
     void* handle = LoadLibraryA(path.c_str());
-    if (handle == nullptr && error) *error = "cannot load " + path;
+    if (handle == nullptr && error) *error = "the library cannot be loaded";
 #else
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr && error) *error = dlerror();
@@ -59,14 +61,14 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string*
     }
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
-        if (error) *error = "cannot open " + path;
+        if (error) *error = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
     const std::streamoff size = in.tellg();
     bytes->resize(size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(size), limit) : 0);
     in.seekg(0);
     if (!bytes->empty() && !in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
-        if (error) *error = "cannot read " + path;
+        if (error) *error = "cannot read the file";
         return false;
     }
     return true;
@@ -115,7 +117,7 @@ std::unique_ptr<LoadedModule> LoadedModule::Open(const std::string& path, std::s
     }
     void* symbol = FindExport(loaded->m_handle, kEntryName);
     if (symbol == nullptr) {
-        if (error) *error = path + " does not export " + kEntryName;
+        if (error) *error = std::string("the library does not export ") + kEntryName;
         return nullptr;  // the destructor closes the library
     }
     loaded->m_init = reinterpret_cast<tScriptModuleInitFunc>(symbol);

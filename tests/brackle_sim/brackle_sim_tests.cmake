@@ -230,6 +230,9 @@ brackle_sim_case(missing_file EXIT 2 ARGS ${bad}/no-such-mission.json
   EXPECT "brackle-sim: ${bad}/no-such-mission.json: cannot open: No such file or directory")
 brackle_sim_case(missing_module EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/no-such-module.so
   EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module:")
+# The module's path is said once, before the reason, as the mission's is.
+brackle_sim_case(missing_module_reason EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/no-such-module.so
+  EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module: cannot open: No such file or directory")
 brackle_sim_case(module_not_a_library EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/syntax-error.json
   EXPECT "brackle-sim: ${bad}/syntax-error.json: cannot load the module:")
 brackle_sim_case(no_mission EXIT 2 ARGS --json
