@@ -207,29 +207,26 @@ BENCHMARK(BM_ParamGetInt_ThreeLevelsUp);
 // One look-up that walks a whole inheritance shape: to the value at the top
 // of a chain, and for a name nobody has on the ladder and on its chain (the
 // whole ladder is walked, every shared ancestor met twice).
-void BM_Lookup_DeepChain(benchmark::State& state) {
-    WorldOf(100);
-    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kDeepChain, "top", -1));
-}
-BENCHMARK(BM_Lookup_DeepChain);
-
-void BM_Lookup_ShortChain(benchmark::State& state) {
-    WorldOf(100);
-    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kShortChain, "top", -1));
-}
-BENCHMARK(BM_Lookup_ShortChain);
-
-void BM_Lookup_Ladder(benchmark::State& state) {
-    WorldOf(100);
-    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kLadder, "absent", -1));
-}
-BENCHMARK(BM_Lookup_Ladder);
-
-void BM_Lookup_LadderSizedChain(benchmark::State& state) {
-    WorldOf(100);
-    for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(kLadderChain, "absent", -1));
-}
-BENCHMARK(BM_Lookup_LadderSizedChain);
+struct ShapeLookup {
+    const char* label;  // the benchmark's name, or the allocation probe's
+    int obj;
+    const char* name;
+};
+const ShapeLookup kShapeLookups[] = {
+    {"BM_Lookup_DeepChain", kDeepChain, "top"},
+    {"BM_Lookup_ShortChain", kShortChain, "top"},
+    {"BM_Lookup_Ladder", kLadder, "absent"},
+    {"BM_Lookup_LadderSizedChain", kLadderChain, "absent"},
+};
+const bool kShapeLookupsRegistered = [] {
+    for (const ShapeLookup& lookup : kShapeLookups) {
+        benchmark::RegisterBenchmark(lookup.label, [lookup](benchmark::State& state) {
+            WorldOf(100);
+            for (auto _ : state) benchmark::DoNotOptimize(ParamGetInt(lookup.obj, lookup.name, -1));
+        });
+    }
+    return true;
+}();
 
 struct NoCaseStringLess {
     bool operator()(const std::string& a, const std::string& b) const { return StrCmpNoCase(a.c_str(), b.c_str()) < 0; }
@@ -350,31 +347,22 @@ const bool kRegistered = [] {
                               false});
     }
     // Each operation names its world first: the benchmark run last may
-    // have left another, and making one must not count as the read's.
-    bench::AddAllocationProbe({"cached ParamGetInt", [] {
-                                   WorldOf(100);
-                                   ParamGetInt(1, kReadName, -1);
-                               },
-                               [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
-    // The heap is shared with the host, whose queries are reused here.
-    bench::AddAllocationProbe({"cached ParamGetInt three levels up",
-                               [] {
-                                   WorldOf(100);
-                                   ParamGetInt(ParamWorld::kChainRoot + 2, "depth", -1);
-                               },
-                               [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
-    bench::AddAllocationProbe({"look-up over a 20000-deep chain",
-                               [] {
-                                   WorldOf(100);
-                                   ParamGetInt(kDeepChain, "top", -1);
-                               },
-                               [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
-    bench::AddAllocationProbe({"look-up over a 30-level shared ladder",
-                               [] {
-                                   WorldOf(100);
-                                   ParamGetInt(kLadder, "absent", -1);
-                               },
-                               [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
+    // have left another, and making one must not count as the read's. The
+    // heap is shared with the host, whose queries are reused here.
+    const ShapeLookup probed[] = {
+        {"cached ParamGetInt", 1, kReadName},
+        {"cached ParamGetInt three levels up", ParamWorld::kChainRoot + 2, "depth"},
+        {"look-up over a 20000-deep chain", kDeepChain, "top"},
+        {"look-up over a 30-level shared ladder", kLadder, "absent"},
+    };
+    for (const ShapeLookup& read : probed) {
+        bench::AddAllocationProbe({read.label,
+                                   [read] {
+                                       WorldOf(100);
+                                       ParamGetInt(read.obj, read.name, -1);
+                                   },
+                                   [] { return bench::HostAllocations(WorldOf(100).wired.host); }});
+    }
     return true;
 }();
 
