@@ -15,8 +15,12 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "bench_support.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
@@ -88,27 +92,18 @@ void WriteFlavors(std::ostream& out, int flavors) {
     out << "  ]\n}\n";
 }
 
-const std::string& MissionPath(int objects) {
-    static MissionFile small("objects", kSmall, WriteScriptedObjects), medium("objects", 10000, WriteScriptedObjects),
-        large("objects", kLarge, WriteScriptedObjects);
-    return objects == kSmall ? small.Path() : objects == kLarge ? large.Path() : medium.Path();
+using MissionWriter = void (*)(std::ostream&, int);
+
+// The mission of `kind` with `size` elements, written by `write` on first
+// use and removed when the program ends.
+const std::string& MissionPath(const std::string& kind, int size, MissionWriter write) {
+    static std::map<std::pair<std::string, int>, std::unique_ptr<MissionFile>> files;
+    std::unique_ptr<MissionFile>& file = files[{kind, size}];
+    if (!file) file = std::make_unique<MissionFile>(kind, size, write);
+    return file->Path();
 }
 
-constexpr int kFewArchetypes = 100;
-constexpr int kManyArchetypes = 10000;
-constexpr int kFewFlavors = 1000;
-constexpr int kManyFlavors = 100000;
-
-const std::string& ArchetypesPath(int archetypes) {
-    static MissionFile few("archetypes", kFewArchetypes, WriteArchetypeChain),
-        many("archetypes", kManyArchetypes, WriteArchetypeChain);
-    return archetypes == kFewArchetypes ? few.Path() : many.Path();
-}
-
-const std::string& FlavorsPath(int flavors) {
-    static MissionFile few("flavors", kFewFlavors, WriteFlavors), many("flavors", kManyFlavors, WriteFlavors);
-    return flavors == kFewFlavors ? few.Path() : many.Path();
-}
+const std::string& ObjectsMission(int objects) { return MissionPath("objects", objects, WriteScriptedObjects); }
 
 class CountingPrinter : public brackle_sim::RunPrinter {
 public:
@@ -118,38 +113,46 @@ public:
     long events = 0;
 };
 
-void BM_Scale_LoadMission(benchmark::State& state) {
-    const int objects = static_cast<int>(state.range(0));
-    MissionPath(objects);
-    for (auto _ : state) {
-        sim::SimHost host;
-        benchmark::DoNotOptimize(brackle_sim::ReadMission(MissionPath(objects), host).scripts.size());
-    }
+// Reading only, per shape of mission: its benchmark, the sizes read, and
+// the row comparing the per-element cost at the largest and the smallest.
+struct LoadShape {
+    const char* benchmark;
+    const char* kind;
+    MissionWriter write;
+    std::vector<int> sizes;  // the first and the last are compared
+    const char* row;
+};
+const std::vector<LoadShape>& LoadShapes() {
+    static const std::vector<LoadShape> shapes = {
+        {"BM_Scale_LoadMission", "objects", WriteScriptedObjects, {kSmall, 10000, kLarge},
+         "load: per object, 100,000 vs 1,000 objects"},
+        {"BM_Scale_LoadArchetypes", "archetypes", WriteArchetypeChain, {100, 10000},
+         "load: per archetype, chain of 10,000 vs of 100"},
+        {"BM_Scale_LoadFlavors", "flavors", WriteFlavors, {1000, 100000},
+         "load: per flavor and its link, 100,000 vs 1,000"},
+    };
+    return shapes;
 }
-BENCHMARK(BM_Scale_LoadMission)->Arg(kSmall)->Arg(10000)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
-// Reading only, as above, for the missions of many archetypes and flavors.
-void BM_Scale_LoadArchetypes(benchmark::State& state) {
-    const int archetypes = static_cast<int>(state.range(0));
-    ArchetypesPath(archetypes);
-    for (auto _ : state) {
-        sim::SimHost host;
-        brackle_sim::ReadMission(ArchetypesPath(archetypes), host);
-        benchmark::DoNotOptimize(host.world.objects.size());
+const bool kLoadsRegistered = [] {
+    for (const LoadShape& shape : LoadShapes()) {
+        auto* registered = benchmark::RegisterBenchmark(shape.benchmark, [&shape](benchmark::State& state) {
+            const std::string& path = MissionPath(shape.kind, static_cast<int>(state.range(0)), shape.write);
+            for (auto _ : state) {
+                sim::SimHost host;
+                brackle_sim::ReadMission(path, host);
+                benchmark::DoNotOptimize(host.world.objects.size());
+            }
+        });
+        for (int size : shape.sizes) registered->Arg(size);
+        registered->Unit(benchmark::kMillisecond);
+        const std::string few = std::to_string(shape.sizes.front()), many = std::to_string(shape.sizes.back());
+        bench::AddComparison({shape.row, std::string(shape.benchmark) + "/" + many,
+                              std::string(shape.benchmark) + "/" + few, 1.5, false,
+                              static_cast<double>(shape.sizes.back()), static_cast<double>(shape.sizes.front())});
     }
-}
-BENCHMARK(BM_Scale_LoadArchetypes)->Arg(kFewArchetypes)->Arg(kManyArchetypes)->Unit(benchmark::kMillisecond);
-
-void BM_Scale_LoadFlavors(benchmark::State& state) {
-    const int flavors = static_cast<int>(state.range(0));
-    FlavorsPath(flavors);
-    for (auto _ : state) {
-        sim::SimHost host;
-        brackle_sim::ReadMission(FlavorsPath(flavors), host);
-        benchmark::DoNotOptimize(host.world.links.size());
-    }
-}
-BENCHMARK(BM_Scale_LoadFlavors)->Arg(kFewFlavors)->Arg(kManyFlavors)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 // The whole run (module load, script creation, kEvents deliveries per
 // object, release) after an untimed read.
@@ -159,7 +162,7 @@ void BM_Scale_RunMission(benchmark::State& state) {
         state.PauseTiming();
         CountingPrinter printer;
         sim::SimHost host;
-        brackle_sim::Mission mission = brackle_sim::ReadMission(MissionPath(objects), host);
+        brackle_sim::Mission mission = brackle_sim::ReadMission(ObjectsMission(objects), host);
         state.ResumeTiming();
         brackle_sim::RunMission(mission, host, BRACKLE_MODULE_PATH, printer);
         host.timeline.StreamTo(nullptr);
@@ -174,14 +177,14 @@ struct PeakBytes {
     double whole;
 };
 PeakBytes PeakBytesPerObject(int objects) {
-    MissionPath(objects);
+    ObjectsMission(objects);
     bench::ResetHeapPeak();
     const long long before = bench::HeapBytesInUse();
     PeakBytes peak{};
     {
         CountingPrinter printer;
         sim::SimHost host;
-        brackle_sim::Mission mission = brackle_sim::ReadMission(MissionPath(objects), host);
+        brackle_sim::Mission mission = brackle_sim::ReadMission(ObjectsMission(objects), host);
         peak.reading = static_cast<double>(bench::HeapPeakBytes() - before) / objects;
         brackle_sim::RunMission(mission, host, BRACKLE_MODULE_PATH, printer);
         host.timeline.StreamTo(nullptr);
@@ -200,16 +203,6 @@ const PeakBytes& Peak(int objects) {
 const bool kRegistered = [] {
     const std::string small = std::to_string(kSmall);
     const std::string large = std::to_string(kLarge);
-    bench::AddComparison({"load: per object, 100,000 vs 1,000 objects", "BM_Scale_LoadMission/" + large,
-                          "BM_Scale_LoadMission/" + small, 1.5, false, kLarge, kSmall});
-    bench::AddComparison({"load: per archetype, chain of 10,000 vs of 100",
-                          "BM_Scale_LoadArchetypes/" + std::to_string(kManyArchetypes),
-                          "BM_Scale_LoadArchetypes/" + std::to_string(kFewArchetypes), 1.5, false, kManyArchetypes,
-                          kFewArchetypes});
-    bench::AddComparison({"load: per flavor and its link, 100,000 vs 1,000",
-                          "BM_Scale_LoadFlavors/" + std::to_string(kManyFlavors),
-                          "BM_Scale_LoadFlavors/" + std::to_string(kFewFlavors), 1.5, false, kManyFlavors,
-                          kFewFlavors});
     bench::AddComparison({"run: per delivered message, 100,000 vs 1,000 objects", "BM_Scale_RunMission/" + large,
                           "BM_Scale_RunMission/" + small, 1.5, false, kLarge, kSmall});
     bench::AddComputedRatio({"run: peak heap bytes per object, 100,000 vs 1,000", [] {
