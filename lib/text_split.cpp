@@ -20,7 +20,7 @@ char* FindClosingQuote(char* open) {
 
 }  // namespace
 
-char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes, char** unclosedQuote) {
+char* SplitQuotedTokenAt(char** cursor, const char* delimiters, const char* quotes, char** unclosedQuote) {
     assert(cursor != nullptr && delimiters != nullptr && quotes != nullptr);
     if (unclosedQuote != nullptr) *unclosedQuote = nullptr;
     char* start = *cursor;
@@ -44,8 +44,15 @@ char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes
     return start;
 }
 
+char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes, bool* unclosedQuote) {
+    char* unclosedAt = nullptr;
+    char* token = SplitQuotedTokenAt(cursor, delimiters, quotes, &unclosedAt);
+    if (unclosedQuote != nullptr) *unclosedQuote = unclosedAt != nullptr;
+    return token;
+}
+
 char* strqsep(char** cursor, const char* delimiters, const char* quotes) {
-    return SplitQuotedToken(cursor, delimiters, quotes, nullptr);
+    return SplitQuotedTokenAt(cursor, delimiters, quotes, nullptr);
 }
 
 char* SplitToken(char** cursor, const char* delimiters) {

@@ -22,9 +22,12 @@ constexpr const char* kNoteQuotes = "\"'";
 char* strqsep(char** cursor, const char* delimiters, const char* quotes);
 
 // strqsep, also telling (when `unclosedQuote` is not null) whether the token
-// ran to the end of the text because a quoted stretch never closed: set to
-// the quote byte that opened that stretch, else to null.
-char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes, char** unclosedQuote);
+// ran to the end of the text because a quoted stretch never closed.
+char* SplitQuotedToken(char** cursor, const char* delimiters, const char* quotes, bool* unclosedQuote);
+
+// The same, telling where: *unclosedQuote (when not null) is set to the
+// quote byte that opened the stretch that never closed, else to null.
+char* SplitQuotedTokenAt(char** cursor, const char* delimiters, const char* quotes, char** unclosedQuote);
 
 // The next token of *cursor split at any byte of `delimiters` (no quoting),
 // or null when the cursor holds null. REQUIRES: as strqsep.

@@ -46,15 +46,22 @@ TEST(Strqsep, NullCursorAndUnclosedReport) {
     char* cursor = nullptr;
     EXPECT_EQ(strqsep(&cursor, ";", "'"), nullptr);
 
-    // The report names the quote that never closed, after one that did.
-    std::string text = "a='y';c='x;b";
+    std::string text = "a='x;b";
     cursor = text.data();
-    char* unclosed = nullptr;
-    EXPECT_STREQ(SplitQuotedToken(&cursor, ";", "'", &unclosed), "a='y'");
-    EXPECT_EQ(unclosed, nullptr);
+    bool unclosed = false;
+    EXPECT_STREQ(SplitQuotedToken(&cursor, ";", "'", &unclosed), "a='x;b");
+    EXPECT_TRUE(unclosed);
+    EXPECT_EQ(cursor, nullptr);
+
+    // The place-telling form names the quote that never closed, after one that did.
+    std::string two = "a='y';c='x;b";
+    cursor = two.data();
+    char* unclosedAt = nullptr;
+    EXPECT_STREQ(SplitQuotedTokenAt(&cursor, ";", "'", &unclosedAt), "a='y'");
+    EXPECT_EQ(unclosedAt, nullptr);
     char* const second = cursor;
-    EXPECT_STREQ(SplitQuotedToken(&cursor, ";", "'", &unclosed), "c='x;b");
-    EXPECT_EQ(unclosed, second + 2);
+    EXPECT_STREQ(SplitQuotedTokenAt(&cursor, ";", "'", &unclosedAt), "c='x;b");
+    EXPECT_EQ(unclosedAt, second + 2);
     EXPECT_EQ(cursor, nullptr);
 }
 

@@ -218,7 +218,7 @@ NoteReading ReadNoteForDesigner(const std::string& note) {
     char* unclosed = nullptr;
     // The first entry of each name, by name without regard to case.
     std::unordered_map<std::string, int, stringhash_nocase, stringequal_nocase> firstOfName;
-    while (char* token = SplitQuotedToken(&cursor, kNoteDelimiters, kNoteQuotes, &unclosed)) {
+    while (char* token = SplitQuotedTokenAt(&cursor, kNoteDelimiters, kNoteQuotes, &unclosed)) {
         NoteEntryReading entry;
         entry.raw = token;
         entry.offset = static_cast<size_t>(token - base);
