@@ -13,10 +13,10 @@
 
 #include "bench_support.h"
 #include "host/engine_text.h"
-#include "lib/object_params.h"
-#include "lib/param_accessors.h"
-#include "lib/param_cache.h"
-#include "lib/param_cache_global.h"
+#include "lib/notes/object_params.h"
+#include "lib/notes/param_accessors.h"
+#include "lib/notes/param_cache.h"
+#include "lib/notes/param_cache_global.h"
 #include "sim/managers/property_manager.h"
 #include "sim/managers/trait_manager.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "lib/text_output.h"
+#include "lib/text/text_output.h"
 
 namespace {
 

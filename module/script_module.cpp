@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "lib/param_cache_global.h"
+#include "lib/notes/param_cache_global.h"
 
 cScriptModule g_ScriptModule;
 

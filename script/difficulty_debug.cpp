@@ -6,7 +6,7 @@
 #include "host/service_access.h"
 #include "host/services/debug_srv.h"
 #include "host/services/quest_srv.h"
-#include "lib/text_output.h"
+#include "lib/text/text_output.h"
 #include "script/script_factory.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/exceptions.h"
-#include "lib/book.h"
+#include "lib/text/book.h"
 #include "sim/services/data_srv.h"
 #include "tests/support/library_fixture.h"
 

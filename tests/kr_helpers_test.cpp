@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "host/exceptions.h"
-#include "lib/kr_links.h"
-#include "lib/kr_messaging.h"
-#include "lib/kr_param_readers.h"
-#include "lib/kr_quest_vars.h"
-#include "lib/kr_text_output.h"
+#include "lib/links/kr_links.h"
+#include "lib/messages/kr_messaging.h"
+#include "lib/notes/kr_param_readers.h"
+#include "lib/notes/kr_quest_vars.h"
+#include "lib/text/kr_text_output.h"
 #include "sim/core_objects.h"
 #include "tests/support/link_world_fixture.h"
 #include "tests/support/note_world.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/link_data_match.h"
-#include "lib/link_queries.h"
+#include "lib/links/detail/link_data_match.h"
+#include "lib/links/link_queries.h"
 #include "tests/support/link_world_fixture.h"
 
 namespace {

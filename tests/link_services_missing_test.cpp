@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "host/exceptions.h"
-#include "lib/link_queries.h"
-#include "lib/messaging.h"
-#include "lib/player_links.h"
-#include "lib/weighted_links.h"
+#include "lib/links/link_queries.h"
+#include "lib/messages/messaging.h"
+#include "lib/links/player_links.h"
+#include "lib/links/weighted_links.h"
 #include "tests/support/link_world_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/distance.h"
-#include "lib/empty_data_value.h"
-#include "lib/messaging.h"
-#include "lib/multi_parm_assign.h"
+#include "lib/objects/distance.h"
+#include "lib/messages/empty_data_value.h"
+#include "lib/messages/messaging.h"
+#include "lib/messages/multi_parm_assign.h"
 #include "sim/core_objects.h"
 #include "sim/services/link_tools_srv.h"
 #include "tests/support/library_fixture.h"

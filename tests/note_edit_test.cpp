@@ -9,10 +9,10 @@
 
 #include "host/exceptions.h"
 #include "host/malloc_iface.h"
-#include "lib/note_build.h"
-#include "lib/note_search.h"
-#include "lib/object_params.h"
-#include "lib/param_accessors.h"
+#include "lib/notes/note_build.h"
+#include "lib/notes/note_search.h"
+#include "lib/notes/object_params.h"
+#include "lib/notes/param_accessors.h"
 #include "sim/core_objects.h"
 #include "tests/support/note_world.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/param_cache.h"
-#include "lib/text_split.h"
+#include "lib/notes/param_cache.h"
+#include "lib/text/text_split.h"
 #include "tests/support/note_world.h"
 
 namespace {

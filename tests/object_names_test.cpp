@@ -5,9 +5,9 @@
 #include <string>
 
 #include "host/exceptions.h"
-#include "lib/kr_object_names.h"
-#include "lib/metaproperties.h"
-#include "lib/object_names.h"
+#include "lib/objects/kr_object_names.h"
+#include "lib/objects/metaproperties.h"
+#include "lib/objects/object_names.h"
 #include "tests/support/note_world.h"
 
 namespace {

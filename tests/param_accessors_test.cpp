@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/exceptions.h"
-#include "lib/param_accessors.h"
+#include "lib/notes/param_accessors.h"
 #include "tests/support/note_world.h"
 
 namespace {

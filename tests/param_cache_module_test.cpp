@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/exceptions.h"
-#include "lib/param_cache_global.h"
+#include "lib/notes/param_cache_global.h"
 #include "module/script_module.h"
 #include "sim/managers/property_manager.h"
 #include "sim/managers/sim_manager.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "host/exceptions.h"
-#include "lib/param_cache.h"
-#include "lib/param_cache_global.h"
+#include "lib/notes/param_cache.h"
+#include "lib/notes/param_cache_global.h"
 #include "sim/object_model.h"
 #include "tests/support/note_world.h"
 

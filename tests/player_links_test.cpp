@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/exceptions.h"
-#include "lib/player_links.h"
+#include "lib/links/player_links.h"
 #include "tests/support/library_fixture.h"
 
 namespace {

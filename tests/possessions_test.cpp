@@ -2,7 +2,7 @@
 #include <string>
 
 #include "host/exceptions.h"
-#include "lib/possessions.h"
+#include "lib/links/possessions.h"
 #include "sim/managers/contain_sys.h"
 #include "tests/support/library_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "lib/text_convert.h"
+#include "lib/text/text_convert.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/exceptions.h"
-#include "lib/text_output.h"
+#include "lib/text/text_output.h"
 #include "support/library_fixture.h"
 
 namespace {

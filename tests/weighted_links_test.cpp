@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/link_weight.h"
-#include "lib/weighted_links.h"
+#include "lib/links/link_weight.h"
+#include "lib/links/weighted_links.h"
 #include "tests/support/link_world_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "host/multi_parm.h"
-#include "lib/param_accessors.h"
+#include "lib/notes/param_accessors.h"
 
 void cScr_KRParamProbe::InitScriptData() {
     cScriptKR::InitScriptData();

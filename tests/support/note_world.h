@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/param_cache_global.h"
+#include "lib/notes/param_cache_global.h"
 #include "sim/services/object_srv.h"
 #include "sim/managers/property_manager.h"
 #include "sim/managers/sim_manager.h"

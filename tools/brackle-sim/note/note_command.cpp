@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "tools/brackle-sim/run/library_scope.h"
-#include "lib/param_cache.h"
+#include "lib/notes/param_cache.h"
 #include "tools/brackle-sim/mission/mission_error.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note/note_json.h"

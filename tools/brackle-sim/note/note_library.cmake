@@ -11,16 +11,16 @@ set(BRACKLE_NOTE_LIBRARY_UNITS
     host/multi_parm.cpp
     host/scr_str.cpp
     module/globals.cpp
-    lib/note_grammar.cpp
-    lib/object_id_set.cpp
-    lib/object_names.cpp
-    lib/param_accessors.cpp
-    lib/param_cache.cpp
-    lib/param_cache_global.cpp
-    lib/param_map.cpp
-    lib/quest_values.cpp
-    lib/text_convert.cpp
-    lib/text_split.cpp)
+    lib/notes/note_grammar.cpp
+    lib/notes/detail/object_id_set.cpp
+    lib/objects/object_names.cpp
+    lib/notes/param_accessors.cpp
+    lib/notes/param_cache.cpp
+    lib/notes/param_cache_global.cpp
+    lib/notes/detail/param_map.cpp
+    lib/notes/quest_values.cpp
+    lib/text/text_convert.cpp
+    lib/text/text_split.cpp)
 list(TRANSFORM BRACKLE_NOTE_LIBRARY_UNITS PREPEND ${PROJECT_SOURCE_DIR}/)
 add_library(brackle_note_library STATIC ${BRACKLE_NOTE_LIBRARY_UNITS})
 target_include_directories(brackle_note_library PUBLIC ${PROJECT_SOURCE_DIR})

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "host/engine_text.h"
-#include "lib/text_split.h"
+#include "lib/text/text_split.h"
 #include "tools/brackle-sim/note/unseen_characters.h"
 
 namespace brackle_sim {

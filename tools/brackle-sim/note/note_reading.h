@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/brackle-sim/output/display_quote.h"  // the explainer's lines quote what it reads
-#include "lib/note_grammar.h"
+#include "lib/notes/note_grammar.h"
 
 namespace brackle_sim {
 

@@ -10,8 +10,8 @@
 
 #include "host/engine_text.h"
 #include "host/multi_parm.h"
-#include "lib/param_accessors.h"
-#include "lib/text_convert.h"
+#include "lib/notes/param_accessors.h"
+#include "lib/text/text_convert.h"
 #include "tools/brackle-sim/note/note_reading.h"
 #include "sim/object_model.h"
 #include "tools/brackle-sim/note/unseen_characters.h"

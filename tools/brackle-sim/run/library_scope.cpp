@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "lib/param_cache_global.h"
+#include "lib/notes/param_cache_global.h"
 #include "sim/host.h"
 
 namespace brackle_sim {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "host/com_ref.h"
-#include "lib/param_cache.h"
+#include "lib/notes/param_cache.h"
 #include "tools/brackle-sim/mission/mission_error.h"
 #include "tools/brackle-sim/mission/sections.h"
 #include "sim/host.h"

@@ -1,3 +1,0 @@
-#include "lib/empty_data_value.h"
-
-cMultiParm g_mpUndef;

@@ -1,0 +1,27 @@
+#include "lib/links/kr_links.h"
+
+#include "host/com_ref.h"
+#include "host/link_query.h"
+#include "host/managers/link_manager.h"
+#include "host/service_access.h"
+#include "lib/links/detail/link_services.h"
+
+std::vector<sKRLinkDest> KRLinkDests(const char* flavor, int source) {
+    std::vector<sKRLinkDest> dests;
+    cLinkServices services;
+    const int flavorNumber = services.FlavorNumber(flavor);
+    linkset links;
+    services.link->GetAll(links, flavorNumber, source, 0);
+    for (; links.AnyLinksLeft(); links.query->Next()) {
+        sLink record{};
+        links.query->Link(&record);
+        dests.push_back(sKRLinkDest{links.query->ID(), record.destObj});
+    }
+    return dests;
+}
+
+bool KRLinkRemove(tLinkId link) {
+    if (link == 0) return false;
+    cComRef<ILinkManager> links = QueryManager<ILinkManager>();
+    return links->Remove(link) == kS_OK;
+}

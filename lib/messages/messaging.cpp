@@ -1,0 +1,22 @@
+#include "lib/messages/messaging.h"
+
+#include "host/host_globals.h"
+#include "host/script_man.h"
+#include "lib/links/detail/link_services.h"
+
+void SimpleSend(int sender, int receiver, const char* message, const cMultiParm& data1, const cMultiParm& data2,
+                const cMultiParm& data3) {
+    cMultiParm reply;  // cleared on the way out
+    g_pScriptManager->SendScriptMessage(reply, sender, receiver, message, data1, data2, data3);
+}
+
+long SimplePost(int sender, int receiver, const char* message, const cMultiParm& data1, const cMultiParm& data2,
+                const cMultiParm& data3) {
+    return g_pScriptManager->PostScriptMessage(sender, receiver, message, data1, data2, data3);
+}
+
+int CDSend(const char* message, int object, const cMultiParm& data) {
+    cLinkServices services;
+    const int flavor = services.FlavorNumber("ControlDevice");
+    return services.link->BroadcastOnAllLinks(object, message, flavor, data);
+}

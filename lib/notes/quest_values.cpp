@@ -1,0 +1,12 @@
+#include "lib/notes/quest_values.h"
+
+#include <cassert>
+
+#include "host/service_access.h"
+#include "host/services/quest_srv.h"
+
+int QuestValueOr(const char* name, int undefinedValue) {
+    assert(name != nullptr);
+    cComRef<IQuestSrv> quests = GetScriptService<IQuestSrv>();
+    return quests->Exists(name) ? quests->Get(name) : undefinedValue;
+}

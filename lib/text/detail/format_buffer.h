@@ -1,0 +1,21 @@
+// The formatting rule of the library's printf-style functions, in one
+// place: a 1000-byte buffer that lives for the call, at most 999
+// characters kept, the rest cut off silently, always terminated, nothing
+// allocated.
+#ifndef BRACKLE_LIB_FORMAT_BUFFER_H
+#define BRACKLE_LIB_FORMAT_BUFFER_H
+
+#include <cstdarg>
+
+#include "lib/text/text_output.h"
+
+struct FormatBuffer {
+    char text[kMaxFormattedText + 1];
+};
+
+// Formats into `buffer` with printf rules, keeping at most 999 characters
+// and always terminating it, also with runtimes whose vsnprintf leaves a
+// cut text unterminated. REQUIRES: `format` non-null and matching `values`.
+void FormatInto(FormatBuffer& buffer, const char* format, va_list values);
+
+#endif

@@ -1,0 +1,95 @@
+#include "lib/text/text_output.h"
+
+#include <cassert>
+#include <cstdarg>
+#include <cstdio>
+
+#include "host/host_globals.h"
+#include "host/scr_str.h"
+#include "host/service_access.h"
+#include "host/services/dark_ui_srv.h"
+#include "host/services/debug_srv.h"
+#include "host/engine_text.h"
+#include "lib/text/detail/format_buffer.h"
+
+namespace {
+
+// Words below this count still get this many words' worth of time.
+constexpr uint32_t kMinimumWordCount = 10;
+// A run (plus the carry of short runs before it) of this length counts.
+constexpr std::size_t kCountedWordLength = 4;
+
+// The int32 whose two's-complement bits are `bits`, without relying on an
+// implementation-defined conversion.
+int32_t WrapToInt32(uint32_t bits) {
+    return bits <= 0x7FFFFFFFu ? static_cast<int32_t>(bits) : -static_cast<int32_t>(~bits) - 1;
+}
+
+}  // namespace
+
+void DisplayPrintf(const char* format, ...) {
+    FormatBuffer buffer;
+    va_list values;
+    va_start(values, format);
+    FormatInto(buffer, format, values);
+    va_end(values);
+    ShowString(buffer.text, CalcTextTime(buffer.text, kTextTimePerWord), 0);
+}
+
+void DebugPrintf(const char* format, ...) {
+    FormatBuffer buffer;
+    va_list values;
+    va_start(values, format);
+    FormatInto(buffer, format, values);
+    va_end(values);
+
+    if (g_pfnMPrintf != nullptr) {
+        g_pfnMPrintf("%s\n", buffer.text);
+        return;
+    }
+    // No null-service test here: a host without the debug service hands out
+    // its null service, which takes the print and does nothing.
+    if (g_pScriptManager == nullptr) return;
+    cComRef<IDebugScrSrv> debug = GetScriptServiceUnchecked<IDebugScrSrv>();
+    if (!debug) return;
+    const cScrStr none;
+    debug->MPrint(buffer.text, none, none, none, none, none, none, none);
+}
+
+void ShowString(const char* text, int timeMs, uint32_t colour) {
+    assert(text != nullptr);
+    cComRef<IDarkUISrv> ui = GetScriptService<IDarkUISrv>();
+    ui->TextMessage(text, colour, timeMs);  // the host takes the colour before the time
+}
+
+int CalcTextTime(const char* text, int timePerWord) {
+    const unsigned char* walk = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
+    const unsigned char* wordStart = walk;
+    // Unsigned: a count or product beyond 32 bits wraps, as on the 32-bit host.
+    uint32_t words = 0;
+    std::size_t shortWordCarry = 0;
+    while (*walk != '\0') {
+        if (!IsWhiteSpace(*walk)) {
+            ++walk;
+            continue;
+        }
+        if (static_cast<std::size_t>(walk - wordStart) + shortWordCarry < kCountedWordLength) {
+            ++shortWordCarry;
+        } else {
+            ++words;
+            shortWordCarry = 0;
+        }
+        while (*walk != '\0' && IsWhiteSpace(*walk)) ++walk;
+        wordStart = walk;
+    }
+    if (static_cast<std::size_t>(walk - wordStart) + shortWordCarry >= kCountedWordLength) ++words;
+    if (words < kMinimumWordCount) words = kMinimumWordCount;
+    return WrapToInt32(words * static_cast<uint32_t>(timePerWord));
+}
+
+void FormatInto(FormatBuffer& buffer, const char* format, va_list values) {
+    assert(format != nullptr);
+    buffer.text[0] = '\0';
+    std::vsnprintf(buffer.text, sizeof buffer.text, format, values);
+    buffer.text[kMaxFormattedText] = '\0';
+}
