@@ -20,15 +20,13 @@
 #include "host/scr_str.h"
 #include "lib/text/book.h"
 #include "lib/objects/distance.h"
-#include "lib/messages/empty_data_value.h"
+#include "lib/messages/messaging.h"
 #include "lib/links/kr_links.h"
-#include "lib/messages/kr_messaging.h"
 #include "lib/objects/kr_object_names.h"
 #include "lib/notes/kr_param_readers.h"
-#include "lib/notes/kr_quest_vars.h"
-#include "lib/text/kr_text_output.h"
+#include "lib/notes/quest_values.h"
+#include "lib/text/text_output.h"
 #include "lib/links/link_queries.h"
-#include "lib/messages/messaging.h"
 #include "lib/objects/metaproperties.h"
 #include "lib/messages/multi_parm_assign.h"
 #include "lib/notes/note_build.h"
@@ -41,7 +39,6 @@
 #include "lib/links/player_links.h"
 #include "lib/links/possessions.h"
 #include "lib/text/text_convert.h"
-#include "lib/text/text_output.h"
 #include "lib/text/text_split.h"
 #include "lib/links/weighted_links.h"
 #include "sim/core_objects.h"
@@ -652,7 +649,7 @@ std::vector<Row> MessagingRows() {
     };
 }
 
-// The module's own helpers for scripts (lib/kr_*.h).
+// The module's own helpers for scripts (KR..., in the headers of lib/).
 void KRNoteWorld(Run& run) {
     CacheWorld(run);
     run.host.world.Ensure(43);

@@ -1,4 +1,4 @@
-// The module's own helpers for scripts (lib/kr_*.h): boolean and colour
+// The module's own helpers for scripts (KR..., in the headers of lib/): boolean and colour
 // parameter readers, formatted screen text with time and colour, a send
 // that gives back its reply, quest variables, the destinations of links
 // (list and walk) with link removal, and an object's name. Each test ends
@@ -10,10 +10,10 @@
 
 #include "host/exceptions.h"
 #include "lib/links/kr_links.h"
-#include "lib/messages/kr_messaging.h"
+#include "lib/messages/messaging.h"
 #include "lib/notes/kr_param_readers.h"
-#include "lib/notes/kr_quest_vars.h"
-#include "lib/text/kr_text_output.h"
+#include "lib/notes/quest_values.h"
+#include "lib/text/text_output.h"
 #include "sim/core_objects.h"
 #include "tests/support/link_world_fixture.h"
 #include "tests/support/note_world.h"

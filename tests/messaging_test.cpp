@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "lib/objects/distance.h"
-#include "lib/messages/empty_data_value.h"
 #include "lib/messages/messaging.h"
 #include "lib/messages/multi_parm_assign.h"
 #include "sim/core_objects.h"

@@ -4,6 +4,8 @@
 #include "host/script_man.h"
 #include "lib/links/detail/link_services.h"
 
+cMultiParm g_mpUndef;
+
 void SimpleSend(int sender, int receiver, const char* message, const cMultiParm& data1, const cMultiParm& data2,
                 const cMultiParm& data3) {
     cMultiParm reply;  // cleared on the way out
@@ -19,4 +21,11 @@ int CDSend(const char* message, int object, const cMultiParm& data) {
     cLinkServices services;
     const int flavor = services.FlavorNumber("ControlDevice");
     return services.link->BroadcastOnAllLinks(object, message, flavor, data);
+}
+
+cMultiParm KRSendForReply(int sender, int receiver, const char* message, const cMultiParm& data1,
+                          const cMultiParm& data2, const cMultiParm& data3) {
+    cMultiParm reply;  // the host writes into it
+    g_pScriptManager->SendScriptMessage(reply, sender, receiver, message, data1, data2, data3);
+    return reply;
 }

@@ -10,3 +10,9 @@ int QuestValueOr(const char* name, int undefinedValue) {
     cComRef<IQuestSrv> quests = GetScriptService<IQuestSrv>();
     return quests->Exists(name) ? quests->Get(name) : undefinedValue;
 }
+
+void KRQuestSet(const char* name, int value) {
+    assert(name != nullptr);
+    cComRef<IQuestSrv> quests = GetScriptService<IQuestSrv>();
+    quests->Set(name, value, 0);
+}

@@ -62,6 +62,15 @@ void ShowString(const char* text, int timeMs, uint32_t colour) {
     ui->TextMessage(text, colour, timeMs);  // the host takes the colour before the time
 }
 
+void KRShowPrintf(int timeMs, uint32_t colour, const char* format, ...) {
+    FormatBuffer buffer;
+    va_list values;
+    va_start(values, format);
+    FormatInto(buffer, format, values);
+    va_end(values);
+    ShowString(buffer.text, timeMs, colour);
+}
+
 int CalcTextTime(const char* text, int timePerWord) {
     const unsigned char* walk = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
     const unsigned char* wordStart = walk;

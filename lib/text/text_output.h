@@ -1,6 +1,7 @@
 // Text for the person running a mission: formatted screen text with a
 // display time that grows with its words, screen text with an explicit time
-// and colour, and formatted lines for the host's monitor.
+// and colour (plain, or formatted: the module's own KRShowPrintf), and
+// formatted lines for the host's monitor.
 //
 // Stateless. Each call that needs a host service obtains it and releases it
 // before returning, also when an exception passes. Formatting uses a
@@ -39,6 +40,14 @@ void DebugPrintf(const char* format, ...) BRK_PRINTF_LIKE(1, 2);
 // host unchanged). Throws no_interface("IDarkUISrv") when the host has no
 // dark-UI service. REQUIRES: g_pScriptManager set; `text` non-null.
 void ShowString(const char* text, int timeMs, uint32_t colour);
+
+// Formats with printf rules into a 1000-byte buffer (at most 999
+// characters, the rest cut off, nothing allocated: DisplayPrintf's rule)
+// and shows the text for `timeMs` ms in `colour` ("#RRGGBB" read by
+// strtocolor, red in the low byte), both passed to the host unchanged.
+// Throws no_interface("IDarkUISrv") when the host has no dark-UI service.
+// REQUIRES: g_pScriptManager set; `format` non-null and matching the values.
+void KRShowPrintf(int timeMs, uint32_t colour, const char* format, ...) BRK_PRINTF_LIKE(3, 4);
 
 // The display time of `text`: its counted words (at least 10) times
 // `timePerWord`, wrapping as 32-bit signed arithmetic does, never undefined.

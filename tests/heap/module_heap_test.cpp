@@ -25,10 +25,10 @@
 
 #include "host/host_globals.h"
 #include "host/multi_parm.h"
-#include "lib/messages/kr_messaging.h"
+#include "lib/messages/messaging.h"
 #include "lib/notes/kr_param_readers.h"
-#include "lib/notes/kr_quest_vars.h"
-#include "lib/text/kr_text_output.h"
+#include "lib/notes/quest_values.h"
+#include "lib/text/text_output.h"
 #include "lib/notes/param_accessors.h"
 #include "lib/notes/param_cache_global.h"
 #include "lib/links/possessions.h"
