@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 #include "tools/brackle-sim/mission/mission_reader.h"
-#include "tools/brackle-sim/note/note_command.h"
-#include "tools/brackle-sim/run/exit_status.h"
+#include "tools/brackle-sim/note_command.h"
+#include "tools/brackle-sim/common/exit_status.h"
 #include "tools/brackle-sim/run/options.h"
-#include "tools/brackle-sim/run/run_command.h"
+#include "tools/brackle-sim/run_command.h"
 
 namespace {
 

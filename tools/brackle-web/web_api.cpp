@@ -23,11 +23,11 @@
 #include <string>
 
 #include "module/entry_point.h"
-#include "tools/brackle-sim/mission/mission_error.h"
+#include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
-#include "tools/brackle-sim/note/note_command.h"
-#include "tools/brackle-sim/run/exit_status.h"
-#include "tools/brackle-sim/run/run_command.h"
+#include "tools/brackle-sim/note_command.h"
+#include "tools/brackle-sim/common/exit_status.h"
+#include "tools/brackle-sim/run_command.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/brackle-sim/mission/mission_error.h"
+#include "tools/brackle-sim/common/mission_error.h"
 
 namespace brackle_sim {
 

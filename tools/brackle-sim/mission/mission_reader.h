@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tools/brackle-sim/mission/mission.h"
+#include "tools/brackle-sim/common/mission.h"
 
 namespace brackle_sim {
 

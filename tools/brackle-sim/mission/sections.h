@@ -12,7 +12,7 @@
 
 #include "host/engine_text.h"
 #include "tools/brackle-sim/mission/json_fields.h"
-#include "tools/brackle-sim/mission/mission.h"
+#include "tools/brackle-sim/common/mission.h"
 
 namespace brackle_sim {
 

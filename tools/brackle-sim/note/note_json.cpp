@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "sim/host.h"
-#include "tools/brackle-sim/output/json_lines.h"
+#include "tools/brackle-sim/common/json_lines.h"
 
 namespace brackle_sim {
 

@@ -6,7 +6,7 @@
 
 #include "host/engine_text.h"
 #include "lib/text/text_split.h"
-#include "tools/brackle-sim/note/unseen_characters.h"
+#include "tools/brackle-sim/common/unseen_characters.h"
 
 namespace brackle_sim {
 

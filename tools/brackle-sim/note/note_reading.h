@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/brackle-sim/output/display_quote.h"  // the explainer's lines quote what it reads
+#include "tools/brackle-sim/common/display_quote.h"  // the explainer's lines quote what it reads
 #include "lib/notes/note_grammar.h"
 
 namespace brackle_sim {

@@ -14,7 +14,7 @@
 #include "lib/text/text_convert.h"
 #include "tools/brackle-sim/note/note_reading.h"
 #include "sim/object_model.h"
-#include "tools/brackle-sim/note/unseen_characters.h"
+#include "tools/brackle-sim/common/unseen_characters.h"
 #include "sim/world.h"
 
 namespace brackle_sim {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/brackle-sim/output/json_lines.h"
+#include "tools/brackle-sim/common/json_lines.h"
 #include "tools/brackle-sim/output/run_changes.h"
 #include "tools/brackle-sim/output/run_ending.h"
 #include "sim/host.h"

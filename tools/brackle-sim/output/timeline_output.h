@@ -17,7 +17,7 @@
 #include <memory>
 #include <ostream>
 
-#include "tools/brackle-sim/mission/mission.h"
+#include "tools/brackle-sim/common/mission.h"
 #include "tools/brackle-sim/run/runner.h"
 #include "sim/timeline.h"
 

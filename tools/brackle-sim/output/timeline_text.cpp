@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/brackle-sim/output/display_quote.h"
+#include "tools/brackle-sim/common/display_quote.h"
 #include "host/engine_text.h"
 #include "tools/brackle-sim/output/run_changes.h"
 #include "tools/brackle-sim/output/run_ending.h"

@@ -5,7 +5,7 @@
 
 #include "host/com_ref.h"
 #include "lib/notes/param_cache.h"
-#include "tools/brackle-sim/mission/mission_error.h"
+#include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/mission/sections.h"
 #include "sim/host.h"
 #include "sim/loader.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/brackle-sim/mission/mission.h"
+#include "tools/brackle-sim/common/mission.h"
 
 namespace sim {
 class LoadedModule;

@@ -1,4 +1,4 @@
-#include "tools/brackle-sim/output/json_lines.h"
+#include "tools/brackle-sim/common/json_lines.h"
 
 #include <sstream>
 #include <string>

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/module_entry.h"
-#include "tools/brackle-sim/mission/mission.h"
+#include "tools/brackle-sim/common/mission.h"
 
 namespace brackle_sim {
 

@@ -1,4 +1,4 @@
-#include "tools/brackle-sim/note/unseen_characters.h"
+#include "tools/brackle-sim/common/unseen_characters.h"
 
 #include <cstdio>
 

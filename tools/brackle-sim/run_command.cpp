@@ -1,9 +1,9 @@
-#include "tools/brackle-sim/run/run_command.h"
+#include "tools/brackle-sim/run_command.h"
 
 #include <memory>
 
-#include "tools/brackle-sim/mission/mission_error.h"
-#include "tools/brackle-sim/run/exit_status.h"
+#include "tools/brackle-sim/common/mission_error.h"
+#include "tools/brackle-sim/common/exit_status.h"
 #include "tools/brackle-sim/run/runner.h"
 #include "sim/host.h"
 #include "sim/loader.h"

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/brackle-sim/output/display_quote.h"
+#include "tools/brackle-sim/common/display_quote.h"
 
 namespace brackle_sim {
 

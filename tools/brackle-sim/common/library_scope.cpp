@@ -1,4 +1,4 @@
-#include "tools/brackle-sim/run/library_scope.h"
+#include "tools/brackle-sim/common/library_scope.h"
 
 #include <cassert>
 #include <exception>

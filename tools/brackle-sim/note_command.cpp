@@ -1,4 +1,4 @@
-#include "tools/brackle-sim/note/note_command.h"
+#include "tools/brackle-sim/note_command.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,14 +7,14 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "tools/brackle-sim/run/library_scope.h"
+#include "tools/brackle-sim/common/library_scope.h"
 #include "lib/notes/param_cache.h"
-#include "tools/brackle-sim/mission/mission_error.h"
+#include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note/note_json.h"
 #include "tools/brackle-sim/note/note_values.h"
-#include "tools/brackle-sim/run/exit_status.h"
-#include "tools/brackle-sim/run/run_command.h"
+#include "tools/brackle-sim/common/exit_status.h"
+#include "tools/brackle-sim/run_command.h"
 #include "sim/host.h"
 #include "sim/object_model.h"
 #include "sim/managers/property_manager.h"

@@ -22,7 +22,7 @@
 
 #include "tools/brackle-sim/note/note_lookup.h"
 #include "tools/brackle-sim/note/note_reading.h"
-#include "tools/brackle-sim/run/run_command.h"
+#include "tools/brackle-sim/run_command.h"
 
 namespace sim {
 class SimHost;

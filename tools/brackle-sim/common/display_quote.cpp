@@ -1,8 +1,8 @@
-#include "tools/brackle-sim/output/display_quote.h"
+#include "tools/brackle-sim/common/display_quote.h"
 
 #include <cstdio>
 
-#include "tools/brackle-sim/note/unseen_characters.h"
+#include "tools/brackle-sim/common/unseen_characters.h"
 
 namespace brackle_sim {
 

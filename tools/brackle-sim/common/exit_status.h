@@ -8,7 +8,7 @@
 #include <new>
 #include <ostream>
 
-#include "tools/brackle-sim/mission/mission_error.h"
+#include "tools/brackle-sim/common/mission_error.h"
 
 namespace brackle_sim {
 
