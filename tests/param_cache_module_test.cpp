@@ -3,6 +3,8 @@
 // module's own object for the failure that AddRef passes on.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/exceptions.h"
 #include "lib/notes/param_cache_global.h"
 #include "module/script_module.h"
@@ -50,6 +52,26 @@ TEST_F(ModuleCacheLifetime, HostWithoutDesignNoteStillGetsTheModule) {
     EXPECT_EQ(NoteListeners(), 0u);
     ExpectBalanced();
     EXPECT_EQ(module->Release(), 0u);  // its count stayed 0
+}
+
+// brackle-sim tells why a module has no cache from the host's own list of
+// the managers a cache needs (it may be driving a module it cannot see
+// into): refusing a manager of that list, and only such a manager, leaves
+// the module without its DesignNote listener.
+TEST_F(ModuleCacheLifetime, TheHostsListNamesExactlyTheManagersTheCacheNeeds) {
+    const char* const managers[] = {"ITraitManager", "ISimManager", "IPropertyManager", "ILinkManager", "IContainSys"};
+    for (const char* manager : managers) {
+        SCOPED_TRACE(manager);
+        bool listed = false;
+        for (const char* needed : sim::kDesignNoteFollowerManagers) listed = listed || std::string(needed) == manager;
+        host.faults.missing = {manager};
+        ASSERT_EQ(Init(), 1);
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(NoteListeners() == 0, listed);
+        module->Release();
+        host.faults.missing.clear();
+    }
+    ExpectBalanced();
 }
 
 class ModuleObjectCache : public LibraryTest {

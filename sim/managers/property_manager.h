@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "host/managers/property_manager.h"
+#include "host/managers/sim_manager.h"
+#include "host/managers/trait_manager.h"
 #include "sim/core_objects.h"
 
 namespace sim {
@@ -34,6 +36,14 @@ constexpr uint32_t kPropEventLoading = 8;
 
 // The name of the one string property with listeners.
 constexpr const char* kDesignNoteProperty = "DesignNote";
+
+// The managers a module obtains to follow design notes as the host changes
+// them (the trait manager for the ancestry notes are inherited along, the
+// sim manager for the simulation's events, this one for the note's
+// listener), by the names a refused query reports: what a tool reads to
+// tell why a module that asked for them left no DesignNote listener.
+inline constexpr const char* kDesignNoteFollowerManagers[] = {ITraitManager::kName, ISimManager::kName,
+                                                              IPropertyManager::kName};
 
 class SimDesignNoteProperty : public SimComObject<IStringProperty> {
 public:

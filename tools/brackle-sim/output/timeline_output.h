@@ -17,23 +17,9 @@
 #include <memory>
 #include <ostream>
 
-#include "tools/brackle-sim/common/mission.h"
-#include "tools/brackle-sim/run/runner.h"
-#include "sim/timeline.h"
-
-namespace sim {
-class SimHost;
-}
+#include "tools/brackle-sim/common/run_report.h"
 
 namespace brackle_sim {
-
-// Events arrive through TimelineSink::Take between Begin and End.
-class RunPrinter : public sim::TimelineSink {
-public:
-    virtual void Begin(const Mission& mission, const RunReport& report) = 0;
-    // REQUIRES: the module is closed (the ledger is final).
-    virtual void End(const RunReport& report, const sim::SimHost& host) = 0;
-};
 
 // Each writes to `out`, which must outlive the printer.
 std::unique_ptr<RunPrinter> MakeTextPrinter(std::ostream& out);

@@ -4,14 +4,12 @@
 #include <unordered_map>
 
 #include "host/com_ref.h"
-#include "lib/notes/param_cache.h"
+#include "host/engine_text.h"
 #include "tools/brackle-sim/common/mission_error.h"
-#include "tools/brackle-sim/mission/sections.h"
 #include "sim/host.h"
 #include "sim/loader.h"
 #include "sim/script_instances.h"
 #include "sim/managers/property_manager.h"
-#include "tools/brackle-sim/output/timeline_output.h"
 
 namespace brackle_sim {
 
@@ -31,8 +29,10 @@ const sim::OfferedClass& FindClass(const ClassesByName& byName, const std::vecto
                                          Quoted(className) + " (it offers: " + (names.empty() ? "nothing" : names) + ")");
 }
 
+// The runner may drive a module it cannot see into (a Windows DLL), so the
+// managers a parameter cache needs come from the host's side.
 bool IsCacheManager(const std::string& name) {
-    for (const char* manager : cParamCache::kHostManagers) {
+    for (const char* manager : sim::kDesignNoteFollowerManagers) {
         if (name == manager) return true;
     }
     return false;

@@ -10,25 +10,13 @@
 #include <vector>
 
 #include "tools/brackle-sim/common/mission.h"
+#include "tools/brackle-sim/common/run_report.h"
 
 namespace sim {
 class LoadedModule;
 }
 
 namespace brackle_sim {
-
-class RunPrinter;
-
-struct RunReport {
-    std::string moduleName;              // as the module reports it
-    std::vector<std::string> classes;    // the classes it offers, in table order
-    // Why the module's parameter cache was not built once the module was
-    // initialised (no DesignNote listener on the host); empty when it was.
-    std::string paramCacheProblem;
-    // Why the run stopped before its last event (a message loop); empty
-    // when every event was played.
-    std::string stopReason;
-};
 
 // Throws MissionError (prefixed with the mission file or the module path)
 // when the module cannot be loaded or refuses the host, or when the
