@@ -77,7 +77,7 @@ function compare(pageRecords, expected) {
       assert.deepStrictEqual(got.fields[key], rec[key], `record ${i + 1} (${rec.kind}): field "${key}"`);
     }
     for (const key of Object.keys(got.fields)) {
-      if (rec.kind === 'exit' && (key === 'line' || key === 'column')) continue;
+      if (rec.kind === 'exit' && (key === 'line' || key === 'column' || key === 'path')) continue;
       assert.ok(key in rec, `record ${i + 1} (${rec.kind}): the page shows "${key}", brackle-sim has none`);
     }
     // The texts a designer reads are on the page as brackle-sim gives them.
@@ -198,6 +198,15 @@ async function main() {
         return { line: before.length, column: before[before.length - 1].length + 1 };
       });
       assert.deepStrictEqual(caret, { line: place.line, column: place.column }, 'the cursor on the error');
+    });
+    await check('a mission error at a JSON path gives the path', async () => {
+      const file = path.join(sourceDir, 'tests/brackle_sim/contains-itself.json');
+      const expected = cli(['--json', path.basename(file)], path.dirname(file));
+      const got = await runInPage(page, file);
+      compare(got, expected);
+      const place = got[got.length - 1].fields;
+      assert.strictEqual(place.path, 'objects[0].contents[0]', 'the exit record gives the path');
+      assert.strictEqual(place.line, undefined, 'no line for an error that has none');
     });
     await runInPage(page, path.join(examples, 'links-and-books.json'));
     await page.screenshot({ path: path.join(outDir, 'mission.png'), fullPage: true });

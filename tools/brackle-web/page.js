@@ -299,7 +299,7 @@ var Page = (function () {
     view.node.classList.add(rec.status === 0 ? 'ok' : 'bad');
     view.add(view.field('status', rec.status === 0 ? '' : 'exit status ' + rec.status + ': '),
       view.field('stderr', rec.stderr, 'mono'));
-    view.quiet('line', 'column');
+    view.quiet('line', 'column', 'path');
   }
 
   function explainNow() {

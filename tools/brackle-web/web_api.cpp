@@ -7,10 +7,12 @@
 //
 // The page ends each answer with a record the command line does not print,
 // because the command line says it with its exit status and standard error:
-//   {"kind":"exit","status":N,"stderr":"...","line":L,"column":C}
+//   {"kind":"exit","status":N,"stderr":"...","line":L,"column":C,"path":P}
 // status as brackle-sim's exit status; stderr what brackle-sim would have
-// written there (without the final newline); line and column, when the
-// message names a place in the mission's text, for the page's editor.
+// written there (without the final newline); for the page's editor, line
+// and column when the mission's error names a place in its text, path
+// when it names a place in its JSON ("objects[0].scripts[1]"; "" for the
+// mission as a whole), each read from the error's own fields.
 //
 // Each answer is kept until the next call; the page copies it at once.
 #include <emscripten/emscripten.h>
@@ -18,7 +20,7 @@
 #include <exception>
 #include <new>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -33,15 +35,15 @@ namespace {
 
 std::string g_answer;
 
-void AppendExit(std::ostringstream& out, int status, std::string stderrText) {
+void AppendExit(std::ostringstream& out, int status, std::string stderrText,
+                const std::optional<brackle_sim::MissionError>& error) {
     while (!stderrText.empty() && stderrText.back() == '\n') stderrText.pop_back();
     nlohmann::ordered_json line{{"kind", "exit"}, {"status", status}, {"stderr", stderrText}};
-    static const std::regex place("line ([0-9]+), column ([0-9]+)");
-    std::smatch found;
-    if (std::regex_search(stderrText, found, place)) {
-        line["line"] = std::stol(found[1].str());
-        line["column"] = std::stol(found[2].str());
+    if (error && error->Line() != 0) {
+        line["line"] = error->Line();
+        line["column"] = error->Column();
     }
+    if (error && error->HasPath()) line["path"] = error->Path();
     out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
 
@@ -52,8 +54,9 @@ template <typename Work>
 const char* Answer(const char* prefix, Work work) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = brackle_sim::ExitStatusOf(prefix, err, [&] { return work(out, err); });
-    AppendExit(out, status, err.str());
+    std::optional<brackle_sim::MissionError> error;
+    const int status = brackle_sim::ExitStatusOf(prefix, err, [&] { return work(out, err); }, &error);
+    AppendExit(out, status, err.str(), error);
     g_answer = out.str();
     return g_answer.c_str();
 }

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <ostream>
 
 #include "tools/brackle-sim/common/mission_error.h"
@@ -19,13 +20,17 @@ constexpr int kExitInternalFault = 3;  // brackle-sim itself failed: a defect to
 
 // Runs `work`, which returns an exit status, and turns what it throws into
 // the status and a line on `err`: a MissionError (bad input) after
-// `prefix`, anything else as an internal fault. Throws nothing.
+// `prefix`, anything else as an internal fault. When `missionError` is not
+// null, a MissionError is also copied there, for a caller that shows its
+// place by its fields. Throws nothing.
 template <class Work>
-int ExitStatusOf(const char* prefix, std::ostream& err, Work&& work) noexcept {
+int ExitStatusOf(const char* prefix, std::ostream& err, Work&& work,
+                 std::optional<MissionError>* missionError = nullptr) noexcept {
     try {
         try {
             return work();
         } catch (const MissionError& error) {
+            if (missionError != nullptr) *missionError = error;
             err << prefix << error.what() << "\n";
             return kExitBadInput;
         } catch (const std::bad_alloc&) {

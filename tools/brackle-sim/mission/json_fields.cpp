@@ -125,7 +125,9 @@ const Json& ReadObject(const Json& value, const std::string& path) {
 }
 
 JsonFields::JsonFields(const Json& object, std::string path) : m_object(object), m_path(std::move(path)) {
-    if (!object.is_object()) WrongType(object, m_path.empty() ? "the mission" : m_path, "an object");
+    if (!object.is_object()) {
+        throw MissionError::InObject(m_path, "expected an object, found " + DescribeJsonType(object));
+    }
 }
 
 const Json* JsonFields::Take(const std::string& key) {
@@ -136,7 +138,7 @@ const Json* JsonFields::Take(const std::string& key) {
 
 const Json& JsonFields::Required(const std::string& key) {
     const Json* value = Take(key);
-    if (value == nullptr) throw MissionError(m_path.empty() ? "the mission" : m_path, "missing field \"" + key + "\"");
+    if (value == nullptr) throw MissionError::InObject(m_path, "missing field \"" + key + "\"");
     return *value;
 }
 
@@ -169,8 +171,8 @@ void JsonFields::Finish() const {
         if (m_known.count(it.key()) != 0) continue;
         std::string known;
         for (const std::string& name : m_known) known += (known.empty() ? "" : ", ") + name;
-        throw MissionError(m_path.empty() ? "the mission" : m_path,
-                           "unknown field " + Quoted(it.key()) + " (known fields: " + known + ")");
+        throw MissionError::InObject(m_path,
+                                     "unknown field " + Quoted(it.key()) + " (known fields: " + known + ")");
     }
 }
 

@@ -38,7 +38,7 @@ Mission ReadMission(const std::string& file, sim::SimHost& host) {
     try {
         text = ReadWholeFile(file);
     } catch (const MissionError& error) {
-        throw MissionError(file, error.what());
+        throw error.InFile(file);
     }
     return ReadMissionText(std::move(text), file, host);
 }
@@ -63,10 +63,10 @@ Mission ReadMissionText(std::string text, const std::string& file, sim::SimHost&
         ReadMissionSections(root, context);
         return mission;
     } catch (const MissionError& error) {
-        throw MissionError(file, error.what());
+        throw error.InFile(file);
     } catch (const nlohmann::json::exception& error) {
         // A reader missed a type check; still a mission problem, not a crash.
-        throw MissionError(file, error.what());
+        throw MissionError("", error.what()).InFile(file);
     }
 }
 

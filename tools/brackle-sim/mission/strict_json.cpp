@@ -9,22 +9,44 @@ namespace brackle_sim {
 
 namespace {
 
-// "line 3, column 5: syntax error ..." from the parser's message, which
-// begins with the parser's own tag and "parse error at ". The token the
-// parser last read may be a whole long value: it is shortened.
-std::string SyntaxProblem(const nlohmann::json::parse_error& error) {
-    const std::string text = error.what();
-    const std::string marker = "parse error at ";
-    const std::size_t at = text.find(marker);
-    std::string problem = at == std::string::npos ? text : text.substr(at + marker.size());
-    const std::string tokenMarker = "last read: '";
-    const std::size_t tokenStart = problem.find(tokenMarker);
-    if (tokenStart == std::string::npos) return problem;
-    const std::size_t from = tokenStart + tokenMarker.size();
-    std::size_t to = problem.rfind("'; expected ");
-    if (to == std::string::npos || to < from) to = problem.rfind('\'');
-    if (to == std::string::npos || to < from) return problem;
-    return problem.substr(0, from) + Shortened(problem.substr(from, to - from)) + problem.substr(to);
+// Where the parser stands after reading `bytesRead` bytes of `text`, as it
+// counts: the line of the last byte read (the end of the text counts as
+// one byte) and the bytes read on it, so that a newline read last stands at
+// column 0 of the next line. For a byte at offset O, bytesRead is O + 1.
+struct TextPlace {
+    std::size_t line = 1;
+    std::size_t column = 0;
+};
+TextPlace PlaceAfter(const std::string& text, std::size_t bytesRead) {
+    const std::size_t end = bytesRead < text.size() ? bytesRead : text.size();
+    TextPlace place;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++place.line;
+            lineStart = i + 1;
+        }
+    }
+    place.column = bytesRead - lineStart;
+    return place;
+}
+
+// A syntax error placed and worded from the parser's own error data: the
+// place from the bytes it had read, the reason from its message past the
+// header it puts before every reason (its tag for the error's id, and the
+// same place), the token it last read (a whole long value, maybe)
+// shortened.
+MissionError SyntaxError(const std::string& text, std::size_t bytesRead, const std::string& lastToken,
+                         const nlohmann::json::parse_error& error) {
+    const TextPlace place = PlaceAfter(text, bytesRead);
+    const std::string header = "[json.exception.parse_error." + std::to_string(error.id) + "] parse error at line " +
+                               std::to_string(place.line) + ", column " + std::to_string(place.column) + ": ";
+    const std::string message = error.what();
+    std::string reason = message.compare(0, header.size(), header) == 0 ? message.substr(header.size()) : message;
+    const std::string quotedToken = "'" + lastToken + "'";
+    const std::size_t token = lastToken.size() > kErrorValueBytes ? reason.find(quotedToken) : std::string::npos;
+    if (token != std::string::npos) reason.replace(token + 1, lastToken.size(), Shortened(lastToken));
+    return MissionError::AtText(place.line, place.column, reason);
 }
 
 // Reads the text one byte at a time for the parser and remembers how far it
@@ -135,7 +157,8 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    StrictBuilder(Json& root, const char* text, const char** consumed, const std::vector<StreamedArray>& streamed)
+    StrictBuilder(Json& root, const std::string& text, const char** consumed,
+                  const std::vector<StreamedArray>& streamed)
         : m_document(root), m_text(text), m_consumed(consumed), m_streamed(streamed) {}
 
     bool null() { return Value([](Builder& to) { return to.null(); }); }
@@ -183,12 +206,19 @@ public:
     }
     bool key(string_t& name) {
         if (!Current().key(name)) {
-            throw MissionError("", Place(KeyStart()) + "field " + Quoted(name) + " appears twice in one object");
+            const TextPlace place = PlaceAfter(m_text, KeyStart() + 1);
+            throw MissionError::AtText(place.line, place.column,
+                                       "field " + Quoted(name) + " appears twice in one object");
         }
         if (m_depth == 1) m_rootKey = name;
         return true;
     }
-    // Throws the parser's own exception, of its own type.
+    // A syntax error becomes the mission's error, placed by the parser's
+    // count of bytes read; any other error of the parser (a number out of
+    // range) is thrown as the parser's own, of its own type.
+    bool parse_error(std::size_t bytesRead, const std::string& lastToken, const nlohmann::json::parse_error& error) {
+        throw SyntaxError(m_text, bytesRead, lastToken, error);
+    }
     template <class Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& error) {
         throw error;
@@ -199,7 +229,7 @@ private:
     // is the nearest quote before it with an even number of backslashes
     // before that (a key holds no other unescaped quote).
     std::size_t KeyStart() const {
-        std::size_t at = static_cast<std::size_t>(*m_consumed - m_text) - 1;
+        std::size_t at = static_cast<std::size_t>(*m_consumed - m_text.data()) - 1;
         while (at > 0) {
             --at;
             if (m_text[at] != '"') continue;
@@ -209,19 +239,6 @@ private:
         }
         return at;
     }
-    // "line 3, column 5: " for the byte at `offset` (columns count bytes from 1).
-    std::string Place(std::size_t offset) const {
-        std::size_t line = 1;
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i < offset; ++i) {
-            if (m_text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        }
-        return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1) + ": ";
-    }
-
     // The builder of the element being built in the streamed array, or of
     // the document.
     Builder& Current() { return m_element ? *m_element : m_document; }
@@ -271,7 +288,7 @@ private:
     }
 
     Builder m_document;
-    const char* m_text;
+    const std::string& m_text;
     const char** m_consumed;
     const std::vector<StreamedArray>& m_streamed;
     const ElementSink* m_sink = nullptr;  // of the array being streamed
@@ -289,14 +306,10 @@ private:
 Json ParseStrictJson(const std::string& text, const std::vector<StreamedArray>& streamed) {
     Json parsed;
     const char* consumed = text.data();
-    StrictBuilder builder(parsed, text.data(), &consumed, streamed);
-    try {
-        Json::sax_parse(CountingReader(text.data(), &consumed), CountingReader(text.data() + text.size(), &consumed),
-                        &builder, nlohmann::detail::input_format_t::json, /*strict=*/true,
-                        /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw MissionError("", SyntaxProblem(error));
-    }
+    StrictBuilder builder(parsed, text, &consumed, streamed);
+    Json::sax_parse(CountingReader(text.data(), &consumed), CountingReader(text.data() + text.size(), &consumed),
+                    &builder, nlohmann::detail::input_format_t::json, /*strict=*/true,
+                    /*ignore_comments=*/true);
     return parsed;
 }
 

@@ -25,8 +25,9 @@ const sim::OfferedClass& FindClass(const ClassesByName& byName, const std::vecto
     if (found != byName.end()) return *found->second;
     std::string names;
     for (const sim::OfferedClass& candidate : offered) names += (names.empty() ? "" : ", ") + candidate.className;
-    throw MissionError(mission.file, mission.PathOf(placement) + ": the module offers no script class " +
-                                         Quoted(className) + " (it offers: " + (names.empty() ? "nothing" : names) + ")");
+    throw MissionError(mission.PathOf(placement), "the module offers no script class " + Quoted(className) +
+                                                      " (it offers: " + (names.empty() ? "nothing" : names) + ")")
+        .InFile(mission.file);
 }
 
 // The runner may drive a module it cannot see into (a Windows DLL), so the
@@ -63,7 +64,7 @@ std::string ParamCacheProblem(sim::SimHost& host) {
 RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath, RunPrinter& printer) {
     std::string error;
     std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Open(modulePath, &error, host.faults.process);
-    if (!library) throw MissionError(modulePath, "cannot load the module: " + error);
+    if (!library) throw MissionError("", "cannot load the module: " + error).InFile(modulePath);
     const RunReport report = RunMissionOn(mission, host, *library, modulePath, printer);
     library.reset();
     return report;
@@ -76,7 +77,7 @@ RunReport RunMissionOn(Mission& mission, sim::SimHost& host, sim::LoadedModule& 
         IScriptModule* raw = nullptr;
         const int accepted = library.Init(host, "Brackle", &raw);
         const cComRef<IScriptModule> module(raw);
-        if (accepted != 1 || !module) throw MissionError(moduleLabel, "ScriptModuleInit refused the host");
+        if (accepted != 1 || !module) throw MissionError("", "ScriptModuleInit refused the host").InFile(moduleLabel);
         report.moduleName = module->GetName() != nullptr ? module->GetName() : "";
         report.paramCacheProblem = ParamCacheProblem(host);
 
