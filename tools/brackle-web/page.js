@@ -81,7 +81,7 @@ var Page = (function () {
   }
 
   function colourText(colour) {
-    const hex = (n) => n.toString(16).padStart(2, '0');
+    const hex = (n) => n.toString(16).toUpperCase().padStart(2, '0');
     return '#' + hex(colour & 255) + hex((colour >>> 8) & 255) + hex((colour >>> 16) & 255);
   }
 

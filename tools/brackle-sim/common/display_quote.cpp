@@ -57,4 +57,11 @@ std::string Shortened(const std::string& text) {
 
 std::string Quoted(const std::string& text) { return QuoteForDisplay(Shortened(text)); }
 
+std::string ColourText(uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(colour & 0xFF),
+                  static_cast<unsigned>((colour >> 8) & 0xFF), static_cast<unsigned>((colour >> 16) & 0xFF));
+    return text;
+}
+
 }  // namespace brackle_sim

@@ -1,11 +1,13 @@
 // How brackle-sim shows a text taken from a mission, a note or the module:
 // between double quotes with odd bytes escaped, and, inside an error,
-// shortened. The mission reader's errors and the note explainer's lines
-// quote through these, so a value reads the same in both.
+// shortened; and how it shows a colour. The mission reader's errors, the
+// note explainer's lines and the timeline show values through these, so a
+// value reads the same in all of them.
 #ifndef BRACKLE_TOOLS_SIM_DISPLAY_QUOTE_H
 #define BRACKLE_TOOLS_SIM_DISPLAY_QUOTE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace brackle_sim {
@@ -27,6 +29,11 @@ std::string Shortened(const std::string& text);
 // `text` shortened and quoted for display, so an error stays one line of
 // reasonable length.
 std::string Quoted(const std::string& text);
+
+// `colour` (red in the low byte, then green, then blue, as the engine
+// stores colours) in the form a designer writes it: "#RRGGBB", upper-case
+// hexadecimal digits ("#FF8000" is orange).
+std::string ColourText(uint32_t colour);
 
 }  // namespace brackle_sim
 

@@ -66,13 +66,6 @@ std::string TimeText(int32_t ms) {
     return text;
 }
 
-std::string ColourText(uint32_t colour) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(colour & 0xFF),
-                  static_cast<unsigned>((colour >> 8) & 0xFF), static_cast<unsigned>((colour >> 16) & 0xFF));
-    return text;
-}
-
 // "$Kills" names the quest variable "Kills".
 std::string QuestName(const std::string& value) { return value.empty() ? value : value.substr(1); }
 

@@ -35,14 +35,6 @@ std::vector<std::string> SplitLines(std::string text) {
     return lines;
 }
 
-// Red in the low byte, as the engine stores colours; shown as #rrggbb.
-std::string ColourText(uint32_t colour) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned>(colour & 0xFF),
-                  static_cast<unsigned>((colour >> 8) & 0xFF), static_cast<unsigned>((colour >> 16) & 0xFF));
-    return text;
-}
-
 // Between double quotes, nothing escaped (QuoteForDisplay escapes unseen
 // characters, for texts that may hold them).
 std::string PlainQuoted(const std::string& text) { return "\"" + text + "\""; }
