@@ -103,7 +103,8 @@ brackle_sim_example(shared_gcc_runtime_factory EXIT 0 ARGS tests/brackle_sim/sha
 # A module that leaks a service reference and a host block on every
 # message: the run ends with exit status 1 and the ledger names what leaked,
 # the host operation that handed it out and the delivery it happened in.
-add_library(brackle_sim_leaky_module SHARED ${CMAKE_CURRENT_LIST_DIR}/leaky_module.cpp)
+add_library(brackle_sim_leaky_module SHARED ${CMAKE_CURRENT_LIST_DIR}/leaky_module.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/stand_in_init.cpp)
 target_include_directories(brackle_sim_leaky_module PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(brackle_sim_leaky_module PROPERTIES PREFIX "" OUTPUT_NAME LeakyModule)
 brackle_sim_case(leak_reported EXIT 1 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:brackle_sim_leaky_module>
@@ -115,7 +116,8 @@ brackle_sim_case(leak_reported EXIT 1 ARGS examples/difficulty-hard.json --modul
 
 # Message chains: scripts of a test module send, post and broadcast to each
 # other; loops stop the run with exit status 2 and a clear message.
-add_library(brackle_sim_chain_module SHARED ${CMAKE_CURRENT_LIST_DIR}/chain_module.cpp)
+add_library(brackle_sim_chain_module SHARED ${CMAKE_CURRENT_LIST_DIR}/chain_module.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/stand_in_init.cpp)
 target_include_directories(brackle_sim_chain_module PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(brackle_sim_chain_module PROPERTIES PREFIX "" OUTPUT_NAME ChainModule)
 set(chain --module $<TARGET_FILE:brackle_sim_chain_module>)

@@ -28,8 +28,8 @@
 
 namespace {
 
-IScriptMan* g_host = nullptr;
-IMalloc* g_allocator = nullptr;
+using stand_in::g_allocator;
+using stand_in::g_host;
 
 sMultiParm Empty() {
     sMultiParm data{};
@@ -177,11 +177,4 @@ stand_in::TableModule g_module("Chain", kClasses, kClassCount);
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int BRK_CALL ScriptModuleInit(const char*, IScriptMan* scriptManager,
-                                                                                 tMPrintfFunc, IMalloc* allocator,
-                                                                                 IScriptModule** result) {
-    g_host = scriptManager;
-    g_allocator = allocator;
-    *result = &g_module;
-    return 1;
-}
+IScriptModule& stand_in::Module() { return g_module; }

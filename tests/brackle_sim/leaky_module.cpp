@@ -13,8 +13,8 @@
 
 namespace {
 
-IScriptMan* g_host = nullptr;
-IMalloc* g_allocator = nullptr;
+using stand_in::g_allocator;
+using stand_in::g_host;
 
 class LeakyScript : public stand_in::CountedScript {
 public:
@@ -36,11 +36,4 @@ stand_in::TableModule g_module("Leaky", kClasses, 1);
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int BRK_CALL ScriptModuleInit(const char*, IScriptMan* scriptManager,
-                                                                                 tMPrintfFunc, IMalloc* allocator,
-                                                                                 IScriptModule** result) {
-    g_host = scriptManager;
-    g_allocator = allocator;
-    *result = &g_module;
-    return 1;
-}
+IScriptModule& stand_in::Module() { return g_module; }

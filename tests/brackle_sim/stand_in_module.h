@@ -2,7 +2,8 @@
 // tests (the leaky and the chain module): reference-counted script
 // instances and a static module object over a class table. They stand for
 // foreign modules, so they use none of Brackle's own framework; only the
-// scripts' behaviour differs from one stand-in to the next.
+// scripts' behaviour differs from one stand-in to the next. The one export,
+// ScriptModuleInit, is stand_in_init.cpp's, built into every stand-in.
 #ifndef BRACKLE_TESTS_BRACKLE_SIM_STAND_IN_MODULE_H
 #define BRACKLE_TESTS_BRACKLE_SIM_STAND_IN_MODULE_H
 
@@ -10,7 +11,18 @@
 
 #include "host/script_ifaces.h"
 
+struct IMalloc;
+struct IScriptMan;
+
 namespace stand_in {
+
+// The host's script manager and allocator, as ScriptModuleInit received
+// them; null before it ran.
+extern IScriptMan* g_host;
+extern IMalloc* g_allocator;
+
+// The module object ScriptModuleInit hands out: each stand-in defines it.
+IScriptModule& Module();
 
 // A script instance as the host protocol counts it: made without a
 // reference, given its first by the factory (WithFirstReference), destroyed
