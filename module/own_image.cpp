@@ -25,7 +25,7 @@ constexpr uint32_t kSectionVirtualSizeOffset = 8;
 constexpr uint32_t kSectionAddressOffset = 12;
 
 // Little-endian fields of `bytes[0, limit)`; a read that does not fit
-// answers false and leaves the limit to say why.
+// answers false. At() is for bytes a Fits() has already answered for.
 class HeaderReader {
 public:
     HeaderReader(const unsigned char* bytes, uint32_t limit) : m_bytes(bytes), m_limit(limit) {}
