@@ -1,7 +1,9 @@
 # Reads the built Windows module (objdump -p, windres) and fails unless the
 # engine would find exactly what it asks for, the file would load on a bare
 # system, and it says which version it is:
-#   - one exported function, ScriptModuleInit, plain name, ordinal 1;
+#   - one exported function, ScriptModuleInit, plain name, ordinal 1, whose
+#     address lies in a code section (an export the link kept but whose
+#     function it dropped points anywhere else);
 #   - imports from system DLLs only (no C++ or gcc runtime DLLs);
 #   - no time stamps (PE header, export and resource directories), so the
 #     same sources give the same bytes;
@@ -32,6 +34,8 @@ set(failures "")
 set(base "")
 set(address_ordinals "")
 set(named_exports "")     # entries "name=ordinal"
+set(export_rvas "")       # hexadecimal, in the order of the address table
+set(image_base "")
 set(imports "")
 set(section "")
 foreach(line IN LISTS lines)
@@ -46,8 +50,12 @@ foreach(line IN LISTS lines)
     set(section "")
   endif()
 
-  if(section STREQUAL "eat" AND line MATCHES "\\+base\\[ *([0-9]+)\\]")
+  if(line MATCHES "^ImageBase[ \t]+([0-9a-fA-F]+)$")
+    set(image_base ${CMAKE_MATCH_1})
+  endif()
+  if(section STREQUAL "eat" AND line MATCHES "\\+base\\[ *([0-9]+)\\] ([0-9a-fA-F]+)")
     list(APPEND address_ordinals ${CMAKE_MATCH_1})
+    list(APPEND export_rvas ${CMAKE_MATCH_2})
   elseif(section STREQUAL "names" AND line MATCHES "^[ \t]*\\[ *([0-9]+)\\] (.+)$")
     math(EXPR ordinal "${base} + ${CMAKE_MATCH_1}")
     string(STRIP "${CMAKE_MATCH_2}" name)
@@ -65,6 +73,51 @@ if(NOT address_ordinals STREQUAL "1")
 endif()
 if(NOT named_exports STREQUAL "ScriptModuleInit=1")
   list(APPEND failures "named exports are [${named_exports}], expected exactly [ScriptModuleInit=1]")
+endif()
+
+# The sections that hold code (objdump -h: a header line, then its flags),
+# as ranges of addresses relative to the image base.
+execute_process(COMMAND "${OBJDUMP}" -h "${MODULE}"
+                OUTPUT_VARIABLE section_dump ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "check_osm: ${OBJDUMP} -h failed (${rc}): ${err}")
+endif()
+string(REPLACE ";" "\\;" section_dump "${section_dump}")
+string(REPLACE "\n" ";" section_lines "${section_dump}")
+set(code_ranges "")       # entries "first-end", decimal, end excluded
+set(pending "")
+foreach(line IN LISTS section_lines)
+  if(line MATCHES "^ *[0-9]+ +[^ ]+ +([0-9a-fA-F]+) +([0-9a-fA-F]+) ")
+    set(pending "${CMAKE_MATCH_1};${CMAKE_MATCH_2}")
+  elseif(pending AND line MATCHES "CODE")
+    list(GET pending 0 size)
+    list(GET pending 1 vma)
+    math(EXPR first "0x${vma} - 0x${image_base}")
+    math(EXPR end "${first} + 0x${size}")
+    list(APPEND code_ranges "${first}-${end}")
+    set(pending "")
+  else()
+    set(pending "")
+  endif()
+endforeach()
+if(image_base AND export_rvas)
+  foreach(rva IN LISTS export_rvas)
+    math(EXPR address "0x${rva}")
+    set(in_code FALSE)
+    foreach(range IN LISTS code_ranges)
+      string(REPLACE "-" ";" bounds "${range}")
+      list(GET bounds 0 first)
+      list(GET bounds 1 end)
+      if(address GREATER_EQUAL first AND address LESS end)
+        set(in_code TRUE)
+      endif()
+    endforeach()
+    if(NOT in_code)
+      list(APPEND failures "the export's address (RVA 0x${rva}) lies in no code section: the link dropped the function")
+    endif()
+  endforeach()
+elseif(NOT image_base)
+  list(APPEND failures "objdump -p shows no ImageBase")
 endif()
 
 # Windows' own libraries; anything else would have to ship beside the module.

@@ -12,7 +12,12 @@
 #include "host/script_man.h"
 
 #if defined(_WIN32)
-#define BRK_EXPORT
+// Marked exported in the code, not only in module/Brackle.def: link-time
+// optimisation counts no use from a .def, and would drop the function and
+// leave its export pointing nowhere. The .def still gives the plain name
+// and ordinal 1 (GNU ld takes the two as one export; lld warns of a
+// duplicate and writes one).
+#define BRK_EXPORT __attribute__((dllexport))
 #else
 #define BRK_EXPORT __attribute__((visibility("default")))
 #endif

@@ -15,8 +15,15 @@
 // registers the module's whole .eh_frame section with it, and removes it
 // again at unload (before crtbegin's own deregistration). Nothing is
 // imported for this: the shared runtime is neither used nor needed.
+//
+// The section's start is read from the module's own section table
+// (module/own_image.h) rather than from a symbol the link defines: only
+// the GNU linker's scripts can define one at a section's start, and a
+// module built with another linker (lld) must register its tables alike.
 #if defined(_WIN32) && defined(__GNUC__) && defined(__i386__) && !defined(__SEH__) && \
     !defined(__USING_SJLJ_EXCEPTIONS__)
+
+#include "module/own_image.h"
 
 extern "C" {
 struct dwarf_eh_bases {
@@ -27,9 +34,9 @@ struct dwarf_eh_bases {
 const void* _Unwind_Find_FDE(void* pc, dwarf_eh_bases* bases);
 void __register_frame_info(const void* begin, void* object);
 void* __deregister_frame_info(const void* begin);
-// The first byte of the module's .eh_frame section, defined at link time
-// (--defsym in the top-level CMakeLists.txt).
-extern const char brk_eh_frame_start[];
+// The module's first byte, where the loader mapped it: every PE linker
+// defines it.
+extern const unsigned char __ImageBase[];
 }
 
 namespace {
@@ -40,19 +47,22 @@ namespace {
 // the module reserves 16 words, room for any of its forms, rather than
 // copy a layout it cannot check.
 alignas(8) void* s_object[16];
-bool s_registered = false;
+// The start of the tables registered, or null while none are.
+const unsigned char* s_registered = nullptr;
 
 __attribute__((constructor(101))) void RegisterOwnUnwindTables() {
     dwarf_eh_bases bases;
     if (_Unwind_Find_FDE(reinterpret_cast<void*>(&RegisterOwnUnwindTables), &bases) != nullptr) return;
-    __register_frame_info(brk_eh_frame_start, s_object);
-    s_registered = true;
+    sImageSection tables;
+    if (!FindImageSection(__ImageBase, ".eh_frame", &tables) || tables.size == 0) return;
+    __register_frame_info(tables.start, s_object);
+    s_registered = tables.start;
 }
 
 __attribute__((destructor(101))) void DeregisterOwnUnwindTables() {
-    if (!s_registered) return;
-    __deregister_frame_info(brk_eh_frame_start);
-    s_registered = false;
+    if (s_registered == nullptr) return;
+    __deregister_frame_info(s_registered);
+    s_registered = nullptr;
 }
 
 }  // namespace

@@ -8,11 +8,14 @@ set -euo pipefail
 # scripts/release.sh bundles for what is linked statically into the DLL;
 # emscripten (with node-acorn for its optimiser) builds the web page,
 # chromium runs its browser tests; zip packs the release bundle.
+# clang-14 with lld-14 builds Brackle.osm a second way for the toolchain
+# checks of the linux32 tests (cmake/clang-mingw-i686.cmake); clang-14 also
+# builds the fuzz targets.
 packages=(
   cmake make g++ g++-multilib qemu-user
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   googletest nlohmann-json3-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld-14
   emscripten node-acorn chromium zip
 )
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three presets and runs every test:
 # dev natively (sanitizers), linux32 under qemu-i386 (on Brackle.so and on
-# the win32 build's Brackle.osm), win32 statically; builds the web page and
+# the win32 build's Brackle.osm; its toolchain.* cases also build the DLL
+# with -flto and with clang and lld, in build/win32-lto and
+# build/win32-clang, and run it), win32 statically; builds the web page and
 # runs its browser tests (scripts/web-test.sh); then runs the fuzz targets
 # for a bounded time (scripts/fuzz.sh).
 # Exits non-zero if any build or test fails; every preset's tests run anyway.
