@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/script_instances.h"
+#include "sim/services/quest_srv.h"
 #include "support/module_fixture.h"
 #include "support/shipped_classes.h"
 
@@ -66,6 +67,8 @@ TEST_F(DifficultyDebugTest, StartingSimulationAppliesTheDebugDifficulty) {
         SCOPED_TRACE(c.name);
         host.timeline.Clear();
         host.world.quests = c.quests;
+        sim::SimQuestSrv& questService = *host.Service<sim::SimQuestSrv>();
+        questService.lastSetFlags.reset();
         ASSERT_NE(Create(), nullptr);
         EXPECT_EQ(Sim(true), 0);
 
@@ -82,6 +85,7 @@ TEST_F(DifficultyDebugTest, StartingSimulationAppliesTheDebugDifficulty) {
             EXPECT_EQ(writes[0].text, "difficulty");
             EXPECT_EQ(writes[0].value, *c.written);
             EXPECT_EQ(host.world.quests.at("difficulty"), *c.written);
+            EXPECT_EQ(questService.lastSetFlags, 0);  // the set's third argument
             ASSERT_EQ(commands.size(), 1u);
             EXPECT_EQ(commands[0].text, "process_difficulty");
             EXPECT_EQ(commands[0].args, std::vector<std::string>(7, ""));

@@ -1,11 +1,20 @@
-// Every host operation the module calls sits at the position the host
-// expects. Reads the vtable slot out of a pointer to the virtual member
-// (the compiler's ABI stores 1 + the slot's byte offset for a virtual).
+// The host's fixed numbers as the module and the simulated host both see
+// them: every operation the module calls sits at the position the host
+// expects, every interface answers to the host's id and name, and the
+// ancestor queries and the cache's listeners use the host's kinds and
+// masks. Both sides compile the same headers, so a wrong value there would
+// agree with itself; these tables are written out from the host's own
+// documentation instead, and a typo on either side fails.
+//
+// Positions are read out of a pointer to the virtual member (the
+// compiler's ABI stores 1 + the slot's byte offset for a virtual).
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/link_query.h"
 #include "host/malloc_iface.h"
@@ -24,6 +33,7 @@
 #include "host/services/object_srv.h"
 #include "host/services/property_srv.h"
 #include "host/services/quest_srv.h"
+#include "lib/notes/param_cache.h"
 
 namespace {
 
@@ -115,6 +125,77 @@ TEST(InterfacePositionsTest, OperationsSitWhereTheHostCallsThem) {
         {"IMalloc Free", PositionOf(&IMalloc::Free), 6},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.operation;
+}
+
+// The usual text form of an id, read from its 16 bytes as the host lays
+// them out: a 32-bit, two 16-bit fields little-endian, then eight bytes.
+std::string TextOf(const GUID& iid) {
+    unsigned char b[sizeof(GUID)];
+    std::memcpy(b, &iid, sizeof b);
+    char text[40];
+    std::snprintf(text, sizeof text, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3],
+                  b[2], b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return text;
+}
+
+struct IdCase {
+    const char* name;   // as a failed lookup reports it
+    const char* text;   // the host's id
+    const char* declaredName;
+    const GUID* declaredId;
+};
+
+template <class Iface>
+IdCase Declared(const char* name, const char* text) {
+    return {name, text, Iface::kName, Iface::kIid};
+}
+
+TEST(InterfaceIdsTest, EveryInterfaceAnswersToTheHostsIdAndName) {
+    const IdCase cases[] = {
+        Declared<IUnknown>("IUnknown", "{00000000-0000-0000-C000-000000000046}"),
+        Declared<IScriptModule>("IScriptModule", "{D40000D4-7B54-12A3-8348-00AA00A82B51}"),
+        Declared<IScript>("IScript", "{D00000D0-7B50-129F-8348-00AA00A82B51}"),
+        Declared<INullScriptService>("INullScriptService", "{F20000F2-7B72-12C1-8348-00AA00A82B51}"),
+        Declared<IQuestSrv>("IQuestSrv", "{53000152-7BD2-1321-8348-00AA00A82B51}"),
+        Declared<IDebugScrSrv>("IDebugScrSrv", "{D70000D7-7B57-12A6-8348-00AA00A82B51}"),
+        Declared<IPropertySrv>("IPropertySrv", "{DA0000DA-7B5A-12A9-8348-00AA00A82B51}"),
+        Declared<IObjectSrv>("IObjectSrv", "{DF0000DF-7B5F-12AE-8348-00AA00A82B51}"),
+        Declared<ILinkSrv>("ILinkSrv", "{EE0000EE-7B6E-12BD-8348-00AA00A82B51}"),
+        Declared<ILinkToolsSrv>("ILinkToolsSrv", "{EF0000EF-7B6F-12BE-8348-00AA00A82B51}"),
+        Declared<IDataSrv>("IDataSrv", "{A10001A0-7C20-136F-8348-00AA00A82B51}"),
+        Declared<IDarkUISrv>("IDarkUISrv", "{9F00019F-7C1F-136E-8348-00AA00A82B51}"),
+        Declared<ISimManager>("ISimManager", "{49000149-7BC9-1318-8348-00AA00A82B51}"),
+        Declared<ILinkManager>("ILinkManager", "{82000082-7B02-1251-8348-00AA00A82B51}"),
+        Declared<ITraitManager>("ITraitManager", "{8F00008F-7B0F-125E-8348-00AA00A82B51}"),
+        Declared<IPropertyManager>("IPropertyManager", "{78000078-7AF8-1247-8348-00AA00A82B51}"),
+        Declared<IContainSys>("IContainSys", "{49000148-7BC8-1317-8348-00AA00A82B51}"),
+        Declared<IStringProperty>("IStringProperty", "{59000159-7BD9-1328-8348-00AA00A82B51}"),
+        // The cache's own id for its simulation listener.
+        {"cParamCache::sm_iid", "{0BF2201C-12ED-445F-93D8-BC2F5C437889}", "cParamCache::sm_iid",
+         &cParamCache::sm_iid},
+    };
+    for (const IdCase& c : cases) {
+        EXPECT_EQ(TextOf(*c.declaredId), c.text) << c.name;
+        EXPECT_STREQ(c.declaredName, c.name);
+    }
+}
+
+struct NumberCase {
+    const char* what;
+    uint32_t actual;
+    uint32_t expected;
+};
+
+TEST(InterfaceIdsTest, QueryKindsAndListenerMasksAreTheHosts) {
+    const NumberCase cases[] = {
+        {"ancestor query of the parameter cache", kTraitQueryAncestors, 1},
+        {"ancestor query of the link walks", kTraitQueryAllAncestors, 0x80000001u},
+        {"simulation events the cache listens to", cParamCache::kSimInterests, 2},
+        {"simulation event that empties the cache", cParamCache::kSimEventReset, 2},
+        {"DesignNote events the cache listens to", cParamCache::kPropertyInterests, 5},
+        {"DesignNote event bit the cache ignores", cParamCache::kPropertyIgnoredBit, 8},
+    };
+    for (const NumberCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
 }
 
 }  // namespace

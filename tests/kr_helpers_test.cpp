@@ -15,6 +15,7 @@
 #include "lib/notes/quest_values.h"
 #include "lib/text/text_output.h"
 #include "sim/core_objects.h"
+#include "sim/services/quest_srv.h"
 #include "tests/support/link_world_fixture.h"
 #include "tests/support/note_world.h"
 
@@ -126,6 +127,7 @@ TEST_F(KRHelpersTest, SendForReplyGivesTheReplyBack) {
 TEST_F(KRHelpersTest, QuestVariablesGetWithDefaultAndSet) {
     EXPECT_EQ(KRQuestGet("Kills", -1), -1);
     KRQuestSet("Kills", 4);
+    EXPECT_EQ(host.Service<sim::SimQuestSrv>()->lastSetFlags, 0);  // the set's third argument
     EXPECT_EQ(KRQuestGet("Kills", -1), 4);
     EXPECT_EQ(KRQuestGet("kills", -1), -1);  // letter case counts
     EXPECT_EQ(host.world.quests.at("Kills"), 4);

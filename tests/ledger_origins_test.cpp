@@ -4,6 +4,8 @@
 // plain calls on the host's interfaces, as a script's code would make them.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "host/services/property_srv.h"
 #include "sim/host.h"
 #include "sim/ledger.h"
+#include "sim/managers/contain_sys.h"
 
 namespace {
 
@@ -115,6 +118,47 @@ TEST_F(LedgerOriginsTest, RepeatedOriginsAreCountedAndTheListIsShort) {
               "  from IScriptMan::GetService during \"Sim\" to object 1\n");
     for (IUnknown* each : held) each->Release();
     EXPECT_TRUE(host.ledger.Balanced()) << host.ledger.Report();
+}
+
+TEST_F(LedgerOriginsTest, RecordedProblemsAndOverReleasesFailTheBalance) {
+    struct Case {
+        const char* name;
+        std::function<std::string(sim::SimHost&)> act;  // does the wrong thing; the report line it expects
+    };
+    const Case cases[] = {
+        {"a block freed twice",
+         [](sim::SimHost& h) {
+             void* block = h.Malloc()->Alloc(8);
+             h.Malloc()->Free(block);
+             h.Malloc()->Free(block);
+             std::ostringstream line;
+             line << "Free of a block the host allocator does not hold (" << block << ")\n";
+             return line.str();
+         }},
+        {"a reference released twice",
+         [](sim::SimHost& h) {
+             IUnknown* service = h.ScriptManager()->GetService(&IID_IQuestScriptService);
+             service->Release();
+             service->Release();
+             return std::string("IQuestSrv: released 1 time(s) too often\n");
+         }},
+        {"an iteration ended that was never started",
+         [](sim::SimHost& h) {
+             sContainIter never{};
+             h.Manager<sim::SimContainSys>()->IterEnd(&never);
+             return std::string("IContainSys: end of an iteration it did not start\n");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.ledger.Clear();
+        const std::string line = c.act(host);
+        EXPECT_FALSE(host.ledger.Balanced());
+        EXPECT_EQ(host.ledger.Report(), line);
+        const Ledger copy = host.ledger;  // a snapshot keeps the problem
+        EXPECT_FALSE(copy.Balanced());
+    }
+    host.ledger.Clear();
 }
 
 }  // namespace

@@ -126,6 +126,24 @@ TEST_F(NoteGrammar, EntriesOfNotes) {
     }
 }
 
+TEST_F(NoteGrammar, AMapNeverFilledFindsNothing) {
+    // Never filled, filled from a note read back as null, or from notes
+    // without entries: every look-up answers null without reading an entry.
+    cParamCache cache(host.ScriptManager());
+    const char* const notes[] = {nullptr, "", ";;", "=5"};
+    {
+        const tParamMap never;
+        EXPECT_TRUE(never.Empty());
+        for (const char* name : {"a", "", "zzzz"}) EXPECT_EQ(never.Find(name), nullptr) << name;
+    }
+    for (const char* note : notes) {
+        tParamMap map;
+        cache.Parse(map, note);
+        EXPECT_TRUE(map.Empty()) << (note ? note : "(null)");
+        for (const char* name : {"a", "", "zzzz"}) EXPECT_EQ(map.Find(name), nullptr) << name;
+    }
+}
+
 TEST_F(NoteGrammar, ParseIntoFilledMapKeepsFirstAndNullAddsNothing) {
     cParamCache cache(host.ScriptManager());
     tParamMap map;

@@ -304,9 +304,12 @@ TEST_F(ParamCacheTest, SimEventOfKind2EmptiesTheCacheOtherKindsDoNothing) {
     Get(1, "a");
     Get(2, "a");
     ASSERT_EQ(Cache().CachedObjects(), 2u);
-    SimManager().DispatchEvent(1);
-    SimManager().DispatchEvent(4);
-    EXPECT_EQ(Cache().CachedObjects(), 2u);
+    // Kinds outside the interest mask never reach the listener; those that
+    // share its bit do, and only kind 2 itself empties the cache.
+    for (uint32_t kind : {1u, 4u, 3u, 6u, 0x80000002u}) {
+        SimManager().DispatchEvent(kind);
+        EXPECT_EQ(Cache().CachedObjects(), 2u) << "kind " << kind;
+    }
     SimManager().DispatchEvent(2);
     EXPECT_EQ(Cache().CachedObjects(), 0u);
     EXPECT_EQ(Get(2, "a"), "2");

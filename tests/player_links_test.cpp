@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "host/com_ref.h"
 #include "host/exceptions.h"
+#include "host/service_access.h"
 #include "lib/links/player_links.h"
 #include "tests/support/library_fixture.h"
 
@@ -62,6 +64,23 @@ TEST_F(PlayerLinksTest, LinksToTheFactoryMoveToThePlayerWithTheirData) {
                            "Contains 30->7 bytes 1 2 3 4",
                            "ScriptParams 30->7 \"hello\"",
                            "ControlDevice 30->7",
+                       }));
+}
+
+TEST_F(PlayerLinksTest, TheCallbackMovesTheCurrentLinkAndAnswersOne) {
+    // Called directly, as IterateLinks would, on a link set of two links.
+    AddFactoryLink();
+    host.world.AddTextLink(scriptParams, 30, kFactory, "first");
+    host.world.AddTextLink(scriptParams, 30, kFactory, "second");
+    cComRef<ILinkSrv> links = GetScriptService<ILinkSrv>();
+    linkset set;
+    links->GetAll(set, scriptParams, 30, kFactory);
+    ASSERT_TRUE(set.AnyLinksLeft());
+    EXPECT_EQ(FixupPlayerLinksFunc(links.get(), set.query, nullptr, reinterpret_cast<void*>(intptr_t{kPlayer})), 1);
+    EXPECT_EQ(Links(), (std::vector<std::string>{
+                           "PlayerFactory 500->1",
+                           "ScriptParams 30->500 \"second\"",
+                           "ScriptParams 30->7 \"first\"",
                        }));
 }
 

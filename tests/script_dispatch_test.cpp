@@ -22,6 +22,7 @@ public:
     long Second(sScrMsg*, sMultiParm*, eScrTraceAction) { return Note("Second", secondAnswer); }
     long Every(sScrMsg*, sMultiParm*, eScrTraceAction) { return Note("Every", everyAnswer); }
     long Fails(sScrMsg*, sMultiParm*, eScrTraceAction) { throw no_interface("IQuestSrv"); }
+    long ThrowsInt(sScrMsg*, sMultiParm*, eScrTraceAction) { throw 7; }
 
     long firstAnswer = 1;
     long secondAnswer = 1;
@@ -39,6 +40,7 @@ const tScrMsgHandler kFirst = static_cast<tScrMsgHandler>(&ProbeScript::First);
 const tScrMsgHandler kSecond = static_cast<tScrMsgHandler>(&ProbeScript::Second);
 const tScrMsgHandler kEvery = static_cast<tScrMsgHandler>(&ProbeScript::Every);
 const tScrMsgHandler kFails = static_cast<tScrMsgHandler>(&ProbeScript::Fails);
+const tScrMsgHandler kThrowsInt = static_cast<tScrMsgHandler>(&ProbeScript::ThrowsInt);
 
 class ScriptDispatchTest : public LibraryTest {
 protected:
@@ -144,17 +146,34 @@ TEST_F(ScriptDispatchTest, SimAnswersZeroAndFollowsTheStartingFlag) {
 }
 
 TEST_F(ScriptDispatchTest, EscapingExceptionIsReportedAndAnsweredWithOne) {
-    script.RegisterMessageHandler("Sim", kFails);
-    script.RegisterMessageHandler(nullptr, kEvery);
-    EXPECT_EQ(SendSim(true), 1);
-    EXPECT_FALSE(script.SimRunning());  // the "Sim" rule is skipped
-    EXPECT_TRUE(script.calls.empty());   // dispatch ended at the exception
-    EXPECT_EQ(MonitorLines(),
-              std::vector<std::string>{"Probe #7: Exception caught: \ninterface not available (IQuestSrv)\n"});
+    struct Case {
+        const char* name;
+        tScrMsgHandler handler;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a standard exception", kFails, "Probe #7: Exception caught: \ninterface not available (IQuestSrv)\n"},
+        // Nothing the module raises is of another kind, but a script's
+        // code may throw anything: it is reported too, and stops there.
+        {"an int", kThrowsInt, "Probe #7: Exception caught: \nunknown exception\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.timeline.Clear();
+        g_pfnMPrintf = &sim::SimHost::MonitorPrintf;
+        ProbeScript probe;
+        probe.RegisterMessageHandler("Sim", c.handler);
+        probe.RegisterMessageHandler(nullptr, kEvery);
+        sim::Message sim = sim::Message::Sim(true, 7);
+        EXPECT_EQ(probe.ReceiveMessage(sim.Record(), &reply, kScrTraceNone), 1);
+        EXPECT_FALSE(probe.SimRunning());  // the "Sim" rule is skipped
+        EXPECT_TRUE(probe.calls.empty());   // dispatch ended at the exception
+        EXPECT_EQ(MonitorLines(), std::vector<std::string>{c.line});
 
-    g_pfnMPrintf = nullptr;  // without a monitor the report is dropped
-    EXPECT_EQ(SendSim(true), 1);
-    EXPECT_EQ(MonitorLines().size(), 1u);
+        g_pfnMPrintf = nullptr;  // without a monitor the report is dropped
+        EXPECT_EQ(probe.ReceiveMessage(sim.Record(), &reply, kScrTraceNone), 1);
+        EXPECT_EQ(MonitorLines().size(), 1u);
+    }
 }
 
 TEST_F(ScriptDispatchTest, ScriptPtrQueryAnswersItsOwnClassInAnyCase) {

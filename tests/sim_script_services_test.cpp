@@ -2,6 +2,8 @@
 // would have done on the timeline, with the texts copied.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "sim/host.h"
 #include "sim/services/dark_ui_srv.h"
 #include "sim/services/debug_srv.h"
@@ -18,10 +20,13 @@ TEST(SimQuestSrv, NamesAreCaseSensitiveAndWritesAreRecorded) {
     EXPECT_EQ(quests->Exists("Difficulty"), 1);
     EXPECT_EQ(quests->Exists("difficulty"), 0);
     EXPECT_EQ(quests->Get("difficulty"), 0);
-    EXPECT_EQ(quests->Set("difficulty", -2, 0), kS_OK);
+    EXPECT_EQ(quests->lastSetFlags, std::nullopt);
+    EXPECT_EQ(quests->Set("difficulty", -2, 5), kS_OK);
+    EXPECT_EQ(quests->lastSetFlags, 5);  // the third argument, kept for tests
     EXPECT_EQ(quests->Get("difficulty"), -2);
     EXPECT_EQ(quests->Get("Difficulty"), 3);
     EXPECT_EQ(quests->Set(nullptr, 1, 0), kE_FAIL);
+    EXPECT_EQ(quests->lastSetFlags, 5);
 
     auto writes = host.timeline.OfKind("quest-set");
     ASSERT_EQ(writes.size(), 1u);

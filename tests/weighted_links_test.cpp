@@ -50,6 +50,30 @@ TEST(LinkWeight, ReadsTheLeadingIntegerAsPercentIDoes) {
     EXPECT_EQ(LinkWeightFromText(nullptr), 1);
 }
 
+struct ReadCase {
+    const char* text;
+    bool read;
+    int32_t value;  // when read; otherwise the value is left as it was
+};
+
+TEST(LinkWeight, ReadLeadingIntegerAnswersWhetherItReadOne) {
+    // The rows a weight of 1 hides: a 0 read is a read, nothing read is not.
+    const ReadCase cases[] = {
+        {"0", true, 0},     {"-0", true, 0},   {"08", true, 0},      {"0x", true, 0},  {" 12x", true, 12},
+        {"-0x10", true, -16}, {"", false, 0},  {"none", false, 0},   {"- 5", false, 0}, {"+", false, 0},
+        {"x1", false, 0},   {"\t\n", false, 0},
+    };
+    constexpr int32_t kUntouched = 12345;
+    for (const ReadCase& c : cases) {
+        int32_t value = kUntouched;
+        EXPECT_EQ(ReadLeadingInteger(c.text, value), c.read) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.read ? c.value : kUntouched) << '"' << c.text << '"';
+    }
+    int32_t value = kUntouched;
+    EXPECT_FALSE(ReadLeadingInteger(nullptr, value));
+    EXPECT_EQ(value, kUntouched);
+}
+
 // --------------------------------------------- running sums versus the list
 // The list the choice stands for: each id `weight` times, put at the front.
 std::vector<tLinkId> DescribedList(const std::vector<std::pair<tLinkId, int32_t>>& links) {

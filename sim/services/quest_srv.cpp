@@ -2,9 +2,10 @@
 
 namespace sim {
 
-tResult BRK_CALL SimQuestSrv::Set(const char* name, int value, int) {
+tResult BRK_CALL SimQuestSrv::Set(const char* name, int value, int flags) {
     if (name == nullptr) return kE_FAIL;
     Host().world.quests[name] = value;
+    lastSetFlags = flags;
     TimelineEvent event;
     event.kind = "quest-set";
     event.text = name;

@@ -2,8 +2,12 @@
 // in world.quests. Names are case-sensitive, as the engine keeps them.
 // Every write is recorded on the timeline as a "quest-set" event (variable
 // name in `text`, value in `value`), so a trial shows what a script changed.
+// The third argument of the latest write is kept for tests (the engine's
+// meaning of it is its own; the module always passes 0).
 #ifndef BRACKLE_SIM_SERVICES_QUEST_SRV_H
 #define BRACKLE_SIM_SERVICES_QUEST_SRV_H
+
+#include <optional>
 
 #include "host/services/quest_srv.h"
 #include "sim/com_object.h"
@@ -14,13 +18,17 @@ class SimQuestSrv : public SimComObject<IQuestSrv> {
 public:
     explicit SimQuestSrv(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
 
-    // Creates or overwrites the variable; `flags` is accepted and ignored.
-    // A null name is refused with E_FAIL and records nothing.
+    // Creates or overwrites the variable and keeps `flags` in lastSetFlags;
+    // `flags` changes nothing else. A null name is refused with E_FAIL and
+    // records nothing.
     tResult BRK_CALL Set(const char* name, int value, int flags) override;
     // The variable's value, 0 when it does not exist (or the name is null).
     int BRK_CALL Get(const char* name) override;
     // 1 when the variable exists, else 0.
     int BRK_CALL Exists(const char* name) override;
+
+    // The third argument of the latest accepted Set; empty before any.
+    std::optional<int> lastSetFlags;
 };
 
 void InstallQuestSrv(SimHost& host);

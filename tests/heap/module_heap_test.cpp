@@ -94,8 +94,23 @@ constexpr int kObject = 12;
 class cProbeScript : public cScript {
 public:
     cProbeScript() : cScript("Probe", kObject) {}
-    long OnPing(sScrMsg*, sMultiParm*, eScrTraceAction) { return 1; }
+    long OnPing(sScrMsg*, sMultiParm*, eScrTraceAction) {
+        pinged = true;
+        return 1;
+    }
     int Register() { return RegisterMessageHandler("Ping", static_cast<tScrMsgHandler>(&cProbeScript::OnPing)); }
+    // Whether "Ping" reaches OnPing: the handler is in the table. The
+    // record is built in place, and dispatch allocates nothing.
+    bool HearsPing() {
+        pinged = false;
+        sScrMsg ping{};
+        ping.recipient = kObject;
+        ping.messageName = "Ping";
+        sMultiParm reply{};
+        ReceiveMessage(&ping, &reply, kScrTraceNone);
+        return pinged;
+    }
+    bool pinged = false;
 };
 
 struct HeapRow {
@@ -148,9 +163,19 @@ std::vector<HeapRow> Rows() {
              if (script == nullptr) return "";
              script->AddRef();
              const int result = script->Register();
+             const bool registered = script->HearsPing();
              script->Release();
-             if (result == 1) return "";
-             if (result == 0) return MonitorHas(host, "Failed to register message: Ping");
+             g_failNewAt = 0;  // the checks below allocate; the sweep covers the operation alone
+             // The answer says what happened: 1 with the handler in the
+             // table, 0 with it absent and the failure on the monitor.
+             if (result == 1) {
+                 if (!registered) return "answered 1, but the handler is not in the table";
+                 return MonitorHas(host, "Failed to register message: ").empty() ? "answered 1 after a failure line" : "";
+             }
+             if (result == 0) {
+                 if (registered) return "answered 0, but the handler is in the table";
+                 return MonitorHas(host, "Failed to register message: Ping");
+             }
              return "result " + std::to_string(result);
          },
          nullptr},

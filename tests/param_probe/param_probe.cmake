@@ -37,5 +37,5 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
            COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} -s 1048576 $<TARGET_FILE:brackle_tests>
                    --gtest_filter=ParamProbe.*)
   set_tests_properties(osm.param_probe.one_megabyte_stack PROPERTIES
-                       ENVIRONMENT "BRACKLE_TEST_PARAM_PROBE=${BRACKLE_WIN32_PARAM_PROBE}" TIMEOUT 600)
+                       ENVIRONMENT "BRACKLE_TEST_PARAM_PROBE=${BRACKLE_WIN32_PARAM_PROBE}" TIMEOUT 60)
 endif()

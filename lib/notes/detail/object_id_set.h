@@ -24,6 +24,11 @@ public:
     void Clear();
 
 private:
+    // The test seam: lets tests/object_id_set_test.cpp move the stamp next
+    // to its wrap, which 2^32 clears would take too long to reach. Nothing
+    // else may name it.
+    friend struct cObjectIdSetStampSeam;
+
     struct sSlot {
         int obj;
         uint32_t stamp;  // the slot holds obj when stamp == m_stamp
