@@ -14,28 +14,33 @@ namespace {
 // The value shown when no difficulty was read.
 constexpr int kNoDifficulty = -1;
 
-void ShowAppliedDifficulty(int objectId, int difficulty) {
-    switch (difficulty) {
-        case kNoDifficulty:
-            DisplayPrintf("Object %i is being used as Difficulty Debug\nNo difficulty defined.", objectId);
-            break;
-        case 0:
-            DisplayPrintf("Object %i is being used as Difficulty Debug\nDifficulty processed as 'Normal' (%i)",
-                          objectId, difficulty);
-            break;
-        case 1:
-            DisplayPrintf("Object %i is being used as Difficulty Debug\nDifficulty processed as 'Hard' (%i)",
-                          objectId, difficulty);
-            break;
-        case 2:
-            DisplayPrintf("Object %i is being used as Difficulty Debug\nDifficulty processed as 'Expert' (%i)",
-                          objectId, difficulty);
-            break;
-        default:
-            DisplayPrintf("Object %i is being used as Difficulty Debug\nInvalid difficulty specified (%i)", objectId,
-                          difficulty);
-            break;
+// What the script shows for a difficulty it reports, by value. Every text
+// takes the object id first and the value second; the one that does not
+// show the value leaves it unused, as printf leaves values beyond its
+// format.
+struct DifficultyText {
+    int difficulty;
+    const char* format;
+};
+constexpr DifficultyText kDifficultyTexts[] = {
+    {kNoDifficulty, "Object %i is being used as Difficulty Debug\nNo difficulty defined."},
+    {0, "Object %i is being used as Difficulty Debug\nDifficulty processed as 'Normal' (%i)"},
+    {1, "Object %i is being used as Difficulty Debug\nDifficulty processed as 'Hard' (%i)"},
+    {2, "Object %i is being used as Difficulty Debug\nDifficulty processed as 'Expert' (%i)"},
+};
+// For any other value.
+constexpr const char* kInvalidDifficultyText =
+    "Object %i is being used as Difficulty Debug\nInvalid difficulty specified (%i)";
+
+const char* DifficultyFormat(int difficulty) {
+    for (const DifficultyText& row : kDifficultyTexts) {
+        if (row.difficulty == difficulty) return row.format;
     }
+    return kInvalidDifficultyText;
+}
+
+void ShowAppliedDifficulty(int objectId, int difficulty) {
+    DisplayPrintf(DifficultyFormat(difficulty), objectId, difficulty);
 }
 
 }  // namespace

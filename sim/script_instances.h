@@ -1,34 +1,23 @@
 // sim::ScriptInstances: the script instances the simulated host created for
 // its objects, and message delivery to them, as the engine does it.
 //
-// Every factory call is recorded on the timeline as a "create" event
-// (object: the object; text: the class; value: 1 when an instance came
-// back, 0 when the factory returned null).
+// Every factory call is recorded on the timeline as a "create" event, each
+// delivery as a "message" event before the handlers run (so their effects
+// follow it) and an "answer" event after them, a message whose recipient
+// has no instance as one "undelivered" event: their fields are listed with
+// the timeline's records (sim/timeline.h).
 // Owns one reference to every instance it created (the factory's) and
 // gives it back in ReleaseAll or on destruction, in creation order.
 //
 // Delivery order: an object's instances in creation order; "all" goes to
-// the scripted objects in ascending id order. Each delivery is two timeline
-// events: "message" before the handlers run, so their effects follow it
-// (object: the recipient; text: the message name; args: the script class
-// and, for "Sim", "starting" or "ending"; value: the sender, 0 for the
-// host), and "answer" after them (object and text alike; args: the class
-// and the reply's description, "" when the handler left it undefined;
-// value: the handler's result).
-// A message whose recipient has no instance is one "undelivered" event
-// (object: the recipient; text: the message name; value: the sender; args:
-// why: "no such object", "no script on it" or "its factory failed"; a
-// message to "all" when no object has a script: object 0, "no object has a
-// script"). Every event carries the depth of the deliveries in progress
-// (TimelineEvent::depth): a delivery's "message" and "answer" lines that of
-// whoever made it, what its handlers do one more.
+// the scripted objects in ascending id order.
 //
 // Message chains: while it lives, this is the host's receiver of what
 // scripts send, post and broadcast (SimHost::Scripts). A send is delivered
 // at once, nested in the delivery that made it; a post waits in a queue
 // until DeliverPosted. A chain deeper than kMaxNesting (nested deliveries,
 // or generations of posts made by posted messages) stops the run: a
-// "stopped" event (text: why) is recorded and nothing more is delivered.
+// "stopped" event is recorded and nothing more is delivered.
 //
 // Cost: finding an object's instances is a lookup in an index by object,
 // whatever the number of instances; delivering to "all" is one pass. An

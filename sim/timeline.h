@@ -5,6 +5,25 @@
 // Two ways to read it: kept (the default; tests read Events() afterwards)
 // or streamed (a tool hands each event to a sink the moment it happens, so
 // a long run needs no memory per event and shows its progress as it goes).
+//
+// The records of the scripts' life and of message delivery (made by
+// ScriptInstances, sim/script_instances.h), field by field:
+//  - "create", one per factory call: object: the object; text: the class;
+//    value: 1 when an instance came back, 0 when the factory returned null.
+//  - "message", before a delivery's handlers run: object: the recipient;
+//    text: the message name; args: the script class and, for "Sim",
+//    "starting" or "ending"; value: the sender, 0 for the host.
+//  - "answer", after them: object and text as for "message"; args: the
+//    class and the reply's description, "" when the handler left it
+//    undefined; value: the handler's result.
+//  - "undelivered", a message whose recipient has no instance: object: the
+//    recipient; text: the message name; value: the sender; args: why: "no
+//    such object", "no script on it" or "its factory failed"; a message to
+//    "all" when no object has a script: object 0, "no object has a script".
+//  - "stopped", a chain deeper than ScriptInstances::kMaxNesting: text: why.
+// Every event carries the depth of the deliveries in progress
+// (TimelineEvent::depth): a delivery's "message" and "answer" records that
+// of whoever made it, what its handlers do one more.
 #ifndef BRACKLE_SIM_TIMELINE_H
 #define BRACKLE_SIM_TIMELINE_H
 

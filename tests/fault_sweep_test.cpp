@@ -22,7 +22,6 @@
 #include "lib/objects/distance.h"
 #include "lib/messages/messaging.h"
 #include "lib/links/kr_links.h"
-#include "lib/objects/kr_object_names.h"
 #include "lib/notes/kr_param_readers.h"
 #include "lib/notes/quest_values.h"
 #include "lib/text/text_output.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "host/exceptions.h"
-#include "lib/objects/kr_object_names.h"
 #include "lib/objects/metaproperties.h"
 #include "lib/objects/object_names.h"
 #include "tests/support/note_world.h"

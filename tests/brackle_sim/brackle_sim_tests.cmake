@@ -191,6 +191,10 @@ brackle_sim_case(note_property_not_text EXIT 2 ARGS ${bad}/note-property-not-tex
   EXPECT "${bad}/note-property-not-text.json: objects[0].properties.DesignNote: expected a string, found an integer")
 brackle_sim_case(syntax_error EXIT 2 ARGS ${bad}/syntax-error.json
   EXPECT "brackle-sim: ${bad}/syntax-error.json: line 4, column 3: syntax error")
+# A newline read last: the parser's place is column 0 of the next line, and
+# its reason still comes without the parser's own header.
+brackle_sim_case(syntax_error_at_newline EXIT 2 ARGS ${bad}/newline-in-text.json
+  EXPECT "brackle-sim: ${bad}/newline-in-text.json: line 3, column 0: syntax error while parsing value - invalid string: control character U+000A (LF)")
 brackle_sim_case(unknown_field EXIT 2 ARGS ${bad}/unknown-field.json
   EXPECT "${bad}/unknown-field.json: objects[0]: unknown field \"scirpts\" (known fields: archetype, contents, id, metaproperties, name, note, properties, scripts)")
 brackle_sim_case(wrong_type EXIT 2 ARGS ${bad}/wrong-type.json
