@@ -2,8 +2,8 @@
 // kernel32 shims are __stdcall; msvcrt shims are cdecl and forward to the C
 // library where the contracts match. Every shim realigns the stack on entry:
 // Windows code keeps 4-byte alignment, the Linux i386 ABI assumes 16.
-// Imports without a shim are not here: the loader gives them a stub that
-// names them and aborts if ever called.
+// An import without a shim here refuses the load that asks for it, naming
+// it (pe_image.cpp), as Windows refuses a DLL whose imports it cannot find.
 #if defined(__i386__) && defined(__linux__)
 
 #include <cctype>
@@ -14,10 +14,59 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <strings.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "sim/pe/win32_process.h"
+
+// msvcrt's _setjmp3 and longjmp on its jmp_buf (16 words: EBP, EBX, EDI,
+// ESI, ESP, EIP, the SEH registration at FS:0, the try level, a cookie,
+// ...), in assembly: no C function can return twice. longjmp puts back the
+// registration as it was; nothing here has SEH frames of its own to unwind.
+extern "C" {
+void brk_setjmp3();
+void brk_longjmp();
+}
+__asm__(
+    ".text\n"
+    ".p2align 4\n"
+    ".hidden brk_setjmp3\n"
+    ".globl brk_setjmp3\n"
+    "brk_setjmp3:\n"
+    "    movl 4(%esp), %edx\n"
+    "    movl %ebp, 0(%edx)\n"
+    "    movl %ebx, 4(%edx)\n"
+    "    movl %edi, 8(%edx)\n"
+    "    movl %esi, 12(%edx)\n"
+    "    leal 4(%esp), %ecx\n"
+    "    movl %ecx, 16(%edx)\n"
+    "    movl (%esp), %ecx\n"
+    "    movl %ecx, 20(%edx)\n"
+    "    movl %fs:0, %ecx\n"
+    "    movl %ecx, 24(%edx)\n"
+    "    movl $-1, 28(%edx)\n"
+    "    movl $0x56433230, 32(%edx)\n"
+    "    xorl %eax, %eax\n"
+    "    ret\n"
+    ".p2align 4\n"
+    ".hidden brk_longjmp\n"
+    ".globl brk_longjmp\n"
+    "brk_longjmp:\n"
+    "    movl 4(%esp), %edx\n"
+    "    movl 8(%esp), %eax\n"
+    "    testl %eax, %eax\n"
+    "    jnz 1f\n"
+    "    incl %eax\n"
+    "1:  movl 24(%edx), %ecx\n"
+    "    movl %ecx, %fs:0\n"
+    "    movl 0(%edx), %ebp\n"
+    "    movl 4(%edx), %ebx\n"
+    "    movl 8(%edx), %edi\n"
+    "    movl 12(%edx), %esi\n"
+    "    movl 16(%edx), %esp\n"
+    "    jmp *20(%edx)\n");
 
 #define BRK_WINAPI __attribute__((stdcall, force_align_arg_pointer))
 #define BRK_CRTAPI __attribute__((cdecl, force_align_arg_pointer))
@@ -44,10 +93,15 @@ void* g_tlsValues[kTlsSlots];
 bool g_tlsUsed[kTlsSlots];
 int g_vectoredHandlers = 0;
 
-[[noreturn]] void Fatal(const char* what) {
-    std::fprintf(stderr, "simulated Windows: %s\n", what);
+// The module stopped itself, or asked for what one simulated thread cannot
+// give: the run ends as for any fault of the module (call_guard.h), with
+// one line and exit status 2, what was printed before kept.
+constexpr int kModuleFaultStatus = 2;
+[[noreturn]] void Fatal(const std::string& what) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "simulated Windows: %s\n", what.c_str());
     std::fflush(stderr);
-    std::abort();
+    _exit(kModuleFaultStatus);
 }
 
 bool SameNoCase(const char* a, const char* b) { return a != nullptr && b != nullptr && strcasecmp(a, b) == 0; }
@@ -206,6 +260,180 @@ BRK_WINAPI void GetSystemTimeAsFileTime(uint32_t* fileTime) {
     fileTime[1] = static_cast<uint32_t>(ticks >> 32);
 }
 
+// One process, one thread: no other to suspend, inspect or run on another
+// processor. The answers are what Windows gives for a request it refuses.
+constexpr DWORD kErrorAccessDenied = 5;
+constexpr DWORD kErrorNotSupported = 50;
+BRK_WINAPI BOOL GetHandleInformation(HANDLE, DWORD* flags) {
+    if (flags) *flags = 0;
+    return 1;
+}
+BRK_WINAPI BOOL GetProcessAffinityMask(HANDLE, uintptr_t* process, uintptr_t* system) {
+    if (process) *process = 1;  // one processor
+    if (system) *system = 1;
+    return 1;
+}
+BRK_WINAPI BOOL SetProcessAffinityMask(HANDLE, uintptr_t mask) {
+    if ((mask & 1u) != 0) return 1;
+    g_lastError = 87;  // ERROR_INVALID_PARAMETER: no such processor
+    return 0;
+}
+BRK_WINAPI HANDLE OpenProcess(DWORD, BOOL, DWORD id) {
+    if (id == static_cast<DWORD>(getpid())) return &g_fakeHandle;
+    g_lastError = kErrorAccessDenied;
+    return nullptr;
+}
+BRK_WINAPI BOOL GetThreadContext(HANDLE, void*) {
+    g_lastError = kErrorNotSupported;
+    return 0;
+}
+BRK_WINAPI BOOL SetThreadContext(HANDLE, const void*) {
+    g_lastError = kErrorNotSupported;
+    return 0;
+}
+BRK_WINAPI DWORD SuspendThread(HANDLE) {
+    g_lastError = kErrorNotSupported;
+    return 0xFFFFFFFFu;
+}
+BRK_WINAPI DWORD ResumeThread(HANDLE) {
+    g_lastError = kErrorNotSupported;
+    return 0xFFFFFFFFu;
+}
+BRK_WINAPI DWORD WaitForMultipleObjects(DWORD, const HANDLE*, BOOL, DWORD) { return 0; }  // WAIT_OBJECT_0
+BRK_WINAPI void RaiseException(DWORD code, DWORD, DWORD, const uintptr_t*) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the module raised the Windows exception 0x%08x, which nothing here delivers",
+                  static_cast<unsigned>(code));
+    Fatal(text);
+}
+
+// Text: the one code page here is single-byte, each byte the UTF-16 unit
+// of the same value (the "C" locale, which is all msvcrt offers here).
+BRK_WINAPI BOOL IsDBCSLeadByteEx(DWORD, uint8_t) { return 0; }
+// Both count the terminating NUL when the length given is -1, and with
+// no room given answer the room needed, as Windows does.
+BRK_WINAPI int MultiByteToWideChar(DWORD, DWORD, const char* text, int bytes, uint16_t* wide, int room) {
+    if (text == nullptr || bytes == 0 || room < 0) {
+        g_lastError = 87;
+        return 0;
+    }
+    const int count = bytes < 0 ? static_cast<int>(std::strlen(text)) + 1 : bytes;
+    if (room == 0) return count;
+    if (room < count) {
+        g_lastError = 122;  // ERROR_INSUFFICIENT_BUFFER
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) wide[i] = static_cast<uint8_t>(text[i]);
+    return count;
+}
+BRK_WINAPI int WideCharToMultiByte(DWORD, DWORD, const uint16_t* wide, int units, char* text, int room,
+                                   const char* fallback, BOOL* usedFallback) {
+    if (wide == nullptr || units == 0 || room < 0) {
+        g_lastError = 87;
+        return 0;
+    }
+    int count = units;
+    if (units < 0) {
+        count = 1;
+        while (wide[count - 1] != 0) ++count;
+    }
+    if (usedFallback) *usedFallback = 0;
+    if (room == 0) return count;
+    if (room < count) {
+        g_lastError = 122;
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        const bool fits = wide[i] < 0x100;
+        if (!fits && usedFallback) *usedFallback = 1;
+        text[i] = fits ? static_cast<char>(wide[i]) : fallback != nullptr ? fallback[0] : '?';
+    }
+    return count;
+}
+
+// Memory: what the system says of the mapping that holds an address, in
+// Windows' words, so a C runtime that makes a section writable for a
+// moment (pseudo-relocations) and then puts it back finds the truth.
+struct MemoryInfo {  // MEMORY_BASIC_INFORMATION, 28 bytes
+    uintptr_t base;
+    uintptr_t allocationBase;
+    DWORD allocationProtect;
+    uintptr_t regionSize;
+    DWORD state;
+    DWORD protect;
+    DWORD type;
+};
+constexpr DWORD kMemCommit = 0x1000, kMemFree = 0x10000, kMemPrivate = 0x20000;
+
+DWORD WindowsProtection(int prot) {
+    const bool r = prot & PROT_READ, w = prot & PROT_WRITE, x = prot & PROT_EXEC;
+    if (x) return w ? 0x40 : r ? 0x20 : 0x10;  // PAGE_EXECUTE_READWRITE, _READ, PAGE_EXECUTE
+    return w ? 0x04 : r ? 0x02 : 0x01;          // PAGE_READWRITE, PAGE_READONLY, PAGE_NOACCESS
+}
+bool SystemProtection(DWORD windows, int* prot) {
+    switch (windows & 0xFFu) {
+        case 0x01: *prot = PROT_NONE; return true;
+        case 0x02: *prot = PROT_READ; return true;
+        case 0x04: case 0x08: *prot = PROT_READ | PROT_WRITE; return true;
+        case 0x10: *prot = PROT_EXEC; return true;
+        case 0x20: *prot = PROT_READ | PROT_EXEC; return true;
+        case 0x40: case 0x80: *prot = PROT_READ | PROT_WRITE | PROT_EXEC; return true;
+        default: return false;
+    }
+}
+// The mapping holding `address` in /proc/self/maps: false when none does.
+bool FindMapping(uintptr_t address, uintptr_t* start, uintptr_t* end, int* prot) {
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (maps == nullptr) return false;
+    char line[512];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, maps) != nullptr) {
+        unsigned long low = 0, high = 0;
+        char perms[5] = {};
+        if (std::sscanf(line, "%lx-%lx %4s", &low, &high, perms) != 3) continue;
+        if (address < low || address >= high) continue;
+        *start = low;
+        *end = high;
+        *prot = (perms[0] == 'r' ? PROT_READ : 0) | (perms[1] == 'w' ? PROT_WRITE : 0) | (perms[2] == 'x' ? PROT_EXEC : 0);
+        found = true;
+    }
+    std::fclose(maps);
+    return found;
+}
+BRK_WINAPI size_t VirtualQuery(const void* address, MemoryInfo* info, size_t size) {
+    if (info == nullptr || size < sizeof(MemoryInfo)) {
+        g_lastError = 24;  // ERROR_BAD_LENGTH
+        return 0;
+    }
+    const uintptr_t page = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{0xFFF};
+    uintptr_t start = 0, end = 0;
+    int prot = 0;
+    if (!FindMapping(page, &start, &end, &prot)) {
+        *info = MemoryInfo{page, 0, 0, 0x1000, kMemFree, 0x01, 0};
+    } else {
+        *info = MemoryInfo{page, start, WindowsProtection(prot), end - page, kMemCommit, WindowsProtection(prot),
+                           kMemPrivate};
+    }
+    return sizeof(MemoryInfo);
+}
+BRK_WINAPI BOOL VirtualProtect(void* address, size_t size, DWORD protection, DWORD* old) {
+    int prot = 0;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{0xFFF};
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(address) + size + 0xFFF) & ~uintptr_t{0xFFF};
+    uintptr_t start = 0, end = 0;
+    int was = 0;
+    if (old == nullptr || !SystemProtection(protection, &prot) || !FindMapping(first, &start, &end, &was)) {
+        g_lastError = 87;
+        return 0;
+    }
+    if (mprotect(reinterpret_cast<void*>(first), last - first, prot) != 0) {
+        g_lastError = 487;  // ERROR_INVALID_ADDRESS
+        return 0;
+    }
+    *old = WindowsProtection(was);
+    return 1;
+}
+
 // ------------------------------------------------------------------- msvcrt
 // msvcrt's FILE is 32 bytes; the module reaches stdin, stdout and stderr as
 // &_iob[0], [1], [2]. Any other FILE* never came from this host.
@@ -239,10 +467,7 @@ BRK_CRTAPI void Initterm(void (**begin)(), void (**end)()) {
 BRK_CRTAPI void Lock(int) {}
 BRK_CRTAPI void Unlock(int) {}
 BRK_CRTAPI void SetUserMathErr(void*) {}
-BRK_CRTAPI void AmsgExit(int code) {
-    std::fprintf(stderr, "simulated Windows: the module's C runtime stopped (_amsg_exit %d)\n", code);
-    std::abort();
-}
+BRK_CRTAPI void AmsgExit(int code) { Fatal("the module's C runtime stopped (_amsg_exit " + std::to_string(code) + ")"); }
 BRK_CRTAPI void Abort() { Fatal("the module called abort()"); }
 BRK_CRTAPI void Exit(int code) {
     std::fprintf(stderr, "simulated Windows: the module called exit(%d)\n", code);
@@ -325,6 +550,29 @@ BRK_CRTAPI int Fputs(const char* text, void* stream) { return std::fputs(text, H
 BRK_CRTAPI size_t Fwrite(const void* data, size_t size, size_t count, void* stream) {
     return std::fwrite(data, size, count, HostStream(stream));
 }
+// The three standard descriptors only; closing one leaves the host's open.
+BRK_CRTAPI int Read(int fd, void* buffer, unsigned count) {
+    if (fd < 0 || fd > 2) {
+        errno = EBADF;
+        return -1;
+    }
+    return static_cast<int>(::read(fd, buffer, count));
+}
+BRK_CRTAPI int Close(int fd) {
+    if (fd < 0 || fd > 2) {
+        errno = EBADF;
+        return -1;
+    }
+    return 0;
+}
+// One thread: none can be started, and the only one cannot end alone.
+BRK_CRTAPI uintptr_t BeginThreadEx(void*, unsigned, void*, void*, unsigned, unsigned*) {
+    errno = EAGAIN;
+    return 0;
+}
+BRK_CRTAPI void EndThreadEx(unsigned code) {
+    Fatal("the module ended the only thread (_endthreadex " + std::to_string(code) + ")");
+}
 BRK_CRTAPI int Getc(void* stream) { return std::getc(HostStream(stream)); }
 BRK_CRTAPI int Ungetc(int c, void* stream) { return std::ungetc(c, HostStream(stream)); }
 
@@ -351,39 +599,59 @@ const Shim kShims[] = {
     K("GetCurrentProcessId", GetCurrentProcessId),
     K("GetCurrentThread", GetCurrentThread),
     K("GetCurrentThreadId", GetCurrentThreadId),
+    K("GetHandleInformation", GetHandleInformation),
     K("GetLastError", GetLastError),
     K("GetModuleHandleA", GetModuleHandleA),
     K("GetModuleHandleW", GetModuleHandleW),
     K("GetProcAddress", GetProcAddress),
+    K("GetProcessAffinityMask", GetProcessAffinityMask),
     K("GetSystemTimeAsFileTime", GetSystemTimeAsFileTime),
+    K("GetThreadContext", GetThreadContext),
     K("GetThreadPriority", GetThreadPriority),
     K("GetTickCount64", GetTickCount64),
     K("GetVersion", GetVersion),
     K("InitializeCriticalSection", InitializeCriticalSection),
+    K("IsDBCSLeadByteEx", IsDBCSLeadByteEx),
     K("IsDebuggerPresent", IsDebuggerPresent),
     K("LeaveCriticalSection", LeaveCriticalSection),
     K("LoadLibraryA", LoadLibraryA),
     K("LoadLibraryW", LoadLibraryW),
+    K("MultiByteToWideChar", MultiByteToWideChar),
+    K("OpenProcess", OpenProcess),
     K("OutputDebugStringA", OutputDebugStringA),
+    K("RaiseException", RaiseException),
     K("ReleaseSemaphore", ReleaseSemaphore),
     K("RemoveVectoredExceptionHandler", RemoveVectoredExceptionHandler),
     K("ResetEvent", ResetEvent),
+    K("ResumeThread", ResumeThread),
     K("SetEvent", SetEvent),
     K("SetLastError", SetLastError),
+    K("SetProcessAffinityMask", SetProcessAffinityMask),
+    K("SetThreadContext", SetThreadContext),
     K("SetThreadPriority", SetThreadPriority),
     K("Sleep", Sleep),
+    K("SuspendThread", SuspendThread),
     K("TlsAlloc", TlsAlloc),
     K("TlsGetValue", TlsGetValue),
     K("TlsSetValue", TlsSetValue),
     K("TryEnterCriticalSection", TryEnterCriticalSection),
+    K("VirtualProtect", VirtualProtect),
+    K("VirtualQuery", VirtualQuery),
+    K("WaitForMultipleObjects", WaitForMultipleObjects),
     K("WaitForSingleObject", WaitForSingleObject),
+    K("WideCharToMultiByte", WideCharToMultiByte),
     {"msvcrt.dll", "_iob", static_cast<void*>(g_iob), true},
     {"msvcrt.dll", "__mb_cur_max", static_cast<void*>(&g_mbCurMax), true},
     C("__setusermatherr", SetUserMathErr),
     C("_amsg_exit", AmsgExit),
+    C("_beginthreadex", BeginThreadEx),
+    C("_close", Close),
+    C("_endthreadex", EndThreadEx),
     C("_errno", Errno),
     C("_initterm", Initterm),
     C("_lock", Lock),
+    C("_read", Read),
+    {"msvcrt.dll", "_setjmp3", reinterpret_cast<void*>(&brk_setjmp3), false},
     C("_unlock", Unlock),
     C("_strdup", Strdup),
     C("_ultoa", Ultoa),
@@ -402,6 +670,7 @@ const Shim kShims[] = {
     C("isupper", Isupper),
     C("isxdigit", Isxdigit),
     C("localeconv", Localeconv),
+    {"msvcrt.dll", "longjmp", reinterpret_cast<void*>(&brk_longjmp), false},
     C("malloc", Malloc),
     C("memchr", Memchr),
     C("memcmp", Memcmp),

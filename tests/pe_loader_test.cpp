@@ -1,0 +1,168 @@
+// The simulated host's PE loader (sim/loader.h over sim/pe/) on small DLLs
+// the tests build in memory (tests/support/pe_builder.h): which files it
+// refuses, with which one-line reason, before any of their code runs; and
+// how a module that crashes or breaks the calling convention in a call
+// from the host is told. Only the i386 Linux build (linux32) runs PE code;
+// elsewhere the suite is skipped.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/host.h"
+#include "sim/loader.h"
+#include "tests/support/pe_builder.h"
+
+namespace {
+
+using namespace petest;
+
+#if defined(__i386__) && defined(__linux__)
+constexpr bool kRunsPe = true;
+#else
+constexpr bool kRunsPe = false;
+#endif
+
+// Code pieces, each at its own RVA in .text.
+constexpr uint32_t kCrashingEntry = kText + 0x10;
+constexpr uint32_t kFalseEntry = kText + 0x20;
+constexpr uint32_t kCrashingInit = kText + 0x30;
+constexpr uint32_t kCdeclInit = kText + 0x40;
+const std::vector<uint8_t> kCrashingEntryCode = {0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x0C, 0x00};  // xor; mov (%eax); ret $12
+const std::vector<uint8_t> kFalseEntryCode = {0x31, 0xC0, 0xC2, 0x0C, 0x00};             // return FALSE; ret $12
+const std::vector<uint8_t> kCrashingInitCode = {0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x14, 0x00};   // ... ret $20
+const std::vector<uint8_t> kCdeclInitCode = {0x31, 0xC0, 0xC3};  // pops none of its five arguments
+
+// A good module but for its entry point, which crashes: a file the loader
+// refuses must never get as far as calling it.
+Dll CrashingEntryDll() {
+    Dll dll = FullDll();
+    dll.tlsCallback = false;
+    dll.entryPoint = kCrashingEntry;
+    dll.code = {{kCrashingEntry, kCrashingEntryCode}, {kFalseEntry, kFalseEntryCode},
+                {kCrashingInit, kCrashingInitCode}, {kCdeclInit, kCdeclInitCode}};
+    return dll;
+}
+
+// Writes `file` to a scratch file named `name` and opens it into *loaded;
+// "" when it loaded, else the reason.
+std::string LoadError(const std::vector<uint8_t>& file, const std::string& name,
+                      std::unique_ptr<sim::LoadedModule>* loaded) {
+    const std::string path = ::testing::TempDir() + name;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    std::string error;
+    *loaded = sim::LoadedModule::Open(path, &error);
+    std::remove(path.c_str());
+    return *loaded ? "" : error;
+}
+
+class PeLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kRunsPe) GTEST_SKIP() << "only the i386 Linux build runs PE code";
+    }
+};
+
+struct RefusalCase {
+    const char* what;
+    std::function<void(Dll&)> edit;
+    std::function<void(std::vector<uint8_t>&)> damage;  // of the built file; may be null
+    const char* reason;  // the whole reason; null: loads
+    const char* part = nullptr;  // or, when given, a part of it
+};
+
+TEST_F(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
+    const std::string sixMissing = "it imports what the simulated Windows does not provide: USER32.dll!A, "
+                                   "USER32.dll!B, USER32.dll!C, USER32.dll!D and 2 more";
+    const std::vector<RefusalCase> cases = {
+        {"a good module, its entry point answering TRUE", [](Dll& d) { d.entryPoint = kText; }, nullptr, nullptr},
+        {"no ScriptModuleInit", [](Dll& d) { d.exports = {{"Data", kData + 0x100}}; }, nullptr,
+         "the DLL does not export ScriptModuleInit"},
+        {"ScriptModuleInit in data", [](Dll& d) { d.exports = {{"ScriptModuleInit", kData + 0x100}}; }, nullptr,
+         "ScriptModuleInit lies outside the image's executable sections (RVA 0x00003100)"},
+        {"a DLL the process does not have",
+         [](Dll& d) { d.imports.push_back({"USER32.dll", {"MessageBoxA"}}); }, nullptr,
+         "it imports what the simulated Windows does not provide: USER32.dll!MessageBoxA"},
+        {"a function a present DLL lacks",
+         [](Dll& d) { d.imports = {{"KERNEL32.dll", {"GetVersion", "CreateRemoteThread", "TlsAlloc"}}}; }, nullptr,
+         "it imports what the simulated Windows does not provide: KERNEL32.dll!CreateRemoteThread"},
+        {"two missing", [](Dll& d) { d.imports.push_back({"USER32.dll", {"A", "B"}}); }, nullptr,
+         "it imports what the simulated Windows does not provide: USER32.dll!A and USER32.dll!B"},
+        {"six missing", [](Dll& d) { d.imports.push_back({"USER32.dll", {"A", "B", "C", "D", "E", "F"}}); }, nullptr,
+         sixMissing.c_str()},
+        {"the shared GCC runtime",
+         [](Dll& d) {
+             d.imports.push_back({"libgcc_s_dw2-1.dll", {"__register_frame_info"}});
+             d.imports.push_back({"LIBWINPTHREAD-1.DLL", {"pthread_mutex_lock"}});
+         },
+         nullptr,
+         "it imports what the simulated Windows does not provide: libgcc_s_dw2-1.dll!__register_frame_info and "
+         "LIBWINPTHREAD-1.DLL!pthread_mutex_lock; a player's game has no GCC or thread runtime DLLs: link them into "
+         "the module statically (-static-libgcc -static-libstdc++, with the posix threads flavour of mingw-w64, "
+         "as the win32 preset does)"},
+        {"the shared C++ runtime", [](Dll& d) { d.imports.push_back({"libstdc++-6.dll", {"_ZdlPv"}}); }, nullptr,
+         nullptr, "link them into the module statically (-static-libgcc -static-libstdc++"},
+        {"an image larger than a 32-bit game could map", nullptr,
+         [](std::vector<uint8_t>& f) { PutHeader32(f, kOptionalHeader + 56, 0x10001000); },
+         "an image of 257 MB (SizeOfImage 0x10001000), more than the 256 MB a module may take of a 32-bit game's "
+         "memory"},
+        {"an entry point answering FALSE", [](Dll& d) { d.entryPoint = kFalseEntry; }, nullptr,
+         "the file's entry point answered FALSE to DLL_PROCESS_ATTACH: the DLL refuses to be loaded"},
+    };
+    for (const RefusalCase& c : cases) {
+        Dll dll = CrashingEntryDll();
+        if (c.edit) c.edit(dll);
+        std::vector<uint8_t> file = Build(dll);
+        if (c.damage) c.damage(file);
+        std::unique_ptr<sim::LoadedModule> loaded;
+        const std::string error = LoadError(file, "refused.osm", &loaded);
+        if (c.part != nullptr) {
+            EXPECT_THAT(error, ::testing::HasSubstr(c.part)) << c.what;
+        } else {
+            EXPECT_EQ(error, c.reason != nullptr ? c.reason : "") << c.what;
+        }
+        EXPECT_EQ(loaded != nullptr, c.reason == nullptr && c.part == nullptr) << c.what;
+    }
+}
+
+// A module's own fault in a call from the host ends the run with status 2
+// and one line saying which fault: a crash at an instruction of the module
+// is a crash, and only a stack pointer off after the return is a
+// calling-convention fault.
+struct FaultCase {
+    const char* what;
+    uint32_t init;
+    const char* line;
+};
+
+TEST_F(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConvention) {
+    const FaultCase cases[] = {
+        {"a crash", kCrashingInit,
+         "simulated host: the module crashed in ScriptModuleInit (Segmentation fault at fault.osm+0x00001032, "
+         "address 0x00000000)\n"},
+        {"a cdecl ScriptModuleInit", kCdeclInit,
+         "simulated host: calling-convention fault in ScriptModuleInit: the module's code popped 0 bytes of "
+         "arguments, the host's convention expects 20 (__stdcall: the callee pops)\n"},
+    };
+    for (const FaultCase& c : cases) {
+        Dll dll = CrashingEntryDll();
+        dll.entryPoint = kText;
+        dll.exports = {{"ScriptModuleInit", c.init}};
+        std::unique_ptr<sim::LoadedModule> loaded;
+        ASSERT_EQ(LoadError(Build(dll), "fault.osm", &loaded), "") << c.what;
+        sim::SimHost host;
+        IScriptModule* module = nullptr;
+        EXPECT_EXIT(loaded->Init(host, "Brackle", &module), ::testing::ExitedWithCode(2), ::testing::StrEq(c.line))
+            << c.what;
+    }
+}
+
+}  // namespace
