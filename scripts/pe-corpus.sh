@@ -30,7 +30,8 @@ if command -v qemu-i386 >/dev/null; then emulator=(qemu-i386); fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get download "${packages[@]}" >/dev/null)
+# As root, apt-get warns that its own user cannot write here; that is all.
+(cd "$work" && apt-get download "${packages[@]}" >/dev/null 2> >(grep -v '^W: Download is performed unsandboxed' >&2))
 for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$work/root"; done
 
 # One file: "ok <first words of the reason>" or "BAD <what happened>".
@@ -51,7 +52,7 @@ export sim mission work
 export emulator_word="${emulator[*]}"
 
 find "$work/root" -type f -print0 | xargs -0 -r sh -c \
-  'for f; do [ "$(head -c 2 "$f")" = MZ ] && printf "%s\0" "$f"; done' sh >"$work/files"
+  'for f; do if [ "$(head -c 2 "$f")" = MZ ]; then printf "%s\0" "$f"; fi; done' sh >"$work/files"
 total=$(tr -cd '\0' <"$work/files" | wc -c)
 xargs -0 -r -n 1 -P 3 bash -c 'emulator=($emulator_word); check_one "$1"' bash <"$work/files" >"$work/results"
 
