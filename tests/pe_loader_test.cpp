@@ -18,6 +18,12 @@
 #include "sim/loader.h"
 #include "tests/support/pe_builder.h"
 
+#if defined(__i386__) && defined(__linux__)
+#include <sys/mman.h>
+
+#include "sim/pe/win32_process.h"
+#endif
+
 namespace {
 
 using namespace petest;
@@ -164,5 +170,79 @@ TEST_F(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConvention) {
             << c.what;
     }
 }
+
+#if defined(__i386__) && defined(__linux__)
+// The stand-ins a module reaches through its imports, called as it calls
+// them (__stdcall), where their answers are more than a constant.
+template <typename F>
+F Shim(const char* dll, const char* name) {
+    void* address = nullptr;
+    bool data = true;
+    EXPECT_TRUE(sim::pe32::FindShim(dll, name, &address, &data)) << dll << "!" << name;
+    EXPECT_FALSE(data) << name;
+    return reinterpret_cast<F>(address);
+}
+
+typedef int(__attribute__((stdcall)) * tMultiByteToWideChar)(uint32_t, uint32_t, const char*, int, uint16_t*, int);
+typedef int(__attribute__((stdcall)) * tWideCharToMultiByte)(uint32_t, uint32_t, const uint16_t*, int, char*, int,
+                                                              const char*, int*);
+
+TEST_F(PeLoader, CodePageConversionsCountAndFillAsWindowsDoes) {
+    const auto toWide = Shim<tMultiByteToWideChar>("KERNEL32.dll", "MultiByteToWideChar");
+    const auto toBytes = Shim<tWideCharToMultiByte>("kernel32.DLL", "WideCharToMultiByte");
+    uint16_t wide[8] = {};
+    EXPECT_EQ(toWide(0, 0, "ab\xe9", -1, nullptr, 0), 4) << "room needed, the NUL counted";
+    EXPECT_EQ(toWide(0, 0, "ab\xe9", 3, nullptr, 0), 3) << "a length given: no NUL";
+    EXPECT_EQ(toWide(0, 0, "ab\xe9", -1, wide, 3), 0) << "too little room";
+    ASSERT_EQ(toWide(0, 0, "ab\xe9", -1, wide, 8), 4);
+    EXPECT_EQ(wide[2], 0xE9);
+    EXPECT_EQ(wide[3], 0);
+
+    const uint16_t text[] = {'h', 0x263A, 0xFF, 0};
+    char bytes[8] = {};
+    int usedFallback = -1;
+    EXPECT_EQ(toBytes(0, 0, text, -1, nullptr, 0, nullptr, nullptr), 4);
+    ASSERT_EQ(toBytes(0, 0, text, -1, bytes, 8, nullptr, &usedFallback), 4);
+    EXPECT_EQ(std::string(bytes), "h?\xff");
+    EXPECT_EQ(usedFallback, 1);
+    ASSERT_EQ(toBytes(0, 0, text, 1, bytes, 8, "#", &usedFallback), 1);
+    EXPECT_EQ(usedFallback, 0);
+}
+
+// What a C runtime does for its pseudo-relocations: asks what a page is,
+// makes it writable, and puts back what it was.
+struct MemoryInfo {
+    uintptr_t base, allocationBase;
+    uint32_t allocationProtect;
+    uintptr_t regionSize;
+    uint32_t state, protect, type;
+};
+typedef size_t(__attribute__((stdcall)) * tVirtualQuery)(const void*, MemoryInfo*, size_t);
+typedef int(__attribute__((stdcall)) * tVirtualProtect)(void*, size_t, uint32_t, uint32_t*);
+
+TEST_F(PeLoader, VirtualQueryAndVirtualProtectTellAndChangeThePagesTruly) {
+    const auto query = Shim<tVirtualQuery>("KERNEL32.dll", "VirtualQuery");
+    const auto protect = Shim<tVirtualProtect>("KERNEL32.dll", "VirtualProtect");
+    void* pages = mmap(nullptr, 0x2000, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* second = static_cast<char*>(pages) + 0x1000;
+    MemoryInfo info{};
+    ASSERT_EQ(query(second + 12, &info, sizeof info), sizeof info);
+    EXPECT_EQ(info.base, reinterpret_cast<uintptr_t>(second));
+    EXPECT_EQ(info.protect, 0x04u);  // PAGE_READWRITE
+    EXPECT_EQ(info.state, 0x1000u);  // MEM_COMMIT
+    uint32_t old = 0;
+    ASSERT_EQ(protect(second, 1, 0x02, &old), 1);  // PAGE_READONLY, for the page that holds it only
+    EXPECT_EQ(old, 0x04u);
+    ASSERT_EQ(query(second, &info, sizeof info), sizeof info);
+    EXPECT_EQ(info.protect, 0x02u);
+    ASSERT_EQ(query(pages, &info, sizeof info), sizeof info);
+    EXPECT_EQ(info.protect, 0x04u) << "the page before is as it was";
+    ASSERT_EQ(protect(second, 0x1000, 0x40, &old), 1);  // PAGE_EXECUTE_READWRITE
+    EXPECT_EQ(old, 0x02u);
+    EXPECT_EQ(protect(second, 0x1000, 0x1234, &old), 0) << "no such protection";
+    munmap(pages, 0x2000);
+}
+#endif
 
 }  // namespace

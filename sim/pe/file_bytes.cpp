@@ -27,7 +27,8 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::st
     }
     bytes->resize(std::min<uintmax_t>(static_cast<uintmax_t>(size), limit));
     in.seekg(0);
-    if (!bytes->empty() && !in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
+    if (!bytes->empty() &&
+        !in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
         bytes->clear();
         if (error) *error = "cannot read the file";
         return false;

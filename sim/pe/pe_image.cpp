@@ -102,8 +102,8 @@ bool PeImage::CheckKind(std::string* error) const {
     }
     if ((m_headers.characteristics & ::pe::kFileDll) == 0) return Fail(error, "not a DLL (a program image)");
     if (m_headers.sizeOfImage > kMaxImageSize) {
-        return Fail(error, "an image of " + std::to_string((uint64_t{m_headers.sizeOfImage} + 0xFFFFF) >> 20) + " MB (SizeOfImage " +
-                               ::pe::Hex(m_headers.sizeOfImage) + "), more than the " +
+        return Fail(error, "an image of " + std::to_string((uint64_t{m_headers.sizeOfImage} + 0xFFFFF) >> 20) +
+                               " MB (SizeOfImage " + ::pe::Hex(m_headers.sizeOfImage) + "), more than the " +
                                std::to_string(kMaxImageSize >> 20) + " MB a module may take of a 32-bit game's memory");
     }
     return m_headers.entryPoint == 0 || ::pe::CheckCallable(m_headers, m_headers.entryPoint, "the entry point", error);
@@ -219,8 +219,8 @@ bool PeImage::Attach(std::string* error) {
     Log() = ProcessLog{};
     ResetPerImageState();
     g_current = this;
-    SetCurrentImage(ImageInfo{m_base, FileName(m_path), &FindExportOf});
     m_fileName = FileName(m_path);
+    SetCurrentImage(ImageInfo{m_base, m_fileName, &FindExportOf});
     SetGuardedImage(m_base, m_base + m_size, m_fileName.c_str());
 
     // Implicit TLS: the template copied for the one thread, index 0.

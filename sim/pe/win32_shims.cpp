@@ -6,6 +6,10 @@
 // it (pe_image.cpp), as Windows refuses a DLL whose imports it cannot find.
 #if defined(__i386__) && defined(__linux__)
 
+#include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <clocale>
@@ -15,9 +19,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <strings.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "sim/pe/win32_process.h"
 
@@ -365,21 +366,36 @@ struct MemoryInfo {  // MEMORY_BASIC_INFORMATION, 28 bytes
 };
 constexpr DWORD kMemCommit = 0x1000, kMemFree = 0x10000, kMemPrivate = 0x20000;
 
+// Windows' page protections and the system's; the first row of a system
+// protection is the one Windows reports for it (write-copy is never reported).
+struct Protection {
+    DWORD windows;
+    int system;
+};
+const Protection kProtections[] = {
+    {0x01, PROT_NONE},                           // PAGE_NOACCESS
+    {0x02, PROT_READ},                           // PAGE_READONLY
+    {0x04, PROT_READ | PROT_WRITE},              // PAGE_READWRITE
+    {0x08, PROT_READ | PROT_WRITE},              // PAGE_WRITECOPY
+    {0x10, PROT_EXEC},                           // PAGE_EXECUTE
+    {0x20, PROT_READ | PROT_EXEC},               // PAGE_EXECUTE_READ
+    {0x40, PROT_READ | PROT_WRITE | PROT_EXEC},  // PAGE_EXECUTE_READWRITE
+    {0x80, PROT_READ | PROT_WRITE | PROT_EXEC},  // PAGE_EXECUTE_WRITECOPY
+};
 DWORD WindowsProtection(int prot) {
-    const bool r = prot & PROT_READ, w = prot & PROT_WRITE, x = prot & PROT_EXEC;
-    if (x) return w ? 0x40 : r ? 0x20 : 0x10;  // PAGE_EXECUTE_READWRITE, _READ, PAGE_EXECUTE
-    return w ? 0x04 : r ? 0x02 : 0x01;          // PAGE_READWRITE, PAGE_READONLY, PAGE_NOACCESS
+    for (const Protection& row : kProtections) {
+        if (row.system == prot) return row.windows;
+    }
+    return (prot & PROT_WRITE) != 0 ? 0x04 : 0x01;  // write-only has no Windows name
 }
 bool SystemProtection(DWORD windows, int* prot) {
-    switch (windows & 0xFFu) {
-        case 0x01: *prot = PROT_NONE; return true;
-        case 0x02: *prot = PROT_READ; return true;
-        case 0x04: case 0x08: *prot = PROT_READ | PROT_WRITE; return true;
-        case 0x10: *prot = PROT_EXEC; return true;
-        case 0x20: *prot = PROT_READ | PROT_EXEC; return true;
-        case 0x40: case 0x80: *prot = PROT_READ | PROT_WRITE | PROT_EXEC; return true;
-        default: return false;
+    for (const Protection& row : kProtections) {
+        if (row.windows == (windows & 0xFFu)) {
+            *prot = row.system;
+            return true;
+        }
     }
+    return false;
 }
 // The mapping holding `address` in /proc/self/maps: false when none does.
 bool FindMapping(uintptr_t address, uintptr_t* start, uintptr_t* end, int* prot) {
@@ -394,7 +410,8 @@ bool FindMapping(uintptr_t address, uintptr_t* start, uintptr_t* end, int* prot)
         if (address < low || address >= high) continue;
         *start = low;
         *end = high;
-        *prot = (perms[0] == 'r' ? PROT_READ : 0) | (perms[1] == 'w' ? PROT_WRITE : 0) | (perms[2] == 'x' ? PROT_EXEC : 0);
+        *prot = (perms[0] == 'r' ? PROT_READ : 0) | (perms[1] == 'w' ? PROT_WRITE : 0) |
+                (perms[2] == 'x' ? PROT_EXEC : 0);
         found = true;
     }
     std::fclose(maps);
