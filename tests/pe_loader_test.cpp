@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -37,8 +38,6 @@ constexpr bool kRunsPe = false;
 // Code pieces, each at its own RVA in .text.
 constexpr uint32_t kCrashingEntry = kText + 0x10;
 constexpr uint32_t kFalseEntry = kText + 0x20;
-constexpr uint32_t kCrashingInit = kText + 0x30;
-constexpr uint32_t kCdeclInit = kText + 0x40;
 const std::vector<uint8_t> kCrashingEntryCode = {0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x0C, 0x00};  // xor; mov (%eax); ret $12
 const std::vector<uint8_t> kFalseEntryCode = {0x31, 0xC0, 0xC2, 0x0C, 0x00};             // return FALSE; ret $12
 const std::vector<uint8_t> kCrashingInitCode = {0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x14, 0x00};   // ... ret $20
@@ -50,8 +49,7 @@ Dll CrashingEntryDll() {
     Dll dll = FullDll();
     dll.tlsCallback = false;
     dll.entryPoint = kCrashingEntry;
-    dll.code = {{kCrashingEntry, kCrashingEntryCode}, {kFalseEntry, kFalseEntryCode},
-                {kCrashingInit, kCrashingInitCode}, {kCdeclInit, kCdeclInitCode}};
+    dll.code = {{kCrashingEntry, kCrashingEntryCode}, {kFalseEntry, kFalseEntryCode}};
     return dll;
 }
 
@@ -142,32 +140,51 @@ TEST_F(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
 // A module's own fault in a call from the host ends the run with status 2
 // and one line saying which fault: a crash at an instruction of the module
 // is a crash, and only a stack pointer off after the return is a
-// calling-convention fault.
+// calling-convention fault. A crash in the host's code that the module
+// called is told as the host's and ends as the signal would.
 struct FaultCase {
     const char* what;
-    uint32_t init;
-    const char* line;
+    std::vector<uint8_t> init;  // ScriptModuleInit's code
+    std::function<bool(int)> ended;
+    std::vector<std::string> said;  // each part of what standard error holds
 };
 
-TEST_F(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConvention) {
-    const FaultCase cases[] = {
-        {"a crash", kCrashingInit,
-         "simulated host: the module crashed in ScriptModuleInit (Segmentation fault at fault.osm+0x00001032, "
-         "address 0x00000000)\n"},
-        {"a cdecl ScriptModuleInit", kCdeclInit,
-         "simulated host: calling-convention fault in ScriptModuleInit: the module's code popped 0 bytes of "
-         "arguments, the host's convention expects 20 (__stdcall: the callee pops)\n"},
+TEST_F(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConventionAndFromTheHosts) {
+    constexpr uint32_t kInit = kText + 0x30;
+    Layout layout;
+    Dll withStrlen = CrashingEntryDll();
+    withStrlen.imports = {{"msvcrt.dll", {"strlen"}}};
+    Build(withStrlen, &layout);
+    const uint32_t slot = kImageBase + layout.firstSlots;
+    const std::vector<uint8_t> callStrlenOfNull = {0x6A, 0x00,  // push $0; call *slot: strlen(NULL)
+                                                   0xFF, 0x15, static_cast<uint8_t>(slot), static_cast<uint8_t>(slot >> 8),
+                                                   static_cast<uint8_t>(slot >> 16), static_cast<uint8_t>(slot >> 24)};
+    const std::vector<FaultCase> cases = {
+        {"a crash", kCrashingInitCode, ::testing::ExitedWithCode(2),
+         {"simulated host: the module crashed in ScriptModuleInit (Segmentation fault at fault.osm+0x00001032, "
+          "address 0x00000000)\n"}},
+        {"a cdecl ScriptModuleInit", kCdeclInitCode, ::testing::ExitedWithCode(2),
+         {"simulated host: calling-convention fault in ScriptModuleInit: the module's code popped 0 bytes of "
+          "arguments, the host's convention expects 20 (__stdcall: the callee pops)\n"}},
+        {"strlen(NULL) from the module", callStrlenOfNull, ::testing::KilledBySignal(SIGSEGV),
+         {"simulated host: the program crashed in the host's code during ScriptModuleInit of the module "
+          "(Segmentation fault at 0x",
+          ", address 0x00000000)\n"}},
     };
     for (const FaultCase& c : cases) {
-        Dll dll = CrashingEntryDll();
+        Dll dll = withStrlen;
         dll.entryPoint = kText;
-        dll.exports = {{"ScriptModuleInit", c.init}};
+        dll.exports = {{"ScriptModuleInit", kInit}};
+        dll.code.push_back({kInit, c.init});
         std::unique_ptr<sim::LoadedModule> loaded;
         ASSERT_EQ(LoadError(Build(dll), "fault.osm", &loaded), "") << c.what;
+        // The code calls through the slot's absolute address.
+        if (loaded->PeBase() != loaded->PePreferredBase()) GTEST_SKIP() << "the image was not at its preferred base";
         sim::SimHost host;
         IScriptModule* module = nullptr;
-        EXPECT_EXIT(loaded->Init(host, "Brackle", &module), ::testing::ExitedWithCode(2), ::testing::StrEq(c.line))
-            << c.what;
+        std::vector<::testing::Matcher<const std::string&>> parts;
+        for (const std::string& part : c.said) parts.push_back(::testing::HasSubstr(part));
+        EXPECT_EXIT(loaded->Init(host, "Brackle", &module), c.ended, ::testing::AllOfArray(parts)) << c.what;
     }
 }
 

@@ -178,18 +178,24 @@ void WriteHex(uint32_t value) {
     WriteText(text);
 }
 
-// A crash while a guarded call is under way names that call. One at an
-// instruction of the module's image is the module's own fault, told as
-// such: a calling-convention fault shows at the return (BrkGuardReport), so
-// this is not one. One elsewhere (the host's code, reached from the
-// module) ends the program as the signal would have.
+// A crash at an instruction of the module's image is the module's own
+// fault, told as such, with the guarded call under way if there is one: a
+// calling-convention fault shows at the return (BrkGuardReport), so this is
+// not one. A crash in the host's code during a guarded call (a stand-in the
+// module called, say) names that call too, then ends the program as the
+// signal would have: it may be the host's own defect.
 extern "C" void BrkGuardCrash(int signal, siginfo_t* info, void* context) {
-    if (g_context.depth > 0 && g_context.depth <= kGuardDepth) {
-        const GuardRecord* record = g_context.frames[g_context.depth - 1].record;
-        const uint32_t at = static_cast<uint32_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EIP]);
-        const bool inModule = at >= g_image.low && at < g_image.high;
-        WriteText(inModule ? "simulated host: the module crashed in " : "simulated host: the program crashed in ");
-        WriteText(record->name);
+    const uint32_t at = static_cast<uint32_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EIP]);
+    const bool inModule = at >= g_image.low && at < g_image.high;
+    const bool guarded = g_context.depth > 0 && g_context.depth <= kGuardDepth;
+    if (inModule || guarded) {
+        WriteText(inModule ? "simulated host: the module crashed"
+                           : "simulated host: the program crashed in the host's code");
+        if (guarded) {
+            WriteText(inModule ? " in " : " during ");
+            WriteText(g_context.frames[g_context.depth - 1].record->name);
+            if (!inModule) WriteText(" of the module");
+        }
         WriteText(" (");
         WriteText(strsignal(signal));
         WriteText(" at ");
@@ -199,7 +205,6 @@ extern "C" void BrkGuardCrash(int signal, siginfo_t* info, void* context) {
             WriteHex(static_cast<uint32_t>(at - g_image.low));
         } else {
             WriteHex(at);
-            WriteText(", outside the module, in a call of the host's that it made");
         }
         if (signal == SIGSEGV || signal == SIGBUS) {
             WriteText(", address ");

@@ -193,6 +193,7 @@ BRK_WINAPI BOOL DuplicateHandle(HANDLE, HANDLE source, HANDLE, HANDLE* target, D
 BRK_WINAPI BOOL CloseHandle(HANDLE) { return 1; }
 BRK_WINAPI HANDLE CreateEventA(void*, BOOL, BOOL, const char*) { return &g_fakeHandle; }
 BRK_WINAPI HANDLE CreateSemaphoreA(void*, long, long, const char*) { return &g_fakeHandle; }
+BRK_WINAPI HANDLE CreateSemaphoreW(void*, long, long, const uint16_t*) { return &g_fakeHandle; }
 BRK_WINAPI BOOL SetEvent(HANDLE) { return 1; }
 BRK_WINAPI BOOL ResetEvent(HANDLE) { return 1; }
 BRK_WINAPI BOOL ReleaseSemaphore(HANDLE, long, long* previous) {
@@ -231,6 +232,15 @@ BRK_WINAPI void* TlsGetValue(DWORD index) {
 BRK_WINAPI BOOL TlsSetValue(DWORD index, void* value) {
     if (index >= kTlsSlots || !g_tlsUsed[index]) return 0;
     g_tlsValues[index] = value;
+    return 1;
+}
+BRK_WINAPI BOOL TlsFree(DWORD index) {
+    if (index >= kTlsSlots || !g_tlsUsed[index]) {
+        g_lastError = 87;  // ERROR_INVALID_PARAMETER
+        return 0;
+    }
+    g_tlsUsed[index] = false;
+    g_tlsValues[index] = nullptr;
     return 1;
 }
 
@@ -608,6 +618,7 @@ const Shim kShims[] = {
     K("CloseHandle", CloseHandle),
     K("CreateEventA", CreateEventA),
     K("CreateSemaphoreA", CreateSemaphoreA),
+    K("CreateSemaphoreW", CreateSemaphoreW),
     K("DeleteCriticalSection", DeleteCriticalSection),
     K("DuplicateHandle", DuplicateHandle),
     K("EnterCriticalSection", EnterCriticalSection),
@@ -649,6 +660,7 @@ const Shim kShims[] = {
     K("Sleep", Sleep),
     K("SuspendThread", SuspendThread),
     K("TlsAlloc", TlsAlloc),
+    K("TlsFree", TlsFree),
     K("TlsGetValue", TlsGetValue),
     K("TlsSetValue", TlsSetValue),
     K("TryEnterCriticalSection", TryEnterCriticalSection),
