@@ -138,10 +138,6 @@ static_assert(sizeof(Frame) == (1u << BRK_FRAME_SHIFT) && offsetof(Frame, record
                   offsetof(Frame, stackPointer) == BRK_FRAME_SP && offsetof(Frame, returnAddress) == BRK_FRAME_RETURN,
               "the guard path's frame layout");
 
-// A module fault ends the run as an unusable module does: one line on
-// standard error, what the timeline printed so far kept, exit status 2.
-constexpr int kModuleFaultStatus = 2;
-
 extern "C" __attribute__((cdecl, noreturn)) void BrkGuardReport(Frame* frame, uint32_t stackAfter) {
     const long popped = static_cast<long>(stackAfter) - static_cast<long>(frame->stackPointer) - 4;
     std::fflush(stdout);

@@ -95,9 +95,7 @@ bool g_tlsUsed[kTlsSlots];
 int g_vectoredHandlers = 0;
 
 // The module stopped itself, or asked for what one simulated thread cannot
-// give: the run ends as for any fault of the module (call_guard.h), with
-// one line and exit status 2, what was printed before kept.
-constexpr int kModuleFaultStatus = 2;
+// give: the run ends as for any fault of the module.
 [[noreturn]] void Fatal(const std::string& what) {
     std::fflush(stdout);
     std::fprintf(stderr, "simulated Windows: %s\n", what.c_str());
