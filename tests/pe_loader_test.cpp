@@ -38,16 +38,19 @@ constexpr bool kRunsPe = false;
 // Code pieces, each at its own RVA in .text.
 constexpr uint32_t kCrashingEntry = kText + 0x10;
 constexpr uint32_t kFalseEntry = kText + 0x20;
-const std::vector<uint8_t> kCrashingEntryCode = {0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x0C, 0x00};  // xor; mov (%eax); ret $12
-const std::vector<uint8_t> kFalseEntryCode = {0x31, 0xC0, 0xC2, 0x0C, 0x00};             // return FALSE; ret $12
-const std::vector<uint8_t> kCrashingInitCode = {0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x14, 0x00};   // ... ret $20
-const std::vector<uint8_t> kCdeclInitCode = {0x31, 0xC0, 0xC3};  // pops none of its five arguments
+// xor %eax, %eax; mov (%eax), %eax (reads address 0); ret $12
+const std::vector<uint8_t> kCrashingEntryCode = {0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x0C, 0x00};
+// xor %eax, %eax; ret $12: FALSE
+const std::vector<uint8_t> kFalseEntryCode = {0x31, 0xC0, 0xC2, 0x0C, 0x00};
+// The crash again, then ret $20 (ScriptModuleInit's five arguments)
+const std::vector<uint8_t> kCrashingInitCode = {0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x14, 0x00};
+// xor %eax, %eax; ret: pops none of its five arguments
+const std::vector<uint8_t> kCdeclInitCode = {0x31, 0xC0, 0xC3};
 
 // A good module but for its entry point, which crashes: a file the loader
 // refuses must never get as far as calling it.
 Dll CrashingEntryDll() {
     Dll dll = FullDll();
-    dll.tlsCallback = false;
     dll.entryPoint = kCrashingEntry;
     dll.code = {{kCrashingEntry, kCrashingEntryCode}, {kFalseEntry, kFalseEntryCode}};
     return dll;
