@@ -41,7 +41,7 @@ check_one() {
   lines=$(wc -l <"$file.err")
   if [[ $status == 2 && $lines == 1 ]]; then
     # The reason without the path, cut before what names one file's details.
-    sed -e "s|^brackle-sim: $file: cannot load the module: ||" -e 's/[(:;].*//' -e 's/^/ok /' "$file.err"
+    sed -e "s|^brackle-sim: $file: cannot load the module: ||" -e 's/ *[(:;].*//' -e 's/^/ok /' "$file.err"
   else
     echo "BAD exit $status, $lines lines on stderr: ${file#"$work/root"}: $(head -c 300 "$file.err" | tr '\n' '|')"
   fi
