@@ -5,7 +5,7 @@
 //   host will call, found in the file's bytes, in code) -> ReadVersion
 //   (readable, when present) -> Map (sections at their RVAs) -> Relocate
 //   (checked wherever it lies, applied away from the preferred base) ->
-//   BindImports (every import resolved to a shim of win32_shims.cpp, as
+//   BindImports (every import resolved to a stand-in, shim_table.h, as
 //   Windows resolves them at load; one missing refuses the file) -> ReadTls
 //   -> Protect -> Attach (FS's thread block, the TLS block, TLS callbacks
 //   and the entry point with DLL_PROCESS_ATTACH). Destruction runs
