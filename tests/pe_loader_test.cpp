@@ -153,6 +153,8 @@ struct FaultCase {
 };
 
 TEST_F(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConventionAndFromTheHosts) {
+    // The child starts afresh: under qemu, fork's child cannot count its threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr uint32_t kInit = kText + 0x30;
     Layout layout;
     Dll withStrlen = CrashingEntryDll();
