@@ -17,6 +17,9 @@
 
 #include "sim/host.h"
 #include "sim/loader.h"
+#include "sim/message.h"
+#include "sim/pe/pe_format.h"
+#include "sim/script_instances.h"
 #include "tests/support/pe_builder.h"
 
 #if defined(__i386__) && defined(__linux__)
@@ -191,6 +194,94 @@ TEST_F(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConventionAndFromTheHos
         for (const std::string& part : c.said) parts.push_back(::testing::HasSubstr(part));
         EXPECT_EXIT(loaded->Init(host, "Brackle", &module), c.ended, ::testing::AllOfArray(parts)) << c.what;
     }
+}
+
+// A module of a few hand-made objects in one image: ScriptModuleInit hands
+// out a module object whose class table offers "Crasher", whose factory
+// gives a script whose ReceiveMessage reads address 0. Every address is
+// absolute, for the image at its preferred base (it has no relocations).
+class HandMadeModule {
+public:
+    static constexpr uint32_t kModuleObject = kData, kScriptObject = kData + 0x10, kClassEntry = kData + 0x20;
+    static constexpr uint32_t kModuleVtable = kData + 0x40, kScriptVtable = kData + 0x80, kNames = kData + 0xC0;
+
+    HandMadeModule() {
+        m_dll.exports = {{"ScriptModuleInit", Code({0x8B, 0x44, 0x24, 0x14, 0xC7, 0x00}, Abs(kModuleObject),
+                                                   {0xB8, 0x01, 0x00, 0x00, 0x00, 0xC2, 0x14, 0x00})}};
+        // mov 20(%esp), %eax; movl $module, (%eax); mov $1, %eax; ret $20
+        const uint32_t queryInterface = Code({0xB8, 0x02, 0x40, 0x00, 0x80, 0xC2, 0x0C, 0x00}, {}, {});  // E_NOINTERFACE
+        const uint32_t addRef = Code({0xB8, 0x01, 0x00, 0x00, 0x00, 0xC2, 0x04, 0x00}, {}, {});
+        const uint32_t release = Code({0x31, 0xC0, 0xC2, 0x04, 0x00}, {}, {});
+        const uint32_t moduleName = Code({0xB8}, Abs(kNames), {0xC2, 0x04, 0x00});
+        const uint32_t className = Code({0xB8}, Abs(kNames + 8), {0xC2, 0x04, 0x00});
+        const uint32_t firstClass = Code({0xB8}, Abs(kClassEntry), {0xC2, 0x08, 0x00});
+        const uint32_t noMoreClasses = Code({0x31, 0xC0, 0xC2, 0x08, 0x00}, {}, {});
+        const uint32_t endClasses = Code({0xC2, 0x08, 0x00}, {}, {});
+        const uint32_t factory = Code({0xB8}, Abs(kScriptObject), {0xC3});  // cdecl
+        m_receive = Code({0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x10, 0x00}, {}, {});  // reads address 0; ret $16
+        Words(kModuleObject, {kModuleVtable});
+        Words(kScriptObject, {kScriptVtable});
+        Words(kClassEntry, {kNames, kNames + 8, kNames + 16, factory});
+        Words(kModuleVtable, {queryInterface, addRef, release, moduleName, firstClass, noMoreClasses, endClasses});
+        Words(kScriptVtable, {queryInterface, addRef, release, className, m_receive});
+        m_dll.code.push_back({kNames, {'C', 'r', 'a', 's', 'h', 0, 0, 0, 'C', 'r', 'a', 's', 'h', 'e', 'r', 0, 0}});
+    }
+    const Dll& dll() const { return m_dll; }
+    // The RVA of the instruction in ReceiveMessage that crashes.
+    uint32_t CrashRva() const { return m_receive + 2; }
+
+private:
+    static std::vector<uint8_t> Abs(uint32_t rva) {
+        const uint32_t at = kImageBase + rva;
+        return {static_cast<uint8_t>(at), static_cast<uint8_t>(at >> 8), static_cast<uint8_t>(at >> 16),
+                static_cast<uint8_t>(at >> 24)};
+    }
+    // `before`, an address, `after`, placed at the next free place in .text; answers its RVA.
+    uint32_t Code(std::vector<uint8_t> before, const std::vector<uint8_t>& address, const std::vector<uint8_t>& after) {
+        before.insert(before.end(), address.begin(), address.end());
+        before.insert(before.end(), after.begin(), after.end());
+        const uint32_t rva = m_next;
+        m_next += 0x20;  // room for the longest piece
+        m_dll.code.push_back({rva, before});
+        return rva;
+    }
+    // Words at `rva` holding the addresses of `rvas`.
+    void Words(uint32_t rva, const std::vector<uint32_t>& rvas) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t each : rvas) {
+            const std::vector<uint8_t> word = Abs(each);
+            bytes.insert(bytes.end(), word.begin(), word.end());
+        }
+        m_dll.code.push_back({rva, bytes});
+    }
+
+    Dll m_dll;
+    uint32_t m_next = kText + 0x10;
+    uint32_t m_receive = 0;
+};
+
+TEST_F(PeLoader, AMessageHandlerThatCrashesIsToldAsACrashOfTheModule) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const HandMadeModule made;
+    std::unique_ptr<sim::LoadedModule> loaded;
+    ASSERT_EQ(LoadError(Build(made.dll()), "handler.osm", &loaded), "");
+    if (loaded->PeBase() != loaded->PePreferredBase()) GTEST_SKIP() << "the image was not at its preferred base";
+    sim::SimHost host;
+    IScriptModule* module = nullptr;
+    ASSERT_EQ(loaded->Init(host, "Brackle", &module), 1);
+    const std::vector<sim::OfferedClass> classes = sim::LoadedModule::Classes(module);
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0].className, "Crasher");
+    EXPECT_EXIT(
+        {
+            sim::ScriptInstances scripts(host);
+            scripts.Create(classes[0], 12);
+            sim::Message message = sim::Message::Sim(true, 12);
+            scripts.Deliver(message);
+        },
+        ::testing::ExitedWithCode(2),
+        ::testing::StrEq("simulated host: the module crashed in IScript::ReceiveMessage (Segmentation fault at "
+                         "handler.osm+" + pe::Hex(made.CrashRva()) + ", address 0x00000000)\n"));
 }
 
 #if defined(__i386__) && defined(__linux__)
