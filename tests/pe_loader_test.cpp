@@ -3,7 +3,7 @@
 // refuses, with which one-line reason, before any of their code runs; and
 // how a module that crashes or breaks the calling convention in a call
 // from the host is told. Only the i386 Linux build (linux32) runs PE code;
-// elsewhere the suite is skipped.
+// elsewhere there is nothing here.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -26,17 +26,10 @@
 #include <sys/mman.h>
 
 #include "sim/pe/win32_process.h"
-#endif
 
 namespace {
 
 using namespace petest;
-
-#if defined(__i386__) && defined(__linux__)
-constexpr bool kRunsPe = true;
-#else
-constexpr bool kRunsPe = false;
-#endif
 
 // Code pieces, each at its own RVA in .text.
 constexpr uint32_t kCrashingEntry = kText + 0x10;
@@ -74,13 +67,6 @@ std::string LoadError(const std::vector<uint8_t>& file, const std::string& name,
     return *loaded ? "" : error;
 }
 
-class PeLoader : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!kRunsPe) GTEST_SKIP() << "only the i386 Linux build runs PE code";
-    }
-};
-
 struct RefusalCase {
     const char* what;
     std::function<void(Dll&)> edit;
@@ -89,7 +75,7 @@ struct RefusalCase {
     const char* part = nullptr;  // or, when given, a part of it
 };
 
-TEST_F(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
+TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
     const std::string sixMissing = "it imports what the simulated Windows does not provide: USER32.dll!A, "
                                    "USER32.dll!B, USER32.dll!C, USER32.dll!D and 2 more";
     const std::vector<RefusalCase> cases = {
@@ -155,7 +141,7 @@ struct FaultCase {
     std::vector<std::string> said;  // each part of what standard error holds
 };
 
-TEST_F(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConventionAndFromTheHosts) {
+TEST(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConventionAndFromTheHosts) {
     // The child starts afresh: under qemu, fork's child cannot count its threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr uint32_t kInit = kText + 0x30;
@@ -260,7 +246,7 @@ private:
     uint32_t m_receive = 0;
 };
 
-TEST_F(PeLoader, AMessageHandlerThatCrashesIsToldAsACrashOfTheModule) {
+TEST(PeLoader, AMessageHandlerThatCrashesIsToldAsACrashOfTheModule) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const HandMadeModule made;
     std::unique_ptr<sim::LoadedModule> loaded;
@@ -284,7 +270,6 @@ TEST_F(PeLoader, AMessageHandlerThatCrashesIsToldAsACrashOfTheModule) {
                          "handler.osm+" + pe::Hex(made.CrashRva()) + ", address 0x00000000)\n"));
 }
 
-#if defined(__i386__) && defined(__linux__)
 // The stand-ins a module reaches through its imports, called as it calls
 // them (__stdcall), where their answers are more than a constant.
 template <typename F>
@@ -300,7 +285,7 @@ typedef int(__attribute__((stdcall)) * tMultiByteToWideChar)(uint32_t, uint32_t,
 typedef int(__attribute__((stdcall)) * tWideCharToMultiByte)(uint32_t, uint32_t, const uint16_t*, int, char*, int,
                                                               const char*, int*);
 
-TEST_F(PeLoader, CodePageConversionsCountAndFillAsWindowsDoes) {
+TEST(PeLoader, CodePageConversionsCountAndFillAsWindowsDoes) {
     const auto toWide = Shim<tMultiByteToWideChar>("KERNEL32.dll", "MultiByteToWideChar");
     const auto toBytes = Shim<tWideCharToMultiByte>("kernel32.DLL", "WideCharToMultiByte");
     uint16_t wide[8] = {};
@@ -333,7 +318,7 @@ struct MemoryInfo {
 typedef size_t(__attribute__((stdcall)) * tVirtualQuery)(const void*, MemoryInfo*, size_t);
 typedef int(__attribute__((stdcall)) * tVirtualProtect)(void*, size_t, uint32_t, uint32_t*);
 
-TEST_F(PeLoader, VirtualQueryAndVirtualProtectTellAndChangeThePagesTruly) {
+TEST(PeLoader, VirtualQueryAndVirtualProtectTellAndChangeThePagesTruly) {
     const auto query = Shim<tVirtualQuery>("KERNEL32.dll", "VirtualQuery");
     const auto protect = Shim<tVirtualProtect>("KERNEL32.dll", "VirtualProtect");
     void* pages = mmap(nullptr, 0x2000, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -356,6 +341,7 @@ TEST_F(PeLoader, VirtualQueryAndVirtualProtectTellAndChangeThePagesTruly) {
     EXPECT_EQ(protect(second, 0x1000, 0x1234, &old), 0) << "no such protection";
     munmap(pages, 0x2000);
 }
-#endif
 
 }  // namespace
+
+#endif
