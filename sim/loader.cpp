@@ -1,13 +1,8 @@
 #include "sim/loader.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-
 #include "host/engine_text.h"
 #include "sim/host.h"
+#include "sim/pe/file_bytes.h"
 
 #if defined(_WIN32)
 extern "C" __declspec(dllimport) void* __stdcall LoadLibraryA(const char* fileName);
@@ -50,30 +45,6 @@ void CloseLibrary(void* handle) {
 #endif
 }
 
-// The file's first `limit` bytes (all of it by default); false with a
-// reason when it cannot be read or is a folder.
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error,
-              std::size_t limit = static_cast<std::size_t>(-1)) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        if (error) *error = "a folder, not a module file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        if (error) *error = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
-    const std::streamoff size = in.tellg();
-    bytes->resize(size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(size), limit) : 0);
-    in.seekg(0);
-    if (!bytes->empty() && !in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
-        if (error) *error = "cannot read the file";
-        return false;
-    }
-    return true;
-}
-
 bool IsPeFile(const std::vector<uint8_t>& start) { return start.size() >= 2 && start[0] == 'M' && start[1] == 'Z'; }
 
 }  // namespace
@@ -83,7 +54,7 @@ std::unique_ptr<LoadedModule> LoadedModule::Open(const std::string& path, std::s
     std::string reason;
     std::unique_ptr<LoadedModule> loaded(new LoadedModule);
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, &bytes, &reason, 2)) {
+    if (!pe::ReadFileBytes(path, &bytes, &reason, 2)) {
         if (error) *error = reason;
         return nullptr;
     }
@@ -91,11 +62,12 @@ std::unique_ptr<LoadedModule> LoadedModule::Open(const std::string& path, std::s
     // Windows loads its own DLLs; elsewhere a PE file goes to the simulated
     // host's PE loader, or is refused with the reason.
     if (IsPeFile(bytes)) {
-        if (!ReadFile(path, &bytes, &reason)) {
+        // Read once, whole: the version and every record come from these bytes.
+        if (!pe::ReadFileBytes(path, &bytes, &reason)) {
             if (error) *error = reason;
             return nullptr;
         }
-        loaded->m_pe = PeModule::Open(path, bytes, settings, &reason);
+        loaded->m_pe = PeModule::Open(path, bytes, kEntryName, settings, &reason);
         if (loaded->m_pe) {
             loaded->m_init = reinterpret_cast<tScriptModuleInitFunc>(
                 loaded->m_pe->GuardedExport(kEntryName, kScriptModuleInitArgumentBytes, &reason));
@@ -162,6 +134,8 @@ std::vector<OfferedClass> LoadedModule::Classes(IScriptModule* module) {
     module->EndClassIter(&iter);
     return classes;
 }
+
+std::string LoadedModule::Version() const { return m_pe ? m_pe->Version() : std::string(); }
 
 uintptr_t LoadedModule::PeBase() const { return m_pe ? m_pe->Base() : 0; }
 

@@ -43,7 +43,10 @@ class LoadedModule {
 public:
     // Opens the library at `path`; null with a reason in *error when it
     // cannot be opened (a folder, not a module, a 64-bit, truncated or
-    // damaged PE file) or has no ScriptModuleInit that can be called. The
+    // damaged PE file) or has no ScriptModuleInit that can be called. A PE
+    // file is read once; one without a callable ScriptModuleInit, with an
+    // import the simulated Windows lacks or too large to map is refused
+    // before any of its code runs. The
     // reasons of a PE file do not repeat its path: the caller names it.
     // `settings` shape the simulated Windows process around a PE module;
     // other modules ignore them.
@@ -67,6 +70,10 @@ public:
     // Walks the class table of `module` as the engine does.
     static std::vector<OfferedClass> Classes(IScriptModule* module);
 
+    // The file version in a PE module's version resource, read from the
+    // bytes it was loaded from ("" for other modules and for a PE file
+    // without one).
+    std::string Version() const;
     // True for a PE module loaded by the simulated host's own loader.
     bool IsPe() const { return m_pe != nullptr; }
     // Where the PE image lies and where it wanted to (0 for other modules).

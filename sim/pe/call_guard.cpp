@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,7 +21,7 @@
 // $context, %ecx; jmp brk_guard_after") and jumps to the target. There the
 // stack pointer must be the one at entry + 4 (the return address) + the
 // record's pops; if so, the return values (EAX:EDX, ST0 untouched) go back
-// to the caller; if not, BrkGuardReport names the operation and aborts.
+// to the caller; if not, BrkGuardReport names the operation and ends the run.
 // A call whose return address lies in [record low, high), the module
 // calling its own operation (through a vtable the host's copy replaced),
 // goes straight to the target: exceptions unwinding inside the module must
@@ -139,37 +140,77 @@ static_assert(sizeof(Frame) == (1u << BRK_FRAME_SHIFT) && offsetof(Frame, record
 
 extern "C" __attribute__((cdecl, noreturn)) void BrkGuardReport(Frame* frame, uint32_t stackAfter) {
     const long popped = static_cast<long>(stackAfter) - static_cast<long>(frame->stackPointer) - 4;
+    std::fflush(stdout);
     std::fprintf(stderr,
                  "simulated host: calling-convention fault in %s: the module's code popped %ld bytes of "
                  "arguments, the host's convention expects %u (%s)\n",
                  frame->record->name, popped, frame->record->pops,
                  frame->record->pops == 0 ? "cdecl: the caller pops" : "__stdcall: the callee pops");
     std::fflush(stderr);
-    std::abort();
+    _exit(kModuleFaultStatus);
 }
 
 Context g_context{0, 0, 0, &BrkGuardReport, {}};
 CodeArena* g_contextArena = nullptr;  // holds the after-stub; lives as long as the process
 void* g_after = nullptr;
 
-// A calling-convention fault does not always get as far as the return: a
-// method compiled without __stdcall is __thiscall in MinGW, takes `this`
-// from ECX and crashes inside. So a crash while a guarded call is under way
-// names that call too, then ends the program as the signal would have.
+// The image whose code a crash is told against.
+struct GuardedImage {
+    uintptr_t low = 0, high = 0;
+    const char* fileName = "";
+};
+GuardedImage g_image;
+
+// Only what a signal handler may call: write(2), and hex digits by hand.
 void WriteText(const char* text) {
     ssize_t ignored = write(2, text, std::strlen(text));
     (void)ignored;
 }
 
-extern "C" void BrkGuardCrash(int signal) {
-    if (g_context.depth > 0 && g_context.depth <= kGuardDepth) {
-        const GuardRecord* record = g_context.frames[g_context.depth - 1].record;
-        WriteText("simulated host: the program crashed (");
+void WriteHex(uint32_t value) {
+    char text[11] = "0x";
+    for (int i = 0; i < 8; ++i) text[2 + i] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xFu];
+    text[10] = '\0';
+    WriteText(text);
+}
+
+// A crash at an instruction of the module's image is the module's own
+// fault, told as such, with the guarded call under way if there is one: a
+// calling-convention fault shows at the return (BrkGuardReport), so this is
+// not one. A crash in the host's code during a guarded call (a stand-in the
+// module called, say) names that call too, then ends the program as the
+// signal would have: it may be the host's own defect.
+extern "C" void BrkGuardCrash(int signal, siginfo_t* info, void* context) {
+    const uint32_t at = static_cast<uint32_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EIP]);
+    const bool inModule = at >= g_image.low && at < g_image.high;
+    const bool guarded = g_context.depth > 0 && g_context.depth <= kGuardDepth;
+    if (inModule || guarded) {
+        WriteText(inModule ? "simulated host: the module crashed"
+                           : "simulated host: the program crashed in the host's code");
+        if (guarded) {
+            WriteText(inModule ? " in " : " during ");
+            WriteText(g_context.frames[g_context.depth - 1].record->name);
+            if (!inModule) WriteText(" of the module");
+        }
+        WriteText(" (");
         WriteText(strsignal(signal));
-        WriteText(") during the host's call of ");
-        WriteText(record->name);
-        WriteText(" in the module; a calling-convention fault (an operation compiled without __stdcall, "
-                  "which MinGW makes __thiscall) crashes this way\n");
+        WriteText(" at ");
+        if (inModule) {
+            WriteText(g_image.fileName);
+            WriteText("+");
+            WriteHex(static_cast<uint32_t>(at - g_image.low));
+        } else {
+            WriteHex(at);
+        }
+        if (signal == SIGSEGV || signal == SIGBUS) {
+            WriteText(", address ");
+            WriteHex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info->si_addr)));
+        }
+        WriteText(")\n");
+        if (inModule) {
+            std::fflush(stdout);  // the host is not inside stdio: the module's code was running
+            _exit(kModuleFaultStatus);
+        }
     }
     ::signal(signal, SIG_DFL);
     raise(signal);
@@ -181,8 +222,8 @@ void InstallCrashReport() {
     installed = true;
     for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
         struct sigaction action {};
-        action.sa_handler = &BrkGuardCrash;
-        action.sa_flags = SA_NODEFER;
+        action.sa_sigaction = &BrkGuardCrash;
+        action.sa_flags = SA_NODEFER | SA_SIGINFO;
         sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
     }
@@ -221,17 +262,13 @@ bool TraceImports() {
 extern "C" __attribute__((cdecl, force_align_arg_pointer)) void BrkImportCalled(ImportRecord* import) {
     long& calls = Log().importCalls[import->key];
     if (calls++ == 0 && TraceImports()) std::fprintf(stderr, "simulated Windows: first call of %s\n", import->key.c_str());
-    if (import->target == nullptr) {
-        std::fprintf(stderr,
-                     "simulated Windows: the module called %s, which the simulated host does not provide "
-                     "(no shim for this import)\n",
-                     import->key.c_str());
-        std::fflush(stderr);
-        std::abort();
-    }
 }
 
 }  // namespace
+
+void SetGuardedImage(uintptr_t low, uintptr_t high, const char* fileName) {
+    g_image = GuardedImage{low, high, fileName != nullptr ? fileName : ""};
+}
 
 CodeArena::CodeArena() {
     void* memory = mmap(nullptr, kArenaBytes, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

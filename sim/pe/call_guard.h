@@ -1,9 +1,11 @@
 // Generated code between the host and a PE module (i386 Linux builds only):
-// import thunks that count calls and stop loudly on a missing import, and
-// call guards that check, after each call from the host into the module,
-// that the callee popped the bytes of arguments the host's convention
-// expects. A guard that finds otherwise names the operation and aborts at
-// once, instead of leaving a wrong stack pointer to crash somewhere later.
+// import thunks that count calls, and call guards that check, after each
+// call from the host into the module, that the callee popped the bytes of
+// arguments the host's convention expects. A guard that finds otherwise
+// names the operation and ends the run (exit status 2) at once, instead of
+// leaving a wrong stack pointer to crash somewhere later; a crash in the
+// module's code during a guarded call is told as a crash of the module in
+// that operation, with the signal and where, and ends the run the same way.
 #ifndef BRACKLE_SIM_PE_CALL_GUARD_H
 #define BRACKLE_SIM_PE_CALL_GUARD_H
 
@@ -34,7 +36,7 @@ private:
 
 // One import as the module's import table refers to it.
 struct ImportRecord {
-    void* target;       // the shim, or null: calling it stops the program
+    void* target;       // the shim: the loader binds no import it lacks
     std::string dll;
     std::string name;
     std::string key;    // "KERNEL32.dll!TlsAlloc"
@@ -42,8 +44,13 @@ struct ImportRecord {
 
 // A callable address for `import` that counts its calls in Log().importCalls
 // (and prints the first one with BRACKLE_SIM_TRACE_IMPORTS=1), then jumps
-// to the shim, or stops with the DLL and the name if there is none.
+// to the shim. REQUIRES: import->target is not null.
 void* MakeImportThunk(CodeArena& arena, ImportRecord* import);
+
+// The image a crash in a guarded call is told against: code in [low, high)
+// is the module's, named `fileName` (kept by the caller while set).
+// 0, 0: none loaded.
+void SetGuardedImage(uintptr_t low, uintptr_t high, const char* fileName);
 
 // One guarded operation of the module.
 struct GuardRecord {

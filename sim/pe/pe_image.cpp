@@ -5,7 +5,9 @@
 #include <sys/mman.h>
 
 #include <cstring>
+#include <string_view>
 
+#include "host/engine_text.h"
 #include "sim/pe/version_resource.h"
 #include "sim/pe/win32_process.h"
 
@@ -35,11 +37,32 @@ void* FindExportOf(uintptr_t base, const char* name) {
     return g_current != nullptr && g_current->Base() == base ? g_current->Export(name) : nullptr;
 }
 
-// Nothing loads the version resource, but a host shows it: a damaged one
-// marks a damaged file.
-bool CheckVersionResource(const std::vector<uint8_t>& file, std::string* error) {
-    std::string version;
-    return ::pe::ReadVersionResource(file.data(), file.size(), &version, error);
+// GCC's own runtime DLLs and the posix threads library its posix flavour
+// links: a module that imports them needs DLLs no player's game has.
+bool IsGccRuntime(const std::string& dll) {
+    const auto starts = [&](const char* prefix) {
+        const std::size_t n = std::strlen(prefix);
+        return dll.size() >= n && EqualNoCase(std::string_view(dll).substr(0, n), prefix);
+    };
+    return starts("libgcc_s_") || EqualNoCase(dll, "libstdc++-6.dll") || EqualNoCase(dll, "libwinpthread-1.dll");
+}
+
+// The one line that refuses a file for its `missing` imports ("DLL!name"):
+// the first few, then how many more.
+std::string MissingImportsReason(const std::vector<std::string>& missing, bool gccRuntime) {
+    constexpr std::size_t kNamed = 4;
+    std::string reason = "it imports what the simulated Windows does not provide: ";
+    for (std::size_t i = 0; i < missing.size() && i < kNamed; ++i) {
+        if (i > 0) reason += i + 1 == missing.size() ? " and " : ", ";
+        reason += missing[i];
+    }
+    if (missing.size() > kNamed) reason += " and " + std::to_string(missing.size() - kNamed) + " more";
+    if (gccRuntime) {
+        reason += "; a player's game has no GCC or thread runtime DLLs: link them into the module statically "
+                  "(-static-libgcc -static-libstdc++, with the posix threads flavour of mingw-w64, as the win32 "
+                  "preset does)";
+    }
+    return reason;
 }
 
 std::string FileName(const std::string& path) {
@@ -53,8 +76,10 @@ std::unique_ptr<PeImage> PeImage::Load(const std::string& path, const std::vecto
                                        const Options& options, std::string* error) {
     std::unique_ptr<PeImage> image(new PeImage);
     image->m_path = path;
+    // Everything that can be told from the file is, before it is mapped.
     if (!::pe::ReadHeaders(file.data(), file.size(), &image->m_headers, error) || !image->CheckKind(error) ||
-        !CheckVersionResource(file, error)) {
+        !image->CheckRequiredExport(file, options.requiredExport, error) ||
+        !::pe::ReadVersionResource(file.data(), file.size(), &image->m_version, error)) {
         return nullptr;
     }
     if (!image->m_arena.Ok()) {
@@ -76,7 +101,19 @@ bool PeImage::CheckKind(std::string* error) const {
         return Fail(error, "not a 32-bit x86 image (machine " + std::to_string(m_headers.machine) + ")");
     }
     if ((m_headers.characteristics & ::pe::kFileDll) == 0) return Fail(error, "not a DLL (a program image)");
+    if (m_headers.sizeOfImage > kMaxImageSize) {
+        return Fail(error, "an image of " + std::to_string((uint64_t{m_headers.sizeOfImage} + 0xFFFFF) >> 20) +
+                               " MB (SizeOfImage " + ::pe::Hex(m_headers.sizeOfImage) + "), more than the " +
+                               std::to_string(kMaxImageSize >> 20) + " MB a module may take of a 32-bit game's memory");
+    }
     return m_headers.entryPoint == 0 || ::pe::CheckCallable(m_headers, m_headers.entryPoint, "the entry point", error);
+}
+
+bool PeImage::CheckRequiredExport(const std::vector<uint8_t>& file, const std::string& name, std::string* error) const {
+    if (name.empty()) return true;
+    const ::pe::RvaReader bytes(file.data(), file.size(), m_headers, /*mapped=*/false);
+    uint32_t rva = 0;
+    return ::pe::FindExport(bytes, m_headers, name, &rva, error) && ::pe::CheckCallable(m_headers, rva, name, error);
 }
 
 bool PeImage::Map(const std::vector<uint8_t>& file, const Options& options, std::string* error) {
@@ -120,14 +157,24 @@ bool PeImage::Relocate(std::string* error) {
 bool PeImage::BindImports(std::string* error) {
     std::vector<::pe::Import> imports;
     if (!::pe::ReadImports(Mapped(), m_headers, &imports, error)) return false;
-    for (const ::pe::Import& import : imports) {
-        void* address = nullptr;
-        bool data = false;
-        const bool found = FindShim(import.dll, import.name, &address, &data);
-        void* bound = address;
-        if (!found || !data) {
+    // All resolved first, as Windows does: a file with any import missing is
+    // refused whole, naming them, and nothing of it is bound.
+    std::vector<std::pair<void*, bool>> shims(imports.size());
+    std::vector<std::string> missing;
+    bool gccRuntime = false;
+    for (std::size_t i = 0; i < imports.size(); ++i) {
+        if (!FindShim(imports[i].dll, imports[i].name, &shims[i].first, &shims[i].second)) {
+            missing.push_back(imports[i].dll + "!" + imports[i].name);
+            gccRuntime = gccRuntime || IsGccRuntime(imports[i].dll);
+        }
+    }
+    if (!missing.empty()) return Fail(error, MissingImportsReason(missing, gccRuntime));
+    for (std::size_t i = 0; i < imports.size(); ++i) {
+        const ::pe::Import& import = imports[i];
+        void* bound = shims[i].first;
+        if (!shims[i].second) {  // a function: reached through a thunk that counts its calls
             m_imports.push_back(std::make_unique<ImportRecord>(
-                ImportRecord{found ? address : nullptr, import.dll, import.name, import.dll + "!" + import.name}));
+                ImportRecord{bound, import.dll, import.name, import.dll + "!" + import.name}));
             bound = MakeImportThunk(m_arena, m_imports.back().get());
         }
         const uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bound));
@@ -172,7 +219,9 @@ bool PeImage::Attach(std::string* error) {
     Log() = ProcessLog{};
     ResetPerImageState();
     g_current = this;
-    SetCurrentImage(ImageInfo{m_base, FileName(m_path), &FindExportOf});
+    m_fileName = FileName(m_path);
+    SetCurrentImage(ImageInfo{m_base, m_fileName, &FindExportOf});
+    SetGuardedImage(m_base, m_base + m_size, m_fileName.c_str());
 
     // Implicit TLS: the template copied for the one thread, index 0.
     if (m_tls.present) {
@@ -187,7 +236,7 @@ bool PeImage::Attach(std::string* error) {
     CallTlsCallbacks(kDllProcessAttach);
     if (m_headers.entryPoint != 0 && CallEntry(m_headers.entryPoint, kDllProcessAttach, "the DLL entry point") == 0) {
         CallTlsCallbacks(kDllProcessDetach);
-        return Fail(error, "the DLL's entry point refused DLL_PROCESS_ATTACH");
+        return Fail(error, "the file's entry point answered FALSE to DLL_PROCESS_ATTACH: the DLL refuses to be loaded");
     }
     m_attached = true;
     return true;
@@ -201,6 +250,7 @@ PeImage::~PeImage() {
     if (g_current == this) {
         g_current = nullptr;
         ClearCurrentImage();
+        SetGuardedImage(0, 0, nullptr);
         ResetPerImageState();
         SetImplicitTls(0, nullptr);
     }

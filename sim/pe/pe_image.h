@@ -1,13 +1,17 @@
 // A PE32 DLL loaded into the simulated host (i386 Linux builds only), as a
 // pipeline of named steps over the records of sim/pe/pe_records.h:
-//   ReadHeaders -> CheckKind (an i386 DLL, its entry point in its code)
-//   -> CheckVersionResource (readable, when present) -> Map (sections at their RVAs) -> Relocate (checked wherever it lies,
-//   applied away from the preferred base) -> BindImports (to the shims of
-//   win32_shims.cpp) -> ReadTls -> Protect -> Attach (FS's thread block,
-//   the TLS block, TLS callbacks and the entry point with
-//   DLL_PROCESS_ATTACH). Destruction runs DLL_PROCESS_DETACH and unmaps.
-// Every step refuses a damaged file with a reason before anything of it
-// runs. Which export the host then calls is the caller's business.
+//   ReadHeaders -> CheckKind (an i386 DLL, its entry point in its code, an
+//   image a 32-bit game could map) -> CheckRequiredExport (the export the
+//   host will call, found in the file's bytes, in code) -> ReadVersion
+//   (readable, when present) -> Map (sections at their RVAs) -> Relocate
+//   (checked wherever it lies, applied away from the preferred base) ->
+//   BindImports (every import resolved to a stand-in, shim_table.h, as
+//   Windows resolves them at load; one missing refuses the file) -> ReadTls
+//   -> Protect -> Attach (FS's thread block, the TLS block, TLS callbacks
+//   and the entry point with DLL_PROCESS_ATTACH). Destruction runs
+//   DLL_PROCESS_DETACH and unmaps.
+// Every step before Attach refuses a file with a reason, and none of the
+// file's code runs until all of them have accepted it.
 #ifndef BRACKLE_SIM_PE_PE_IMAGE_H
 #define BRACKLE_SIM_PE_PE_IMAGE_H
 
@@ -28,7 +32,14 @@ class PeImage {
 public:
     struct Options {
         bool awayFromBase = false;  // never at the preferred base: relocations are applied
+        // The export the host will call; a file without it in its code is
+        // refused before it is mapped. Empty: none is required.
+        std::string requiredExport;
     };
+    // The largest image loaded (SizeOfImage): what a module may take of a
+    // 32-bit game's address space (see README, "Running a mission on the
+    // shipped file").
+    static constexpr uint32_t kMaxImageSize = 256u << 20;
     // Loads the DLL whose bytes are `file` (read from `path`); null with a
     // reason in *error.
     static std::unique_ptr<PeImage> Load(const std::string& path, const std::vector<uint8_t>& file,
@@ -50,10 +61,13 @@ public:
     bool Contains(const void* address) const;
     uintptr_t Base() const { return m_base; }
     uint32_t PreferredBase() const { return m_headers.imageBase; }
+    // The file version of the image's version resource; "" when it has none.
+    const std::string& Version() const { return m_version; }
 
 private:
     PeImage() = default;
     bool CheckKind(std::string* error) const;
+    bool CheckRequiredExport(const std::vector<uint8_t>& file, const std::string& name, std::string* error) const;
     bool Map(const std::vector<uint8_t>& file, const Options& options, std::string* error);
     bool Relocate(std::string* error);
     bool BindImports(std::string* error);
@@ -67,6 +81,8 @@ private:
     void CallTlsCallbacks(uint32_t reason);
 
     std::string m_path;
+    std::string m_version;
+    std::string m_fileName;  // the path's last part, as crash reports name the image
     ::pe::Headers m_headers;
     ::pe::TlsPlan m_tls;
     uintptr_t m_base = 0;

@@ -48,6 +48,7 @@ public:
     }
     // REQUIRES: `factory` lies in this image.
     tScriptFactory GuardFactory(tScriptFactory factory);
+    const std::string& Version() const override { return m_image->Version(); }
     uintptr_t Base() const override { return m_image->Base(); }
     uintptr_t PreferredBase() const override { return m_image->PreferredBase(); }
 
@@ -90,10 +91,12 @@ tScriptFactory LoadedPe::GuardFactory(tScriptFactory factory) {
 }  // namespace
 
 std::unique_ptr<PeModule> PeModule::Open(const std::string& path, const std::vector<uint8_t>& file,
-                                         const ProcessSettings& settings, std::string* error) {
+                                         const std::string& requiredExport, const ProcessSettings& settings,
+                                         std::string* error) {
     pe32::Settings() = settings;
     pe32::PeImage::Options options;
     options.awayFromBase = settings.awayFromBase;
+    options.requiredExport = requiredExport;
     std::unique_ptr<pe32::PeImage> image = pe32::PeImage::Load(path, file, options, error);
     if (!image) return nullptr;
     return std::make_unique<LoadedPe>(std::move(image));
@@ -119,7 +122,7 @@ tScriptFactory PeModule::GuardAnyFactory(tScriptFactory factory) {
 namespace sim {
 
 // No PE loader here: the file is only read far enough to say what it is.
-std::unique_ptr<PeModule> PeModule::Open(const std::string&, const std::vector<uint8_t>& file,
+std::unique_ptr<PeModule> PeModule::Open(const std::string&, const std::vector<uint8_t>& file, const std::string&,
                                          const ProcessSettings&, std::string* error) {
     pe::Headers headers;
     if (pe::ReadHeaders(file.data(), file.size(), &headers, error)) {

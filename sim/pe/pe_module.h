@@ -21,9 +21,11 @@ class PeModule {
 public:
     // Loads the PE file `file` (read from `path`) into a simulated Windows
     // process with `settings`; null with a reason in *error (a damaged or
-    // unsuitable file, or a build that cannot run PE code).
+    // unsuitable file, one that does not export `requiredExport` in its
+    // code, or a build that cannot run PE code).
     static std::unique_ptr<PeModule> Open(const std::string& path, const std::vector<uint8_t>& file,
-                                          const ProcessSettings& settings, std::string* error);
+                                          const std::string& requiredExport, const ProcessSettings& settings,
+                                          std::string* error);
     // What the PE module loaded last asked of the simulated Windows, from its
     // load on, kept after it closes (its unload step included). Empty in
     // builds without a PE loader.
@@ -41,6 +43,8 @@ public:
     virtual void* GuardedExport(const std::string& name, uint32_t pops, std::string* error) = 0;
     // Guards the operations of the module object the module handed out.
     virtual void GuardModuleObject(IScriptModule* module) = 0;
+    // The file version its version resource holds ("" when none).
+    virtual const std::string& Version() const = 0;
     // Where the image lies and where it wanted to.
     virtual uintptr_t Base() const = 0;
     virtual uintptr_t PreferredBase() const = 0;

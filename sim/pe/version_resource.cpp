@@ -1,9 +1,8 @@
 #include "sim/pe/version_resource.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "sim/pe/file_bytes.h"
 #include "sim/pe/pe_format.h"
 
 namespace pe {
@@ -103,11 +102,9 @@ std::string ReadFileVersion(const uint8_t* data, std::size_t size) {
 }
 
 std::string ReadFileVersion(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[2] = {};
-    if (!in.read(magic, 2) || magic[0] != 'M' || magic[1] != 'Z') return "";
-    in.seekg(0);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, &bytes, nullptr, 2) || bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z') return "";
+    if (!ReadFileBytes(path, &bytes, nullptr)) return "";
     return ReadFileVersion(bytes.data(), bytes.size());
 }
 

@@ -13,6 +13,12 @@
 namespace sim {
 namespace pe32 {
 
+// A fault of the module (a crash in its code, a broken calling convention,
+// a stop it asked for) ends the run with one line on standard error, what
+// was printed before kept, and this exit status: that of a module that
+// cannot be loaded.
+constexpr int kModuleFaultStatus = 2;
+
 // The settings the loaded image runs under (set before each load) and
 // what it asked of the system.
 ProcessSettings& Settings();

@@ -1,16 +1,17 @@
 // pe_damage INPUT KIND OUTPUT: writes a copy of the PE file INPUT with one
 // damage of kind KIND (see kDamages), for the table of damaged modules that
-// brackle-sim must refuse (pe_damage_cases.cmake). Records are found with
+// brackle-sim must refuse (pe_damage_cases.cmake), or one change it must
+// take in its stride (a section padded to 100 MB). Records are found with
 // the simulated host's own PE reader; exit status 1 when INPUT lacks what
 // the damage needs.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "sim/pe/file_bytes.h"
 #include "sim/pe/pe_format.h"
 #include "sim/pe/pe_records.h"
 
@@ -23,6 +24,8 @@ struct File {
     pe::Headers headers;
     uint32_t optionalHeader = 0;  // file offset
 };
+
+uint32_t Page(uint32_t size) { return (size + 0xFFFu) & ~0xFFFu; }
 
 void Put32At(Bytes& bytes, std::size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -105,6 +108,47 @@ uint32_t VersionDataEntry(const File& file) {
     return 0;
 }
 
+// The name of the first DLL the file imports from, renamed in place to one
+// no process has: the first letter after its last digit or letter moved on.
+bool RenameFirstImportedDll(File& file) {
+    const uint32_t imports = Dir(file, pe::kDirImport);
+    uint32_t at = 0;
+    if (imports == 0 || !pe::RvaToOffset(file.headers, Get32(file, imports + 12), &at)) return false;
+    std::size_t end = at;
+    while (end < file.bytes.size() && file.bytes[end] != 0 && file.bytes[end] != '.') ++end;
+    if (end == at || end >= file.bytes.size()) return false;
+    file.bytes[end - 1] = file.bytes[end - 1] == 'Z' ? 'Y' : static_cast<uint8_t>(file.bytes[end - 1] + 1);
+    return true;
+}
+
+// The section last in the file grown by `bytes` of zeros, in the file and
+// in the image: a module that is mostly padding, to be loaded at the cost
+// of reading it. REQUIRES: `bytes` is a multiple of the alignments.
+bool PadLastSection(File& file, uint32_t bytes) {
+    const pe::Section* last = nullptr;
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < file.headers.sections.size(); ++i) {
+        const pe::Section& section = file.headers.sections[i];
+        if (last == nullptr || section.rawOffset > last->rawOffset) {
+            last = &section;
+            row = i;
+        }
+    }
+    if (last == nullptr || last->rawOffset + last->rawSize != file.bytes.size() ||
+        last->virtualAddress + Page(pe::Span(*last)) != file.headers.sizeOfImage) {
+        return false;
+    }
+    uint16_t optionalSize = 0;
+    pe::Read16(file.bytes.data(), file.bytes.size(), file.optionalHeader - 4, &optionalSize);
+    const std::size_t header = file.optionalHeader + optionalSize + 40 * row;
+    const uint32_t span = Page(pe::Span(*last)) + bytes;
+    Put32At(file.bytes, header + 8, span);                   // virtual size
+    Put32At(file.bytes, header + 16, last->rawSize + bytes);  // size in the file
+    Put32At(file.bytes, file.optionalHeader + 56, file.headers.sizeOfImage + bytes);
+    file.bytes.resize(file.bytes.size() + bytes, 0);
+    return true;
+}
+
 struct Damage {
     const char* kind;
     std::function<bool(File&)> apply;
@@ -156,6 +200,8 @@ const Damage kDamages[] = {
          const uint32_t tree = Dir(f, pe::kDirResource);
          return tree != 0 && Put32(f, tree + 20, 0x80000000u);  // the first entry names the root again
      }},
+    {"import_dll_renamed", RenameFirstImportedDll},
+    {"padded_100mb", [](File& f) { return PadLastSection(f, 100u << 20); }},
     {"truncated_in_headers", [](File& f) {
          f.bytes.resize(0x100);
          return true;
@@ -174,11 +220,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     File file;
-    {
-        std::ifstream in(argv[1], std::ios::binary);
-        file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     std::string error;
+    if (!pe::ReadFileBytes(argv[1], &file.bytes, &error)) {
+        std::fprintf(stderr, "pe_damage: %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
     if (!pe::ReadHeaders(file.bytes.data(), file.bytes.size(), &file.headers, &error)) {
         std::fprintf(stderr, "pe_damage: %s: %s\n", argv[1], error.c_str());
         return 1;

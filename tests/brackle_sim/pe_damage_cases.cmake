@@ -22,6 +22,19 @@ function(brackle_sim_damaged kind reason)
   set_tests_properties(brackle_sim.damaged.${kind} PROPERTIES TIMEOUT 60)
 endfunction()
 
+# A module of 100 MB, nearly all of it a padded last section, runs the
+# mission as the shipped one does: read once, at its size (the copy is
+# removed after the run).
+set(padded "${CMAKE_CURRENT_BINARY_DIR}/damaged/padded_100mb.osm")
+add_test(NAME brackle_sim.padded_100mb
+         COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim> -DDAMAGE=$<TARGET_FILE:brackle_pe_damage>
+                 "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DINPUT=${BRACKLE_WIN32_MODULE} -DKIND=padded_100mb
+                 -DOUTPUT=${padded} -DEXIT=0 -DREMOVE=ON
+                 "-DEXPECT=Difficulty processed as 'Hard' (1)|ledger: balanced"
+                 -P ${CMAKE_CURRENT_LIST_DIR}/run_damaged_case.cmake
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(brackle_sim.padded_100mb PROPERTIES TIMEOUT 60)
+
 brackle_sim_damaged(entry_far_outside "the entry point lies outside the image (RVA 0x7fff0000)")
 brackle_sim_damaged(export_far_outside "ScriptModuleInit lies outside the image (RVA 0x7fff0000)")
 brackle_sim_damaged(export_in_data "ScriptModuleInit lies outside the image's executable sections")
@@ -39,5 +52,6 @@ brackle_sim_damaged(reloc_past_image_end "a base relocation lies outside the ima
 brackle_sim_damaged(iat_at_fffffffc "malformed import table (the address table of KERNEL32.dll lies outside the image)")
 brackle_sim_damaged(version_block_4gb "malformed version resource (a block of 4294967295 bytes that the file does not hold)")
 brackle_sim_damaged(version_tree_loops "malformed version resource (its resource tree)")
+brackle_sim_damaged(import_dll_renamed "it imports what the simulated Windows does not provide: KERNEL33.dll!")
 brackle_sim_damaged(truncated_in_headers "truncated PE file (in the optional header)")
 brackle_sim_damaged(truncated_in_sections "truncated PE file (section .text ends past the end of the file)")

@@ -188,6 +188,7 @@ std::vector<uint8_t> Build(const Dll& dll, Layout* layoutOut) {
     uint32_t directories[16][2] = {};
     const uint8_t code[] = {0xB8, 0x01, 0x00, 0x00, 0x00, 0xC2, 0x0C, 0x00, 0xC3};  // mov $1,%eax; ret $12; ret
     w.Bytes(kText, code, sizeof code);
+    for (const auto& [rva, bytes] : dll.code) w.Bytes(rva, bytes.data(), bytes.size());
     if (!dll.exports.empty()) {
         WriteExports(w, dll, &layout, &directories[0][1]);
         directories[0][0] = kRdata;

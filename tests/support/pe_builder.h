@@ -37,6 +37,9 @@ struct Dll {
     uint32_t tlsZeroFill = 0;
     bool tlsCallback = false;  // one callback, at kText
     std::string version;       // "1.2.3.4"; empty: no version resource
+    // Machine code written into .text at these RVAs (from kText + 0x10 on:
+    // the code above lies before it).
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> code;
 };
 
 // Where the records of a built image lie (RVAs; 0 when absent).

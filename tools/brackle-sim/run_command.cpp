@@ -7,7 +7,6 @@
 #include "tools/brackle-sim/run/runner.h"
 #include "sim/host.h"
 #include "sim/loader.h"
-#include "sim/pe/version_resource.h"
 #include "tools/brackle-sim/output/timeline_output.h"
 
 namespace brackle_sim {
@@ -36,8 +35,11 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
         const std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Linked(module.linked);
         report = RunMissionOn(mission, host, *library, "the module", *printer);
     } else {
-        PrintVersionLine(out, json, pe::ReadFileVersion(module.path));
-        report = RunMission(mission, host, module.path, *printer);
+        // The version comes from the bytes the loader read, not a second reading.
+        std::unique_ptr<sim::LoadedModule> library = OpenModule(module.path, host);
+        PrintVersionLine(out, json, library->Version());
+        report = RunMissionOn(mission, host, *library, module.path, *printer);
+        library.reset();
     }
     printer->End(report, host);
     host.timeline.StreamTo(nullptr);

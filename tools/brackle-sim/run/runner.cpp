@@ -61,10 +61,15 @@ std::string ParamCacheProblem(sim::SimHost& host) {
 
 }  // namespace
 
-RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath, RunPrinter& printer) {
+std::unique_ptr<sim::LoadedModule> OpenModule(const std::string& modulePath, sim::SimHost& host) {
     std::string error;
     std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Open(modulePath, &error, host.faults.process);
     if (!library) throw MissionError("", "cannot load the module: " + error).InFile(modulePath);
+    return library;
+}
+
+RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath, RunPrinter& printer) {
+    std::unique_ptr<sim::LoadedModule> library = OpenModule(modulePath, host);
     const RunReport report = RunMissionOn(mission, host, *library, modulePath, printer);
     library.reset();
     return report;

@@ -6,6 +6,7 @@
 #ifndef BRACKLE_TOOLS_SIM_RUNNER_H
 #define BRACKLE_TOOLS_SIM_RUNNER_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ namespace brackle_sim {
 // REQUIRES: `mission` was read into `host`; `printer` outlives the host's
 // streaming to it (the caller stops it with host.timeline.StreamTo(nullptr)).
 RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath, RunPrinter& printer);
+
+// The module at `modulePath`, opened into `host`'s process settings; throws
+// MissionError naming the path and the loader's reason when it cannot be.
+std::unique_ptr<sim::LoadedModule> OpenModule(const std::string& modulePath, sim::SimHost& host);
 
 // The same on a module already open (a loaded library, or the module linked
 // into the program), named `moduleLabel` in errors; the caller closes it
