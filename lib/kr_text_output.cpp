@@ -12,3 +12,5 @@ void KRShowPrintf(int timeMs, uint32_t colour, const char* format, ...) {
     va_end(values);
     ShowString(buffer.text, timeMs, colour);
 }
+
+void KRShowText(const char* text, uint32_t colour) { ShowString(text, CalcTextTime(text, kTextTimePerWord), colour); }

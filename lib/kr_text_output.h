@@ -15,4 +15,10 @@
 // REQUIRES: g_pScriptManager set; `format` non-null and matching the values.
 void KRShowPrintf(int timeMs, uint32_t colour, const char* format, ...) BRK_PRINTF_LIKE(3, 4);
 
+// Shows `text` as it is (not formatted, not cut) in `colour` for the usual
+// display time, CalcTextTime(text, kTextTimePerWord) ms, as DisplayPrintf
+// times its texts. Throws no_interface("IDarkUISrv") when the host has no
+// dark-UI service. REQUIRES: g_pScriptManager set; `text` non-null.
+void KRShowText(const char* text, uint32_t colour);
+
 #endif
