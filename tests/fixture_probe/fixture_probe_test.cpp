@@ -59,6 +59,16 @@ TEST_F(FixtureProbeTest, TheReplyIsTheLastSendsAndUndefinedWhenNoScriptWroteOne)
     EXPECT_EQ(Reply().shown, "");
 }
 
+// As the guide's "Contracts that bite" says: names without case; a
+// misspelt one reaches no handler and is answered 1.
+TEST_F(FixtureProbeTest, MessageNamesAreComparedWithoutCaseAndAMisspeltOneIsAnsweredOne) {
+    SetNote("Lever", "answer=yes");
+    EXPECT_EQ(Send("aSK", "Lever"), std::vector<long>{0});
+    EXPECT_EQ(Reply().text, "yes");
+    EXPECT_EQ(Send("Aks", "Lever"), std::vector<long>{1});
+    EXPECT_EQ(Reply().type, kMT_Undef);
+}
+
 TEST_F(FixtureProbeTest, QuestValuesPropertiesAndStringTablesChangeBetweenDeliveries) {
     Send("Count", "Lever");
     Quest("Kills", 9);
