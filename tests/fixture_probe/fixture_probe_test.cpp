@@ -84,10 +84,10 @@ TEST_F(FixtureProbeTest, QuestValuesPropertiesAndStringTablesChangeBetweenDelive
 }
 
 TEST_F(FixtureProbeTest, QueuedRandomDrawsComeFirstThenTheHostsOwnSequence) {
-    RandomDraws({4, 2});
+    RandomDraws({4});
+    RandomDraws({2, 6});  // joins the queue
     Send("Draw", "Lever");
     Send("Draw", "Lever");
-    RandomDraws({6});
     Send("Draw", "Lever");
     Send("Draw", "Lever");
     const std::vector<std::string> shown = Screen();
