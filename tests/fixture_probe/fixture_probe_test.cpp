@@ -27,7 +27,8 @@ protected:
 };
 
 TEST_F(FixtureProbeTest, ReadsAReplyABroadcastAColouredTimedTextAndABook) {
-    SetNote("Lever", "answer=open;text=Five words to read here;colour=#FF0000");
+    SetNote("Lever", "answer=open;text=Every single word here counts once toward twelve whole words being shown;"
+                     "colour=#FF0000");
     Link("Lever", "ControlDevice", "Door");
     Link("Lever", "ControlDevice", "Lamp");
     Link("Lever", "Owns", "Door");
@@ -44,9 +45,11 @@ TEST_F(FixtureProbeTest, ReadsAReplyABroadcastAColouredTimedTextAndABook) {
 
     Send("Show", "Lever");
     Send("Read", "Lever");
-    // Five words count as the ten-word minimum: 10 x 500 ms.
-    EXPECT_EQ(ScreenTexts(), (std::vector<ScreenText>{{"Five words to read here", 0x0000FF, 5000},
-                                                      {"Dear Garrett", 0, 5000}}));
+    // Twelve long words, 12 x 500 ms; two words count as the ten-word minimum.
+    EXPECT_EQ(ScreenTexts(),
+              (std::vector<ScreenText>{
+                  {"Every single word here counts once toward twelve whole words being shown", 0x0000FF, 6000},
+                  {"Dear Garrett", 0, 5000}}));
 }
 
 TEST_F(FixtureProbeTest, TheReplyIsTheLastSendsAndUndefinedWhenNoScriptWroteOne) {
@@ -57,6 +60,9 @@ TEST_F(FixtureProbeTest, TheReplyIsTheLastSendsAndUndefinedWhenNoScriptWroteOne)
     Send("Shout", "Lever");
     EXPECT_EQ(Reply().type, kMT_Undef);
     EXPECT_EQ(Reply().shown, "");
+    Send("Count", "Lever");
+    EXPECT_NONFATAL_FAILURE(Send("Count", "Nobody"), "no object has that name");
+    EXPECT_EQ(Reply().type, kMT_Undef);  // a send that reached nothing has no reply
 }
 
 // As the guide's "Contracts that bite" says: names without case; a
