@@ -74,7 +74,7 @@ TEST_F(KRParamListTest, ItemsReadAsIntegersAndObjects) {
 class KRScriptHelpersTest : public LibraryTest {};
 
 TEST_F(KRScriptHelpersTest, ShowTextTakesTheUsualTimeAndTheColourAndIsNotFormatted) {
-    const std::string many = "one two three four five six seven eight nine ten eleven twelve";
+    const std::string many = "Every single word here counts once toward twelve whole words being shown";
     KRShowText("100% sure", 0x00FF00);
     KRShowText(many.c_str(), 0x0000FF);
     const std::string long_text(1500, 'x');
@@ -86,6 +86,7 @@ TEST_F(KRScriptHelpersTest, ShowTextTakesTheUsualTimeAndTheColourAndIsNotFormatt
     EXPECT_EQ(screen[0].timeMs, CalcTextTime("100% sure", kTextTimePerWord));
     EXPECT_EQ(screen[0].timeMs, 5000);  // the ten-word minimum
     EXPECT_EQ(screen[1].timeMs, CalcTextTime(many.c_str(), kTextTimePerWord));
+    EXPECT_EQ(screen[1].timeMs, 6000);  // twelve words of four letters or more
     EXPECT_EQ(screen[2].text, long_text);  // shown whole, unlike a formatted text
     host.faults.missing.insert("IDarkUISrv");
     EXPECT_THROW(KRShowText("gone", 0), no_interface);
@@ -141,6 +142,7 @@ TEST_F(KRIsLinkedToTest, AnObjectIsAmongTheLinksOfItsFlavorOnly) {
     }
     host.faults.missing = {"ILinkSrv"};
     EXPECT_THROW(KRIsLinkedTo("Route", 10, 20), no_interface);
+    EXPECT_FALSE(KRIsLinkedTo("Route", 10, 0));  // the host is not asked about object 0
 }
 
 }  // namespace
