@@ -33,6 +33,12 @@ struct sSimMsg {
     int32_t starting;  // non-zero: the simulation starts; 0: it ends
 };
 
+// A "Sim" message's flag: true when the simulation starts, false when it
+// ends. The one way a handler reads it: a "Sim" handler is given the common
+// part only. REQUIRES: `msg` points at an sSimMsg (the host delivers every
+// message named "Sim", in any case, as one).
+inline bool SimMessageStarting(const sScrMsg* msg) { return reinterpret_cast<const sSimMsg*>(msg)->starting != 0; }
+
 // "ScriptPtrQuery": asks a script of a given class to reveal its address.
 struct sScriptPtrQueryMsg {
     sScrMsg common;

@@ -55,7 +55,7 @@ void cScr_KRDifficultyDebug::InitScriptData() {
 }
 
 long cScr_KRDifficultyDebug::OnSim(sScrMsg* msg, sMultiParm*, eScrTraceAction) {
-    if (reinterpret_cast<const sSimMsg*>(msg)->starting == 0) return 0;
+    if (!SimMessageStarting(msg)) return 0;
 
     cComRef<IQuestSrv> quests = GetScriptService<IQuestSrv>();
     int difficulty = kNoDifficulty;

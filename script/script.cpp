@@ -66,7 +66,7 @@ long BRK_CALL cScript::ReceiveMessage(sScrMsg* msg, sMultiParm* reply, eScrTrace
         return 1;
     }
     if (msg->messageName != nullptr && StrEqualNoCase(msg->messageName, "Sim")) {
-        m_simRunning = reinterpret_cast<const sSimMsg*>(msg)->starting != 0;
+        m_simRunning = SimMessageStarting(msg);
         result = 0;
     }
     return result;

@@ -51,6 +51,12 @@ std::string DescribeData(const sMultiParm& data) {
     }
 }
 
+void FreeData(IMalloc* allocator, sMultiParm& data) {
+    if ((data.type == kMT_String || data.type == kMT_Vector) && data.psz != nullptr) allocator->Free(data.psz);
+    data.type = kMT_Undef;
+    data.psz = nullptr;
+}
+
 namespace {
 
 TimelineEvent MessageEvent(const char* kind, int from, int to, const char* message, const sMultiParm& d1,

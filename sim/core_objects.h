@@ -102,6 +102,10 @@ protected:
 // anything else as "".
 std::string DescribeData(const sMultiParm& data);
 
+// Gives a data value's text or vector back to `allocator`, as the engine
+// frees its reply records, and leaves the value undefined.
+void FreeData(IMalloc* allocator, sMultiParm& data);
+
 }  // namespace sim
 
 #endif

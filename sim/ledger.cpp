@@ -75,6 +75,13 @@ std::vector<Ledger::Held> Ledger::HeldNow() const {
 
 void Ledger::Allocated(void* block, std::size_t size) { m_blocks[block] = Block{size, Here("IMalloc", "Alloc")}; }
 
+std::vector<void*> Ledger::LiveBlockAddresses() const {
+    std::vector<void*> blocks;
+    blocks.reserve(m_blocks.size());
+    for (const auto& block : m_blocks) blocks.push_back(block.first);
+    return blocks;
+}
+
 bool Ledger::Freed(void* block) {
     auto found = m_blocks.find(block);
     if (found == m_blocks.end()) {

@@ -93,6 +93,9 @@ public:
     // References outstanding for one interface (negative: over-released).
     int Outstanding(const std::string& iface) const;
     std::size_t LiveBlocks() const { return m_blocks.size(); }
+    // The live blocks' addresses, in address order (for giving back what a
+    // test chose to leave held: each goes to the host allocator's Free).
+    std::vector<void*> LiveBlockAddresses() const;
 
     // True when no reference and no block is outstanding and no problem
     // (bad free, over-release) happened.

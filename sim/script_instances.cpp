@@ -7,12 +7,6 @@ namespace sim {
 
 namespace {
 
-void FreeData(IMalloc* allocator, sMultiParm& data) {
-    if ((data.type == kMT_String || data.type == kMT_Vector) && data.psz != nullptr) allocator->Free(data.psz);
-    data.type = kMT_Undef;
-    data.psz = nullptr;
-}
-
 // One delivery in progress, counted in the timeline's depth (which events
 // carry) and taken off again on every way out.
 class NestingScope {

@@ -53,4 +53,10 @@ int KRForEachLinkDest(const char* flavor, int source, Visit&& visit) {
 // REQUIRES: g_pScriptManager is set.
 bool KRLinkRemove(tLinkId link);
 
+// True when one of `source`'s links of `flavor` leads to `object`: "is the
+// sender among my ControlDevice links". The links are those KRLinkDests
+// gives, by its rule for flavor names; the walk stops at the first match.
+// Object 0 is never linked (the host is not asked). Throws as KRLinkDests.
+bool KRIsLinkedTo(const char* flavor, int source, int object);
+
 #endif

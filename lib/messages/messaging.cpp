@@ -29,3 +29,28 @@ cMultiParm KRSendForReply(int sender, int receiver, const char* message, const c
     g_pScriptManager->SendScriptMessage(reply, sender, receiver, message, data1, data2, data3);
     return reply;
 }
+
+std::optional<int> KRReplyInt(const cMultiParm& reply) {
+    if (reply.type != kMT_Int) return std::nullopt;
+    return reply.i;
+}
+
+std::optional<float> KRReplyFloat(const cMultiParm& reply) {
+    if (reply.type != kMT_Float) return std::nullopt;
+    return reply.f;
+}
+
+std::optional<bool> KRReplyBool(const cMultiParm& reply) {
+    if (reply.type != kMT_Bool) return std::nullopt;
+    return reply.i != 0;
+}
+
+const char* KRReplyText(const cMultiParm& reply) {
+    if (reply.type != kMT_String || reply.psz == nullptr) return nullptr;
+    return reply.psz;
+}
+
+std::optional<mxs_vector> KRReplyVector(const cMultiParm& reply) {
+    if (reply.type != kMT_Vector || reply.pVector == nullptr) return std::nullopt;
+    return *reply.pVector;
+}

@@ -5,6 +5,8 @@
 #ifndef BRACKLE_LIB_MESSAGING_H
 #define BRACKLE_LIB_MESSAGING_H
 
+#include <optional>
+
 #include "host/multi_parm.h"
 
 // g_mpUndef: the library's shared empty data value, for callers that need
@@ -38,5 +40,16 @@ int CDSend(const char* message, int object, const cMultiParm& data);
 // REQUIRES: g_pScriptManager is set.
 cMultiParm KRSendForReply(int sender, int receiver, const char* message, const cMultiParm& data1 = g_mpUndef,
                           const cMultiParm& data2 = g_mpUndef, const cMultiParm& data3 = g_mpUndef);
+
+// A reply read by its kind: the value when the reply is of that kind, else
+// nullopt (or null for a text). Nothing is converted from another kind:
+// an integer reply is no text, an undefined reply (no script answered) is
+// none of them. A boolean (kMT_Bool) is a kind of its own.
+// The text is the reply's own: it lives as long as the reply is unchanged.
+std::optional<int> KRReplyInt(const cMultiParm& reply);
+std::optional<float> KRReplyFloat(const cMultiParm& reply);
+std::optional<bool> KRReplyBool(const cMultiParm& reply);
+const char* KRReplyText(const cMultiParm& reply);
+std::optional<mxs_vector> KRReplyVector(const cMultiParm& reply);
 
 #endif

@@ -10,6 +10,8 @@
 #define BRACKLE_LIB_KR_PARAM_READERS_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The value read as true or false by the variant's text rule
 // (TextReadsTrue, host/multi_parm.h): "1", "t" or "T" first is true, any
@@ -23,5 +25,28 @@ bool KRParamGetBool(int obj, const char* name, bool defaultValue);
 // Throws no_interface("IQuestSrv") only for a "$" value when the host has
 // no quest service. A null name reads as absent.
 uint32_t KRParamGetColor(int obj, const char* name, uint32_t defaultValue);
+
+// One item of a list parameter: its text, and the text read as an integer
+// or an object. The item owns its text (a copy, not the cache's).
+struct sKRListItem {
+    std::string text;
+
+    // The text read as ParamGetInt reads a number (strtol base 0, clamped
+    // to 32 bits; no number gives 0). No "$" lookup.
+    int AsInt() const;
+    // The text read by KRStrToObject(text, source, own): a name, "[me]",
+    // "[source]", "^relative" or a number; 0 when it names nothing.
+    // Throws no_interface("IObjectSrv") when the host has no object service.
+    int AsObject(int source, int own) const;
+};
+
+// The value split at each "," into items, each trimmed at both ends of
+// white space (the engine's six bytes, IsWhiteSpace), in order: "code=Red,
+// Blue , Red" gives "Red", "Blue", "Red". An empty piece is an empty item
+// (",x" gives "" and "x"), so positions are kept. An absent or hidden
+// parameter, or one with an empty value, gives no items. The value is
+// copied out of the cache before anything else is asked of the host.
+// A null name reads as absent.
+std::vector<sKRListItem> KRParamGetList(int obj, const char* name);
 
 #endif

@@ -102,3 +102,5 @@ void FormatInto(FormatBuffer& buffer, const char* format, va_list values) {
     std::vsnprintf(buffer.text, sizeof buffer.text, format, values);
     buffer.text[kMaxFormattedText] = '\0';
 }
+
+void KRShowText(const char* text, uint32_t colour) { ShowString(text, CalcTextTime(text, kTextTimePerWord), colour); }

@@ -56,4 +56,10 @@ void KRShowPrintf(int timeMs, uint32_t colour, const char* format, ...) BRK_PRIN
 // the six ASCII bytes space, \t, \n, \v, \f, \r. A null text counts as "".
 int CalcTextTime(const char* text, int timePerWord);
 
+// Shows `text` as it is (not formatted, not cut) in `colour` for the usual
+// display time, CalcTextTime(text, kTextTimePerWord) ms, as DisplayPrintf
+// times its texts. Throws no_interface("IDarkUISrv") when the host has no
+// dark-UI service. REQUIRES: g_pScriptManager set; `text` non-null.
+void KRShowText(const char* text, uint32_t colour);
+
 #endif

@@ -80,4 +80,40 @@ TEST_F(RelayExampleTest, OnceRemovesTheLinksAfterTheFirstRelay) {
     EXPECT_EQ(host.world.quests.at("RelayAnswers"), 6);
 }
 
+// The note's list "skip" names objects by name or number, trimmed.
+TEST_F(RelayExampleTest, TheSkipListLeavesItsObjectsOut) {
+    ASSERT_NE(scripts->Create(scriptClass, kSwitch), nullptr);
+    ASSERT_NE(scripts->Create(scriptClass, kLamp), nullptr);
+    const struct {
+        const char* note;
+        const char* shown;
+    } cases[] = {
+        {"skip=Lamp", "0 of 1 answered"},
+        {"skip= door ,  8", "0 of 0 answered"},
+        {"skip=9", "1 of 1 answered"},
+        {"skip=Nobody", "1 of 2 answered"},
+    };
+    for (const auto& each : cases) {
+        SetNote(kSwitch, each.note);
+        TurnOn();
+        EXPECT_EQ(host.timeline.OfKind("screen").back().text, each.shown) << each.note;
+    }
+}
+
+// A report counts only from an object the relay's links lead to; it shows
+// for the usual time of its words in the relay's colour.
+TEST_F(RelayExampleTest, AReportIsShownOnlyFromALinkedObject) {
+    SetNote(kSwitch, "colour=#0000FF");
+    ASSERT_NE(scripts->Create(scriptClass, kSwitch), nullptr);
+    for (int sender : {kDoor, kSwitch, 0, kLamp}) {
+        sim::Message report("Report", sender, kSwitch);
+        scripts->Deliver(report);
+    }
+    const auto screen = host.timeline.OfKind("screen");
+    ASSERT_EQ(screen.size(), 2u);  // from the door and the lamp
+    EXPECT_EQ(screen[0].text, "Report from a linked object");
+    EXPECT_EQ(screen[0].colour, 0xFF0000u);
+    EXPECT_EQ(screen[0].timeMs, 5000);  // the ten-word minimum
+}
+
 }  // namespace

@@ -47,3 +47,17 @@ if(COMMAND brackle_sim_case)
     EXPECT "Turned on 1 of 2 times" "Turned on 2 of 2 times" "Object 7 reached its limit of 2"
            "ledger: balanced")
 endif()
+
+# The page's CMake snippet, exactly as printed, appended where the page says
+# (the end of tests/CMakeLists.txt) in a copy of the project: it must
+# configure, build MyScripts_tests and pass. A native build only (the copy
+# is configured for this machine); it compiles the module once more, so it
+# carries a long timeout.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME guide.snippet_builds_the_example
+           COMMAND ${CMAKE_COMMAND} -DGUIDE=${BRACKLE_GUIDE} -DSOURCE=${PROJECT_SOURCE_DIR}
+                   -DWORK=${CMAKE_BINARY_DIR}/guide_snippet -DPROGRAM=MyScripts_tests
+                   -DGENERATOR=${CMAKE_GENERATOR} -DCXX=${CMAKE_CXX_COMPILER} -DCC=${CMAKE_C_COMPILER} -DJOBS=3
+                   -P ${CMAKE_CURRENT_LIST_DIR}/guide_snippet_check.cmake)
+  set_tests_properties(guide.snippet_builds_the_example PROPERTIES TIMEOUT 1200 LABELS slow)
+endif()

@@ -6,6 +6,11 @@
 // is visible by name in the code and in the report. The failure message is
 // the ledger's report: each leaked reference and unfreed block with the
 // host operation that handed it out and the delivery it happened in.
+//
+// Whether checked or not, a test's host blocks still live at the end (texts
+// and replies a script or the test kept) are then given back to the host
+// allocator, so the program ends with nothing of the host's unfreed and an
+// opted-out test passes under LeakSanitizer.
 #ifndef BRACKLE_TESTS_SUPPORT_LEDGER_CHECK_H
 #define BRACKLE_TESTS_SUPPORT_LEDGER_CHECK_H
 
@@ -13,6 +18,7 @@
 
 #include <string>
 
+#include "host/malloc_iface.h"
 #include "sim/ledger.h"
 
 class LedgerCheckAtEnd {
@@ -26,10 +32,15 @@ public:
 
 protected:
     // The check itself; a fixture's TearDown calls it once everything the
-    // fixture holds is given back.
-    void CheckLedgerAtEnd(const sim::Ledger& ledger) const {
-        if (!m_uncheckedBecause.empty()) return;
-        EXPECT_TRUE(ledger.Balanced()) << "at the end of the test:\n" << ledger.Report();
+    // fixture holds is given back. Then every block still live, reported or
+    // opted out of, is freed through `allocator` (the host's, which tells
+    // the ledger), so no test leaves host memory to the program's end.
+    // REQUIRES: `allocator` is the host allocator of `ledger`.
+    void CheckLedgerAtEnd(const sim::Ledger& ledger, IMalloc* allocator) const {
+        if (m_uncheckedBecause.empty()) {
+            EXPECT_TRUE(ledger.Balanced()) << "at the end of the test:\n" << ledger.Report();
+        }
+        for (void* block : ledger.LiveBlockAddresses()) allocator->Free(block);
     }
 
 private:

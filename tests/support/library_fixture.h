@@ -22,7 +22,7 @@ protected:
         g_pfnMPrintf = &sim::SimHost::MonitorPrintf;
     }
     void TearDown() override {
-        CheckLedgerAtEnd(host.ledger);
+        CheckLedgerAtEnd(host.ledger, host.Malloc());
         g_pScriptManager = nullptr;
         g_pMalloc = nullptr;
         g_pfnMPrintf = nullptr;

@@ -30,7 +30,7 @@ protected:
             }
             module = nullptr;
         }
-        CheckLedgerAtEnd(host.ledger);
+        CheckLedgerAtEnd(host.ledger, host.Malloc());
         library.reset();
     }
 
