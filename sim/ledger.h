@@ -142,6 +142,9 @@ public:
         const char* m_outerOperation;
     };
 
+    // The delivery in progress (What::None outside every delivery).
+    const LedgerDelivery& Delivery() const { return m_delivery; }
+
     // How an origin reads in a report: "from IScriptMan::GetService during
     // "Sim" to object 12".
     static std::string Describe(const LedgerOrigin& origin);

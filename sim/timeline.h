@@ -22,6 +22,7 @@ struct TimelineEvent {
     int timeMs = 0;                  // display time for screen texts
     uint32_t colour = 0;             // colour for screen texts
     int value = 0;                   // integer payload (quest value, ...)
+    std::string flavor;              // the link flavor's name, for a broadcast along links of one; "" otherwise
     // How many message deliveries were in progress when it happened: 0 for
     // what the mission itself does, 1 inside a handler of a delivery it
     // made, and so on; -1 when added: the timeline's current depth.

@@ -2,8 +2,13 @@
 // or a byte count (the link manager's add copies that many bytes). New
 // flavors are numbered in the order of their names (the JSON reader keeps
 // an object's fields sorted), after any flavor already known. A flavor
-// that only "links" names becomes a text flavor. Flavor names are compared
-// without regard to case: two that differ only in letter case are refused.
+// that only "links" names becomes a text flavor. The engine's own flavors
+// (sim::World::kEngineFlavors) are in every world already: naming one here
+// gives it the format written, under the number it has. Flavor names are
+// compared without regard to case: two that differ only in letter case are
+// refused.
+#include <unordered_set>
+
 #include "tools/brackle-sim/mission/sections.h"
 #include "sim/host.h"
 
@@ -13,11 +18,14 @@ void ReadFlavorsSection(const Json& value, const std::string& path, MissionConte
     ReadObject(value, path);
     sim::World& world = context.host.world;
     world.ReserveFlavors(value.size());
+    std::unordered_set<int> declared;  // numbers this section named
+    declared.reserve(value.size());
     for (auto it = value.begin(); it != value.end(); ++it) {
         const std::string itemPath = MemberPath(path, it.key());
         if (it.key().empty()) throw MissionError(path, "a flavor needs a name");
-        if (const int twin = world.FlavorNumber(it.key())) {
-            throw CaseTwinError(itemPath, "flavors", it.key(), world.FlavorName(twin));
+        const int known = world.FlavorNumber(it.key());
+        if (known != 0 && (declared.count(known) != 0 || !sim::World::IsEngineFlavor(known))) {
+            throw CaseTwinError(itemPath, "flavors", it.key(), world.FlavorName(known));
         }
         sim::LinkDataFormat format;
         if (it.value().is_string() && it.value().get<std::string>() == "text") {
@@ -33,7 +41,7 @@ void ReadFlavorsSection(const Json& value, const std::string& path, MissionConte
             throw MissionError(itemPath, "expected \"text\", \"none\" or a byte count, found " +
                                              DescribeJsonType(it.value()));
         }
-        world.AddFlavor(it.key(), format);
+        declared.insert(world.AddFlavor(it.key(), format));
     }
 }
 
