@@ -43,6 +43,9 @@ brackle_link_probe_case(link_probe.control_device_without_flavors ARGS ${probe}/
   EXPECT "broadcast \"TurnOn\" along its \"ControlDevice\" links to object(s) 21"
          "object 21       KRLinkProbe answered \"TurnOn\": result 0, reply \"on\""
   ABSENT "object 22       message \"TurnOn\"" "to object(s) 21, 22")
+brackle_link_probe_case(link_probe.no_control_device_link ARGS ${probe}/no-control-device.json
+  EXPECT "broadcast \"TurnOn\" along its \"ControlDevice\" links: no link, no receiver"
+  ABSENT "object 22       message \"TurnOn\"" "is not a flavor of this mission")
 brackle_link_probe_case(link_probe.misspelt_flavor ARGS ${probe}/misspelt-flavor.json
   EXPECT "object 30       flavor \"LockButtn\" is not a flavor of this mission: the host answers 0, which the link service takes as every flavor"
          "object 30     KRLinkProbe answered \"Count\": result 0, reply 0"
