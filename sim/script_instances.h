@@ -14,7 +14,9 @@
 // and, for "Sim", "starting" or "ending"; value: the sender, 0 for the
 // host), and "answer" after them (object and text alike; args: the class
 // and the reply's description, "" when the handler left it undefined;
-// value: the handler's result).
+// then kNoSignOfAHandler when the answer was 1, the reply undefined and the
+// scripts asked nothing of the host that its ledger or timeline sees, as
+// when no handler took the message; value: the handler's result).
 // A message whose recipient has no instance is one "undelivered" event
 // (object: the recipient; text: the message name; value: the sender; args:
 // why: "no such object", "no script on it" or "its factory failed"; a
@@ -49,6 +51,9 @@
 namespace sim {
 
 class SimHost;
+
+// The third argument of an "answer" event that nothing shows a handler took.
+constexpr char kNoSignOfAHandler[] = "no sign of a handler";
 
 class ScriptInstances {
 public:

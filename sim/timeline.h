@@ -39,6 +39,7 @@ public:
 class Timeline {
 public:
     void Add(TimelineEvent event) {
+        ++m_added;
         if (event.depth < 0) event.depth = m_depth;
         if (m_sink != nullptr) {
             m_sink->Take(event);
@@ -51,6 +52,8 @@ public:
     // Events of one kind, in order.
     std::vector<TimelineEvent> OfKind(const std::string& kind) const;
     void Clear() { m_events.clear(); }
+    // How many events were ever added, kept or streamed (Clear keeps it).
+    uint64_t Added() const { return m_added; }
 
     // The depth that events added from now on get (see TimelineEvent);
     // the host's message delivery keeps it. REQUIRES: depth >= 0.
@@ -66,6 +69,7 @@ private:
     std::vector<TimelineEvent> m_events;
     TimelineSink* m_sink = nullptr;
     int m_depth = 0;
+    uint64_t m_added = 0;
 };
 
 }  // namespace sim

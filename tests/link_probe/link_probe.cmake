@@ -42,7 +42,7 @@ set(probe tests/link_probe)
 brackle_link_probe_case(link_probe.control_device_without_flavors ARGS ${probe}/control-device.json
   EXPECT "broadcast \"TurnOn\" along its \"ControlDevice\" links to object(s) 21"
          "object 21       KRLinkProbe answered \"TurnOn\": result 0, reply \"on\""
-  ABSENT "object 22       message \"TurnOn\"" "to object(s) 21, 22")
+  ABSENT "object 22       message \"TurnOn\"" "to object(s) 21, 22" "(no sign that a handler took it")
 brackle_link_probe_case(link_probe.no_control_device_link ARGS ${probe}/no-control-device.json
   EXPECT "broadcast \"TurnOn\" along its \"ControlDevice\" links: no link, no receiver"
   ABSENT "object 22       message \"TurnOn\"" "is not a flavor of this mission")
@@ -51,3 +51,6 @@ brackle_link_probe_case(link_probe.misspelt_flavor ARGS ${probe}/misspelt-flavor
          "object 30     KRLinkProbe answered \"Count\": result 0, reply 0"
          "object 31     KRLinkProbe answered \"Count\": result 0, reply 1"
   ABSENT "flavor \"LockButton\" is not")
+brackle_link_probe_case(link_probe.message_no_handler_took ARGS ${probe}/misspelt-message.json
+  EXPECT "KRLinkProbe answered \"TurnOm\": result 1, no reply (no sign that a handler took it: it asked nothing of the host)"
+         "KRLinkProbe answered \"TurnOn\": result 0, reply \"on\"")

@@ -28,7 +28,7 @@ void Answer(sMultiParm* reply, cMultiParm value) {
 
 long cScr_KRLinkProbe::OnPull(sScrMsg*, sMultiParm*, eScrTraceAction) {
     CDSend("TurnOn", ObjectId(), g_mpUndef);
-    return 0;
+    return 1;
 }
 
 long cScr_KRLinkProbe::OnCount(sScrMsg*, sMultiParm* reply, eScrTraceAction) {

@@ -3,7 +3,8 @@
 // library's link sending and the module's own link helpers inside a built
 // module, where the one export offers nothing but the module object.
 //   "Pull":  CDSend("TurnOn") from its object, along its ControlDevice links;
-//            answers 0.
+//            answers 1 and no reply, as a handler that lets later ones run
+//            does (the timeline must not take it for no handler).
 //   "Count": the number of KRLinkDests of the flavor its note's "buttons"
 //            parameter names (absent: every flavor) from its object, in the
 //            reply; answers 0.

@@ -10,6 +10,7 @@
 #include "tools/brackle-sim/output/run_ending.h"
 #include "sim/host.h"
 #include "sim/managers/property_manager.h"
+#include "sim/script_instances.h"
 #include "tools/brackle-sim/output/timeline_output.h"
 
 namespace brackle_sim {
@@ -107,11 +108,16 @@ EventText Message(const sim::TimelineEvent& e) {
     return {head + Sender(e.value), {}};
 }
 
-// args: the class, the reply's description ("" for none).
+// args: the class, the reply's description ("" for none), and
+// sim::kNoSignOfAHandler when nothing shows that a handler took it.
 EventText Answer(const sim::TimelineEvent& e) {
     const std::string reply = e.args.size() > 1 && !e.args[1].empty() ? "reply " + e.args[1] : "no reply";
+    const std::string noSign =
+        e.args.size() > 2 && e.args[2] == sim::kNoSignOfAHandler
+            ? " (no sign that a handler took it: it asked nothing of the host)"
+            : "";
     return {(e.args.empty() ? "" : e.args[0] + " ") + "answered " + PlainQuoted(e.text) + ": result " +
-                std::to_string(e.value) + ", " + reply,
+                std::to_string(e.value) + ", " + reply + noSign,
             {}};
 }
 
