@@ -7,7 +7,7 @@
 // gives it the format written, under the number it has. Flavor names are
 // compared without regard to case: two that differ only in letter case are
 // refused.
-#include <unordered_set>
+#include <iterator>
 
 #include "tools/brackle-sim/mission/sections.h"
 #include "sim/host.h"
@@ -18,13 +18,15 @@ void ReadFlavorsSection(const Json& value, const std::string& path, MissionConte
     ReadObject(value, path);
     sim::World& world = context.host.world;
     world.ReserveFlavors(value.size());
-    std::unordered_set<int> declared;  // numbers this section named
-    declared.reserve(value.size());
+    // Which engine flavors this section named already (by number - 1): a
+    // second name for one of them is a case twin, as for any other flavor.
+    bool engineNamed[std::size(sim::World::kEngineFlavors)] = {};
     for (auto it = value.begin(); it != value.end(); ++it) {
         const std::string itemPath = MemberPath(path, it.key());
         if (it.key().empty()) throw MissionError(path, "a flavor needs a name");
         const int known = world.FlavorNumber(it.key());
-        if (known != 0 && (declared.count(known) != 0 || !sim::World::IsEngineFlavor(known))) {
+        const bool engine = sim::World::IsEngineFlavor(known);
+        if (known != 0 && (!engine || engineNamed[known - 1])) {
             throw CaseTwinError(itemPath, "flavors", it.key(), world.FlavorName(known));
         }
         sim::LinkDataFormat format;
@@ -41,7 +43,8 @@ void ReadFlavorsSection(const Json& value, const std::string& path, MissionConte
             throw MissionError(itemPath, "expected \"text\", \"none\" or a byte count, found " +
                                              DescribeJsonType(it.value()));
         }
-        declared.insert(world.AddFlavor(it.key(), format));
+        world.AddFlavor(it.key(), format);
+        if (engine) engineNamed[known - 1] = true;
     }
 }
 
