@@ -262,6 +262,8 @@ brackle_sim_case(string_key_case_twins EXIT 2 ARGS ${bad}/string-key-case-twins.
   EXPECT "${bad}/string-key-case-twins.json: strings.books/Letter.title: keys \"title\" and \"Title\" differ only in letter case")
 brackle_sim_case(string_table_case_twins EXIT 2 ARGS ${bad}/string-table-case-twins.json
   EXPECT "${bad}/string-table-case-twins.json: strings.books/letter: string tables \"books/letter\" and \"books/Letter\" differ only in letter case")
+brackle_sim_case(engine_flavor_named_again EXIT 0 ARGS ${bad}/engine-flavor-again.json
+  EXPECT "(nothing happened)" "${balanced}")
 brackle_sim_case(flavor_case_twins EXIT 2 ARGS ${bad}/flavor-case-twins.json
   EXPECT "${bad}/flavor-case-twins.json: flavors.scriptparams: flavors \"scriptparams\" and \"ScriptParams\" differ only in letter case")
 
