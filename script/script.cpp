@@ -7,6 +7,7 @@
 
 #include "host/host_globals.h"
 #include "host/managers/sim_manager.h"
+#include "host/monitor_texts.h"
 #include "host/service_access.h"
 #include "host/engine_text.h"
 
@@ -57,12 +58,12 @@ long BRK_CALL cScript::ReceiveMessage(sScrMsg* msg, sMultiParm* reply, eScrTrace
     try {
         result = DispatchMessage(msg, reply, trace);
     } catch (const std::exception& failure) {
-        DebugString("Exception caught: \n", failure.what());
+        DebugString(kExceptionCaughtPrefix, failure.what());
         return 1;
     } catch (...) {
         // Nothing the module raises lands here, but nothing may cross into
         // the host either.
-        DebugString("Exception caught: \n", "unknown exception");
+        DebugString(kExceptionCaughtPrefix, "unknown exception");
         return 1;
     }
     if (msg->messageName != nullptr && StrEqualNoCase(msg->messageName, "Sim")) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/monitor_texts.h"
 #include "sim/com_object.h"
 #include "sim/core_objects.h"
 #include "sim/install_standard.h"
@@ -41,6 +42,14 @@ int SimHost::MonitorPrintf(const char* format, ...) {
         TimelineEvent event;
         event.kind = "monitor";
         event.text = line;
+        // The module's exception report names the class and object but not
+        // the message; the host knows which delivery the handler served.
+        const LedgerDelivery& delivery = g_current->ledger.Delivery();
+        if (delivery.what == LedgerDelivery::What::Message && delivery.name != nullptr &&
+            std::strstr(line, (std::string(": ") + kExceptionCaughtPrefix).c_str()) != nullptr) {
+            event.object = delivery.object;
+            event.args.push_back(*delivery.name);
+        }
         g_current->timeline.Add(std::move(event));
     }
     return length;

@@ -49,7 +49,10 @@ public:
     // The three things ScriptModuleInit receives.
     IScriptMan* ScriptManager() const { return m_scriptManager; }
     IMalloc* Malloc() const { return m_malloc; }
-    // The host's monitor function: appends a "monitor" event to the current host's timeline.
+    // The host's monitor function: appends a "monitor" event to the current
+    // host's timeline (text: the line; for the module's report of an
+    // exception a handler threw, object: the delivery's object and args:
+    // the message being delivered).
     static int MonitorPrintf(const char* format, ...);
 
     // Service lookup as the script manager answers it: the service with one

@@ -196,6 +196,7 @@ void Ledger::Clear() {
 
 Ledger::OperationScope::OperationScope(Ledger& ledger, const char* iface, const char* operation)
     : m_ledger(ledger), m_set(ledger.m_operation == nullptr) {
+    ++m_ledger.m_operationsEntered;
     if (m_set) {
         m_ledger.m_iface = iface;
         m_ledger.m_operation = operation;

@@ -145,6 +145,14 @@ public:
         const char* m_outerOperation;
     };
 
+    // The delivery in progress (What::None outside every delivery).
+    const LedgerDelivery& Delivery() const { return m_delivery; }
+    // Grows with every host operation entered (an OperationScope), every
+    // reference handed out with an origin and every block allocated: equal
+    // before and after a call, the module asked nothing of the host that
+    // the ledger sees.
+    uint64_t Activity() const { return m_seq + m_operationsEntered; }
+
     // How an origin reads in a report: "from IScriptMan::GetService during
     // "Sim" to object 12".
     static std::string Describe(const LedgerOrigin& origin);
@@ -179,6 +187,7 @@ private:
     const char* m_operation = nullptr;
     LedgerDelivery m_delivery;
     uint64_t m_seq = 0;
+    uint64_t m_operationsEntered = 0;
 };
 
 }  // namespace sim

@@ -96,10 +96,15 @@ long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMul
     sMultiParm reply{};
     reply.type = kMT_Undef;
     long answer = 0;
+    const uint64_t seenBefore = m_host.ledger.Activity() + m_host.timeline.Added();
     {
         Ledger::DeliveryScope delivery(m_host.ledger, LedgerDelivery::What::Message, instance.objectId, message.Name());
         answer = instance.script->ReceiveMessage(message.Record(), &reply, kScrTraceNone);
     }
+    // The dispatch's own answer cannot tell "no handler" from a handler
+    // that answered 1; what the host can tell is that nothing came of it.
+    const bool noSign = answer == 1 && reply.type == kMT_Undef &&
+                        m_host.ledger.Activity() + m_host.timeline.Added() == seenBefore;
 
     TimelineEvent answered;
     answered.kind = "answer";
@@ -109,6 +114,7 @@ long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMul
     answered.value = static_cast<int>(answer);
     answered.args.push_back(*instance.className);
     answered.args.push_back(DescribeData(reply));
+    if (noSign) answered.args.push_back(kNoSignOfAHandler);
     m_host.timeline.Add(std::move(answered));
 
     if (replyOut != nullptr && reply.type != kMT_Undef) {

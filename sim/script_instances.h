@@ -39,6 +39,9 @@ namespace sim {
 
 class SimHost;
 
+// The third argument of an "answer" event that nothing shows a handler took.
+constexpr char kNoSignOfAHandler[] = "no sign of a handler";
+
 class ScriptInstances {
 public:
     static constexpr int kMaxNesting = 64;

@@ -15,7 +15,10 @@
 //    "starting" or "ending"; value: the sender, 0 for the host.
 //  - "answer", after them: object and text as for "message"; args: the
 //    class and the reply's description, "" when the handler left it
-//    undefined; value: the handler's result.
+//    undefined; then kNoSignOfAHandler when the answer was 1, the reply
+//    undefined and the scripts asked nothing of the host that its ledger
+//    or timeline sees, as when no handler took the message; value: the
+//    handler's result.
 //  - "undelivered", a message whose recipient has no instance: object: the
 //    recipient; text: the message name; value: the sender; args: why: "no
 //    such object", "no script on it" or "its factory failed"; a message to
@@ -41,6 +44,7 @@ struct TimelineEvent {
     int timeMs = 0;                  // display time for screen texts
     uint32_t colour = 0;             // colour for screen texts
     int value = 0;                   // integer payload (quest value, ...)
+    std::string flavor;              // the link flavor's name, for a broadcast along links of one; "" otherwise
     // How many message deliveries were in progress when it happened: 0 for
     // what the mission itself does, 1 inside a handler of a delivery it
     // made, and so on; -1 when added: the timeline's current depth.
@@ -57,6 +61,7 @@ public:
 class Timeline {
 public:
     void Add(TimelineEvent event) {
+        ++m_added;
         if (event.depth < 0) event.depth = m_depth;
         if (m_sink != nullptr) {
             m_sink->Take(event);
@@ -69,6 +74,8 @@ public:
     // Events of one kind, in order.
     std::vector<TimelineEvent> OfKind(const std::string& kind) const;
     void Clear() { m_events.clear(); }
+    // How many events were ever added, kept or streamed (Clear keeps it).
+    uint64_t Added() const { return m_added; }
 
     // The depth that events added from now on get (see TimelineEvent);
     // the host's message delivery keeps it. REQUIRES: depth >= 0.
@@ -84,6 +91,7 @@ private:
     std::vector<TimelineEvent> m_events;
     TimelineSink* m_sink = nullptr;
     int m_depth = 0;
+    uint64_t m_added = 0;
 };
 
 }  // namespace sim

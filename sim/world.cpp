@@ -2,12 +2,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace sim {
 
 std::string WorldLink::Text() const {
     const char* bytes = reinterpret_cast<const char*>(data.data());
     return data.empty() ? std::string() : std::string(bytes, strnlen(bytes, data.size()));
+}
+
+// ScriptParams links carry a text (a weight, a name); ControlDevice and
+// PlayerFactory links carry nothing.
+const World::EngineFlavor World::kEngineFlavors[3] = {
+    {"ControlDevice", {LinkDataKind::None, 0}},
+    {"PlayerFactory", {LinkDataKind::None, 0}},
+    {"ScriptParams", {LinkDataKind::Text, 0}},
+};
+
+World::World() {
+    for (const EngineFlavor& flavor : kEngineFlavors) AddFlavor(flavor.name, flavor.format);
+}
+
+bool World::IsEngineFlavor(int number) {
+    return number >= 1 && static_cast<std::size_t>(number) <= std::size(kEngineFlavors);
 }
 
 WorldObject* World::Find(int id) {

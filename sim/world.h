@@ -61,6 +61,9 @@ struct WorldLink {
 };
 
 struct World {
+    // A world that has the engine's own flavors and nothing else.
+    World();
+
     // Objects by id; archetypes and metaproperties are objects too. A hash
     // map: the host's every service finds objects by id, so that look-up
     // is constant time whatever the mission's size. It has no order, so
@@ -73,7 +76,8 @@ struct World {
     std::map<std::string, int32_t> quests;
     // Link flavors by name (case-insensitive) and their numbers (1, 2, ...,
     // in the order they were made); a hash map, so a mission of many
-    // flavors reads in time linear in them.
+    // flavors reads in time linear in them. Every world starts with the
+    // engine's own flavors (kEngineFlavors), numbered first.
     std::unordered_map<std::string, int, stringhash_nocase, stringequal_nocase> flavors;
     // Each flavor's name as first given and its data format, by flavor
     // number - 1.
@@ -97,6 +101,16 @@ struct World {
     WorldObject& Ensure(int id);
 
     // ---- Links
+    // The flavors the engine always has, whatever a mission declares, with
+    // the data their links carry; the library names all three.
+    struct EngineFlavor {
+        const char* name;
+        LinkDataFormat format;
+    };
+    static const EngineFlavor kEngineFlavors[3];
+    // True when `number` is one of kEngineFlavors' numbers.
+    static bool IsEngineFlavor(int number);
+
     // The flavor's number, made (next free number) on first use; a later
     // call with a format replaces the flavor's format. Constant time.
     int AddFlavor(const std::string& name, LinkDataFormat format = {});

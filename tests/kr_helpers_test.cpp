@@ -10,6 +10,7 @@
 
 #include "host/exceptions.h"
 #include "lib/links/kr_links.h"
+#include "lib/links/link_queries.h"
 #include "lib/messages/messaging.h"
 #include "lib/notes/kr_param_readers.h"
 #include "lib/notes/quest_values.h"
@@ -150,6 +151,20 @@ TEST_F(KRLinksTest, DestinationsAsAListAndARangeFor) {
     EXPECT_EQ(KRLinkDests(nullptr, 10).size(), 6u);  // every flavor
     EXPECT_TRUE(KRLinkDests("Route", 30).empty());
     ExpectBalanced();  // nothing held once the list is made
+}
+
+// The host answers 0 for a name no flavor has, and 0 lists every flavor;
+// the helpers give nothing for such a name (a misspelling), while the
+// library's own query keeps the host's rule.
+TEST_F(KRLinksTest, ANameNoFlavorHasGivesNoLinks) {
+    for (const char* misspelt : {"Rout", "", "ControlDevic"}) {
+        EXPECT_TRUE(KRLinkDests(misspelt, 10).empty()) << '"' << misspelt << '"';
+        EXPECT_EQ(KRForEachLinkDest(misspelt, 10, [](int, tLinkId) {}), 0) << '"' << misspelt << '"';
+    }
+    EXPECT_EQ(KRLinkDests("route", 10).size(), 5u);  // names without regard to case
+    EXPECT_EQ(IterateLinks("Rout", 10, 0, [](ILinkSrv*, ILinkQuery*, IScript*, void*) { return 1; }, nullptr, nullptr),
+              6);
+    ExpectBalanced();
 }
 
 TEST_F(KRLinksTest, AWalkWithALambdaStopsWhenItSaysSo) {

@@ -77,7 +77,7 @@ TEST_F(ScriptFixtureTest, WritesToNotesPropertiesAndLinksAreRecordedAndReadBack)
     Object(7, "Lamp").Note("limit=2").Property("Hits", 3);
     Object(12, "Door");
     FlavorWithBytes("Position", 4);
-    const int existing = Link("Lamp", "ControlDevice", "Door", "on");
+    const int existing = Link("Lamp", "Wire", "Door", "on");
 
     IUnknown* service = host.ScriptManager()->GetService(&IID_IPropertyScriptService);
     auto* properties = static_cast<IPropertySrv*>(service);
@@ -103,9 +103,9 @@ TEST_F(ScriptFixtureTest, WritesToNotesPropertiesAndLinksAreRecordedAndReadBack)
 
     EXPECT_EQ(PropertyWrites(), (std::vector<std::string>{"7 DesignNote = \"limit=3\"", "7 Hits = 4", "12 Locked = "}));
     EXPECT_EQ(LinkChanges(), (std::vector<std::string>{"added " + std::to_string(added) + " \"Position\" 12 -> 7 data [01 00 00 00]",
-                                                       "removed " + std::to_string(existing) + " \"ControlDevice\" 7 -> 12 data \"on\""}));
+                                                       "removed " + std::to_string(existing) + " \"Wire\" 7 -> 12 data \"on\""}));
     EXPECT_EQ(NoteOf("Lamp"), "limit=3");
-    EXPECT_EQ(LinksFrom("Lamp", "ControlDevice"), std::vector<int>{});
+    EXPECT_EQ(LinksFrom("Lamp", "Wire"), std::vector<int>{});
     EXPECT_EQ(LinksFrom(12, "Position"), std::vector<int>{7});
 
     // The events carry the value before, for the run's report of what changed.

@@ -50,6 +50,40 @@ TEST_F(SimLinksTest, RemovingTheCurrentLinkLetsTheWalkGoOn) {
     manager.Reset();
 }
 
+// The engine's flavors exist in every world, whatever the test or mission
+// declares, with the data their links carry in the engine; a name no
+// flavor has is answered 0 (every flavor, to the link service) and that
+// answer is on the timeline, under the delivery that asked.
+TEST_F(LibraryTest, EveryWorldHasTheEnginesFlavorsAndUnknownNamesAreRecorded) {
+    struct Engine {
+        const char* name;
+        sim::LinkDataKind kind;
+    };
+    const Engine engine[] = {{"ControlDevice", sim::LinkDataKind::None},
+                             {"PlayerFactory", sim::LinkDataKind::None},
+                             {"ScriptParams", sim::LinkDataKind::Text}};
+    cComRef<ILinkToolsSrv> tools = GetScriptService<ILinkToolsSrv>();
+    for (const Engine& flavor : engine) {
+        const int number = tools->LinkKindNamed(flavor.name);
+        EXPECT_NE(number, 0) << flavor.name;
+        EXPECT_EQ(host.world.FlavorName(number), flavor.name);
+        EXPECT_EQ(host.world.FlavorFormat(number).kind, flavor.kind) << flavor.name;
+        EXPECT_EQ(tools->LinkKindNamed(std::string(flavor.name).append("s").c_str()), 0);
+    }
+    EXPECT_EQ(tools->LinkKindNamed("controldevice"), tools->LinkKindNamed("ControlDevice"));
+    EXPECT_EQ(tools->LinkKindNamed(nullptr), 0);  // every flavor, as asked: nothing to record
+    cComRef<ILinkManager> manager = QueryManager<ILinkManager>();
+    EXPECT_EQ(manager->GetRelationNamed("LockButtn"), nullptr);
+    EXPECT_EQ(manager->GetRelationNamed(nullptr), nullptr);
+
+    std::vector<std::string> unknown;
+    for (const sim::TimelineEvent& event : host.timeline.OfKind("unknown-flavor")) {
+        unknown.push_back(event.text + " " + (event.args.empty() ? "" : event.args[0]));
+    }
+    EXPECT_EQ(unknown, (std::vector<std::string>{"ControlDevices ILinkToolsSrv", "PlayerFactorys ILinkToolsSrv",
+                                                 "ScriptParamss ILinkToolsSrv", "LockButtn ILinkManager"}));
+}
+
 TEST_F(SimLinksTest, EmptyLinkSetIsNull) {
     cComRef<ILinkSrv> links = GetScriptService<ILinkSrv>();
     linkset set;

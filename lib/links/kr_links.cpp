@@ -10,6 +10,9 @@ std::vector<sKRLinkDest> KRLinkDests(const char* flavor, int source) {
     std::vector<sKRLinkDest> dests;
     cLinkServices services;
     const int flavorNumber = services.FlavorNumber(flavor);
+    // The host answers 0 for a name it does not know, and 0 asks the link
+    // service for every flavor: a misspelt name would list every link.
+    if (flavor != nullptr && flavorNumber == 0) return dests;
     linkset links;
     services.link->GetAll(links, flavorNumber, source, 0);
     for (; links.AnyLinksLeft(); links.query->Next()) {

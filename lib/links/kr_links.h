@@ -23,13 +23,17 @@ struct sKRLinkDest {
 // The links of `flavor` (null: every flavor) from `source` (0: any
 // object), in the host's order, as (link, destination) pairs. Usable in a
 // range-for: for (const sKRLinkDest& each : KRLinkDests("ControlDevice", obj)).
+// A non-null name that the host answers flavor number 0 for (no flavor has
+// it: a misspelling) gives no links, not the links of every flavor that
+// the host's number 0 would list; the library's own link queries
+// (link_queries.h) keep the host's rule.
 // Throws no_interface("ILinkSrv") or ("ILinkToolsSrv") when the host lacks
 // one, std::bad_alloc when the module's memory runs out; every service and
 // query is released on every path.
 std::vector<sKRLinkDest> KRLinkDests(const char* flavor, int source);
 
 // Calls `visit(dest, link)` for each link of KRLinkDests(flavor, source),
-// in order; a `visit` that returns bool stops the walk by returning false.
+// in order (none for a non-null name no flavor has); a `visit` that returns bool stops the walk by returning false.
 // Returns the number of calls (the one that returned false included).
 // What `visit` throws passes to the caller, nothing held. Throws as
 // KRLinkDests.
@@ -47,7 +51,8 @@ int KRForEachLinkDest(const char* flavor, int source, Visit&& visit) {
     return calls;
 }
 
-// Removes link `link`. True when the host removed it; false for 0 (no
+// Removes link `link` (an id, whatever its flavor: the flavor-name rule of
+// KRLinkDests does not arise). True when the host removed it; false for 0 (no
 // link, the host not asked) and for a link the host does not have.
 // Throws no_interface("ILinkManager") when the host has none.
 // REQUIRES: g_pScriptManager is set.

@@ -54,7 +54,10 @@ int BRK_CALL SimRelation::AnyLinks(int src, int dst) {
 
 IRelation* BRK_CALL SimLinkManager::GetRelationNamed(const char* name) {
     const int flavor = name ? Host().world.FlavorNumber(name) : 0;
-    if (flavor == 0) return nullptr;
+    if (flavor == 0) {
+        if (name != nullptr) RecordUnknownFlavor(Host(), "ILinkManager", name);
+        return nullptr;
+    }
     Ledger::OperationScope operation(Host().ledger, "ILinkManager", "GetRelationNamed");
     // Owned here until the module's reference is recorded (see AddRef).
     std::unique_ptr<SimRelation> relation(new SimRelation(Host(), flavor));

@@ -2,7 +2,8 @@
 // removed.
 //
 // - GetRelationNamed: a relation (one reference, deleted when released) for
-//   the flavor of that name (without regard to case), null when none.
+//   the flavor of that name (without regard to case), null when none (a
+//   non-null name no flavor has is recorded: RecordUnknownFlavor).
 // - Add: a new link (next id, placed last in world order) with its own copy
 //   of the data, taken as the flavor's format says (text up to its NUL, or
 //   the format's byte count; a flavor without data, or a null pointer, gives

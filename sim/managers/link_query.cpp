@@ -46,6 +46,16 @@ tResult BRK_CALL SimLinkQuery::Next() {
     return kS_OK;
 }
 
+void RecordUnknownFlavor(SimHost& host, const char* asker, const std::string& name) {
+    TimelineEvent event;
+    event.kind = "unknown-flavor";
+    const LedgerDelivery& delivery = host.ledger.Delivery();
+    event.object = delivery.what != LedgerDelivery::What::None ? delivery.object : 0;
+    event.text = name;
+    event.args.push_back(asker);
+    host.timeline.Add(std::move(event));
+}
+
 void FillLinkRecord(const WorldLink& link, sLink& out) {
     out.sourceObj = link.source;
     out.destObj = link.dest;

@@ -12,6 +12,7 @@
 #define BRACKLE_SIM_MANAGERS_LINK_QUERY_H
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "host/link_query.h"
@@ -40,6 +41,12 @@ private:
     std::vector<int> m_ids;
     std::size_t m_position = 0;
 };
+
+// Records that the module asked `asker` ("ILinkToolsSrv": a flavor number,
+// "ILinkManager": a relation) for the flavor `name`, which the world does
+// not have: an "unknown-flavor" event (object: the object whose delivery
+// asked, 0 outside deliveries; text: the name; args: the asker).
+void RecordUnknownFlavor(SimHost& host, const char* asker, const std::string& name);
 
 // Fills `out` from a world link.
 void FillLinkRecord(const WorldLink& link, sLink& out);

@@ -36,6 +36,7 @@ int BRK_CALL SimLinkSrv::BroadcastOnAllLinks(const int& obj, const char* message
     const std::string messageName = message != nullptr ? message : "";
     event.text = messageName;
     event.value = flavor;
+    event.flavor = Host().world.FlavorName(flavor);
     event.args.push_back(DescribeData(data));
     // Destinations first: a receiving script may change the links.
     std::vector<int> receivers;

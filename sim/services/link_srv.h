@@ -5,7 +5,8 @@
 //   ascending id), or leaves the set empty (null) when no link matches.
 // - GetOne answers the first matching link in world order, 0 when none.
 // - BroadcastOnAllLinks records one "broadcast" timeline event (object: the
-//   sender; text: the message; value: the flavor number; args: the data
+//   sender; text: the message; value: the flavor number; flavor: its name,
+//   "" for 0 and for a number no flavor has; args: the data
 //   value's description, then each destination reached, in world order)
 //   and answers the number of links the message went along. With script
 //   instances on the host the message is then delivered to each

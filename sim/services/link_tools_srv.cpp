@@ -8,7 +8,12 @@ namespace sim {
 
 int BRK_CALL SimLinkToolsSrv::LinkKindNamed(const char* name) {
     namesAsked.push_back(name ? name : "(null)");
-    return name ? Host().world.FlavorNumber(name) : 0;
+    if (name == nullptr) return 0;
+    const int number = Host().world.FlavorNumber(name);
+    // The answer 0 reads as "every flavor" in the link service's queries:
+    // a trap the timeline shows where it is set.
+    if (number == 0) RecordUnknownFlavor(Host(), "ILinkToolsSrv", name);
+    return number;
 }
 
 tResult BRK_CALL SimLinkToolsSrv::LinkGet(tLinkId id, sLink& out) {

@@ -3,7 +3,8 @@
 //
 // - LinkKindNamed: the flavor's number (names without regard to case), 0
 //   when no flavor has that name (0 also stands for "any flavor" in link
-//   queries: the host does not tell the two apart).
+//   queries: the host does not tell the two apart); a name no flavor has
+//   is recorded on the timeline (RecordUnknownFlavor).
 // - LinkGet: fills the record and answers S_OK; an unknown id leaves the
 //   record as it was and answers E_FAIL.
 // - LinkGetData: text data reads as a text value (host-allocated copy up to

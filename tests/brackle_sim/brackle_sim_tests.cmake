@@ -10,11 +10,12 @@ endif()
 set(BRACKLE_SIM_CASE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/run_case.cmake)
 
 # brackle_sim_case(<name> EXIT <status> [FIRST <first line>] ARGS <arg>... EXPECT <text>...
-#                  [ENV <variable>=<value>...])
+#                  [ABSENT <text>...] [ENV <variable>=<value>...])
 function(brackle_sim_case name)
-  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT;FIRST" "ARGS;EXPECT;ENV")
+  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT;FIRST" "ARGS;EXPECT;ABSENT;ENV")
   list(JOIN CASE_ARGS "|" args)
   list(JOIN CASE_EXPECT "|" expect)
+  list(JOIN CASE_ABSENT "|" absent)
   set(first "")
   if(DEFINED CASE_FIRST)
     set(first "-DFIRST=${CASE_FIRST}")
@@ -22,7 +23,7 @@ function(brackle_sim_case name)
   add_test(NAME brackle_sim.${name}
            COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
                    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-                   "-DARGS=${args}" -DEXIT=${CASE_EXIT} "-DEXPECT=${expect}" ${first}
+                   "-DARGS=${args}" -DEXIT=${CASE_EXIT} "-DEXPECT=${expect}" "-DABSENT=${absent}" ${first}
                    -P ${BRACKLE_SIM_CASE_SCRIPT}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(brackle_sim.${name} PROPERTIES TIMEOUT 120)
@@ -71,7 +72,8 @@ brackle_sim_example(example_invalid EXIT 0 ARGS examples/difficulty-invalid.json
 brackle_sim_example(example_undefined EXIT 0 ARGS examples/difficulty-undefined.json
   EXPECT "No difficulty defined." "message \"Sim\" (ending)" "${balanced}")
 brackle_sim_example(example_no_quest_service EXIT 0 ARGS examples/difficulty-no-quest-service.json
-  EXPECT "KRDifficultyDebug #12: Exception caught: " "interface not available (IQuestSrv)" "${balanced}")
+  EXPECT "object 12       monitor: a handler of \"Sim\" threw:"
+         "KRDifficultyDebug #12: Exception caught: " "interface not available (IQuestSrv)" "${balanced}")
 brackle_sim_example(example_json EXIT 0 ARGS examples/difficulty-hard.json --json
   FIRST "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\"}"
   FIRST_OSM "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\",\"module\":\"${PROJECT_VERSION}\"}"
@@ -113,6 +115,19 @@ brackle_sim_case(leak_reported EXIT 1 ARGS examples/difficulty-hard.json --modul
          "    from IScriptMan::GetService during \"BeginScript\" to object 12"
          "    from IScriptMan::GetService during \"Sim\" to object 12"
          ") from IMalloc::Alloc during \"Sim\" to object 12")
+
+# A module that reads through a dangling reference: in a build with the
+# address sanitizer the run ends with its report and exit status 4, never
+# the leak's 1 (the ledger is balanced).
+if(BRACKLE_SANITIZERS MATCHES "address")
+  add_library(brackle_sim_dangling_module SHARED ${CMAKE_CURRENT_LIST_DIR}/dangling_module.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/stand_in_init.cpp)
+  target_include_directories(brackle_sim_dangling_module PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(brackle_sim_dangling_module PROPERTIES PREFIX "" OUTPUT_NAME DanglingModule)
+  brackle_sim_case(memory_error_status EXIT 4 ARGS examples/difficulty-hard.json
+                   --module $<TARGET_FILE:brackle_sim_dangling_module>
+    EXPECT "ERROR: AddressSanitizer: heap-use-after-free")
+endif()
 
 # Message chains: scripts of a test module send, post and broadcast to each
 # other; loops stop the run with exit status 2 and a clear message.
@@ -254,6 +269,8 @@ brackle_sim_case(string_key_case_twins EXIT 2 ARGS ${bad}/string-key-case-twins.
   EXPECT "${bad}/string-key-case-twins.json: strings.books/Letter.title: keys \"title\" and \"Title\" differ only in letter case")
 brackle_sim_case(string_table_case_twins EXIT 2 ARGS ${bad}/string-table-case-twins.json
   EXPECT "${bad}/string-table-case-twins.json: strings.books/letter: string tables \"books/letter\" and \"books/Letter\" differ only in letter case")
+brackle_sim_case(engine_flavor_named_again EXIT 0 ARGS ${bad}/engine-flavor-again.json
+  EXPECT "(nothing happened)" "${balanced}")
 brackle_sim_case(flavor_case_twins EXIT 2 ARGS ${bad}/flavor-case-twins.json
   EXPECT "${bad}/flavor-case-twins.json: flavors.scriptparams: flavors \"scriptparams\" and \"ScriptParams\" differ only in letter case")
 

@@ -1,7 +1,9 @@
 # Runs brackle-sim once and checks its exit status and what it printed.
 # Usage: cmake -DTOOL=<brackle-sim> [-DEMULATOR=<qemu>] -DARGS=<a|b|...>
-#              -DEXIT=<status> -DEXPECT=<text|text|...> [-DFIRST=<line>] -P run_case.cmake
-# Every EXPECT text must appear, literally, in standard output or error;
+#              -DEXIT=<status> -DEXPECT=<text|text|...> [-DABSENT=<text|...>]
+#              [-DFIRST=<line>] -P run_case.cmake
+# Every EXPECT text must appear, literally, in standard output or error, and
+# no ABSENT text may;
 # FIRST, if given, must be the first line of standard output.
 # An empty argument stays an argument ("a||b" is three).
 cmake_minimum_required(VERSION 3.25)
@@ -32,6 +34,16 @@ foreach(text IN LISTS expected)
     string(APPEND failures "missing from the output: ${text}\n")
   endif()
 endforeach()
+
+if(ABSENT)
+  string(REPLACE "|" ";" absent "${ABSENT}")
+  foreach(text IN LISTS absent)
+    string(FIND "${printed}" "${text}" at)
+    if(NOT at EQUAL -1)
+      string(APPEND failures "in the output but should not be: ${text}\n")
+    endif()
+  endforeach()
+endif()
 
 if(DEFINED FIRST)
   string(REGEX MATCH "^[^\n]*" first_line "${out}")

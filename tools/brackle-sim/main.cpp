@@ -5,7 +5,8 @@
 // 2 bad command line, unreadable or invalid mission, unusable module, or a
 // run stopped by a message loop;
 // 3 an internal fault of brackle-sim itself (out of memory, or an
-// exception that no reader turned into a placed error: a defect to report).
+// exception that no reader turned into a placed error: a defect to report);
+// 4 (builds with sanitizers) a memory error the sanitizers found.
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +16,11 @@
 #include "tools/brackle-sim/common/exit_status.h"
 #include "tools/brackle-sim/run/options.h"
 #include "tools/brackle-sim/run_command.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -52,8 +58,40 @@ int RunCommandLine(int argc, char** argv) {
     return Run(options, argc > 0 ? argv[0] : nullptr);
 }
 
+// The undefined-behaviour sanitizer's options text "exitcode=N" for
+// kExitMemoryError, made at compile time: it is read before the program's
+// own start-up.
+static_assert(brackle_sim::kExitMemoryError >= 0 && brackle_sim::kExitMemoryError <= 9);
+constexpr char kSanitizerExitOptions[] = {'e', 'x', 'i', 't', 'c', 'o', 'd', 'e', '=',
+                                          static_cast<char>('0' + brackle_sim::kExitMemoryError), '\0'};
+
+// The status main is about to return; -1 while the run goes on.
+int g_finishedStatus = -1;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer ends the program. While the run goes on it found a
+// memory error. After main it found memory still held at exit: a run whose
+// ledger saw a leak keeps the ledger's status (the host blocks the module
+// kept are among what it found); any other is the module's own heap.
+void OnSanitizerDeath() {
+    _exit(g_finishedStatus == brackle_sim::kExitLeaked ? brackle_sim::kExitLeaked : brackle_sim::kExitMemoryError);
+}
+#endif
+
 }  // namespace
 
+// The undefined-behaviour sanitizer asks for these defaults when the
+// program starts (a build without it never calls them); UBSAN_OPTIONS
+// still comes after, and wins.
+extern "C" __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
+    return kSanitizerExitOptions;
+}
+
 int main(int argc, char** argv) {
-    return brackle_sim::ExitStatusOf("brackle-sim: ", std::cerr, [&] { return RunCommandLine(argc, argv); });
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(&OnSanitizerDeath);
+#endif
+    g_finishedStatus =
+        brackle_sim::ExitStatusOf("brackle-sim: ", std::cerr, [&] { return RunCommandLine(argc, argv); });
+    return g_finishedStatus;
 }

@@ -17,6 +17,12 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitLeaked = 1;         // the module left references or blocks (ledger not balanced)
 constexpr int kExitBadInput = 2;       // bad command line, mission or note; unusable module; a run stopped by a loop
 constexpr int kExitInternalFault = 3;  // brackle-sim itself failed: a defect to report
+// The dev build's sanitizers found a memory error (a module that used a
+// dangling reference, overran a buffer, or leaked its own heap): the
+// sanitizer's report on standard error says where. main.cpp makes it the
+// sanitizers' status, so it is never taken for a leak the ledger saw (a
+// run whose ledger saw one keeps 1, whatever the sanitizer adds at exit).
+constexpr int kExitMemoryError = 4;
 
 // Runs `work`, which returns an exit status, and turns what it throws into
 // the status and a line on `err`: a MissionError (bad input) after

@@ -26,15 +26,18 @@ public:
 
     void Take(const sim::TimelineEvent& e) override {
         m_changes.Take(e);
-        Dump(OrderedJson{{"seq", ++m_count},
-                         {"kind", e.kind},
-                         {"object", e.object},
-                         {"text", e.text},
-                         {"args", e.args},
-                         {"timeMs", e.timeMs},
-                         {"colour", e.colour},
-                         {"value", e.value},
-                         {"depth", e.depth}});
+        OrderedJson record{{"seq", ++m_count},
+                           {"kind", e.kind},
+                           {"object", e.object},
+                           {"text", e.text},
+                           {"args", e.args},
+                           {"timeMs", e.timeMs},
+                           {"colour", e.colour},
+                           {"value", e.value},
+                           {"depth", e.depth}};
+        // Only the events that concern one flavor carry its name.
+        if (!e.flavor.empty()) record["flavor"] = e.flavor;
+        Dump(record);
     }
 
     void End(const RunReport& report, const sim::SimHost& host) override {

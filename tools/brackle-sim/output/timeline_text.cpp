@@ -10,6 +10,7 @@
 #include "tools/brackle-sim/output/run_ending.h"
 #include "sim/host.h"
 #include "sim/managers/property_manager.h"
+#include "sim/script_instances.h"
 #include "tools/brackle-sim/output/timeline_output.h"
 
 namespace brackle_sim {
@@ -56,7 +57,12 @@ EventText Screen(const sim::TimelineEvent& e) {
             SplitLines(e.text)};
 }
 
-EventText Monitor(const sim::TimelineEvent& e) { return {"monitor:", SplitLines(e.text)}; }
+// args[0], when present: the message whose handler threw (the line is the
+// module's exception report, its lines kept together in one entry).
+EventText Monitor(const sim::TimelineEvent& e) {
+    if (!e.args.empty()) return {"monitor: a handler of " + PlainQuoted(e.args[0]) + " threw:", SplitLines(e.text)};
+    return {"monitor:", SplitLines(e.text)};
+}
 
 EventText Command(const sim::TimelineEvent& e) {
     const auto args = WithoutTrailingEmpty(e.args);
@@ -94,22 +100,43 @@ EventText Message(const sim::TimelineEvent& e) {
     return {head + Sender(e.value), {}};
 }
 
-// args: the class, the reply's description ("" for none).
+// args: the class, the reply's description ("" for none), and
+// sim::kNoSignOfAHandler when nothing shows that a handler took it.
 EventText Answer(const sim::TimelineEvent& e) {
     const std::string reply = e.args.size() > 1 && !e.args[1].empty() ? "reply " + e.args[1] : "no reply";
+    const std::string noSign =
+        e.args.size() > 2 && e.args[2] == sim::kNoSignOfAHandler
+            ? " (no sign that a handler took it: it asked nothing of the host)"
+            : "";
     return {(e.args.empty() ? "" : e.args[0] + " ") + "answered " + PlainQuoted(e.text) + ": result " +
-                std::to_string(e.value) + ", " + reply,
+                std::to_string(e.value) + ", " + reply + noSign,
             {}};
 }
 
-// args: the data's description, then each receiver.
+// args: the data's description, then each receiver; flavor: the name of
+// the flavor it went along ("" for every flavor, or a number none has).
 EventText Broadcast(const sim::TimelineEvent& e) {
     std::string receivers;
     for (std::size_t i = 1; i < e.args.size(); ++i) receivers += (receivers.empty() ? "" : ", ") + e.args[i];
     const std::string data = e.args.empty() || e.args[0].empty() ? "" : " with data " + e.args[0];
-    const std::string links = e.value != 0 ? "links of flavor " + std::to_string(e.value) : "all its links";
+    std::string links = "all its links";
+    if (!e.flavor.empty()) {
+        links = "its " + PlainQuoted(e.flavor) + " links";
+    } else if (e.value != 0) {
+        links = "links of flavor " + std::to_string(e.value) + ", which no flavor of this mission has";
+    }
     return {"broadcast " + PlainQuoted(e.text) + " along " + links + data +
                 (receivers.empty() ? ": no link, no receiver" : " to object(s) " + receivers),
+            {}};
+}
+
+// text: the name asked; args[0]: who was asked, which says what the
+// answer does.
+EventText UnknownFlavor(const sim::TimelineEvent& e) {
+    const bool relation = !e.args.empty() && e.args[0] == "ILinkManager";
+    return {"flavor " + PlainQuoted(e.text) + " is not a flavor of this mission: " +
+                (relation ? "the link manager has no relation of that name, so the walk finds no link"
+                          : "the host answers 0, which the link service takes as every flavor"),
             {}};
 }
 
@@ -187,6 +214,7 @@ const KindFormat kKindFormats[] = {
     {"quest-set", &QuestSet},  {"book", &Book},       {"create", &Create},   {"message", &Message},
     {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},  {"answer", &Answer},
     {"broadcast", &Broadcast}, {"stopped", &Stopped},  {"undelivered", &Undelivered},
+    {"unknown-flavor", &UnknownFlavor},
     // What scripts change in the world.
     {"property-set", &PropertySet}, {"property-added", &PropertyAdded},
     {"link-added", &LinkChange},    {"link-removed", &LinkChange},

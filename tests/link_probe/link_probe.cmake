@@ -1,0 +1,56 @@
+# The test module LinkProbe: the module's objects, exactly those linked into
+# Brackle.so and Brackle.osm, with a class table of one probe class
+# (link_probe.h) that sends along ControlDevice links and counts the links
+# of the flavor its note names. The win32 build makes LinkProbe.osm, which
+# the linux32 build's brackle-sim runs through the PE loader; other builds
+# make LinkProbe.so beside brackle-sim. The missions (tests/brackle_sim/
+# flavors-*.json) run on both.
+if(NOT TARGET brackle_module_objects)
+  return()
+endif()
+
+set(BRACKLE_LINK_PROBE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_probe.cpp ${CMAKE_CURRENT_LIST_DIR}/class_table.cpp)
+add_library(brackle_link_probe SHARED $<TARGET_OBJECTS:brackle_module_objects> ${BRACKLE_LINK_PROBE_SOURCES})
+brackle_module_compile_options(brackle_link_probe)
+if(WIN32)
+  brackle_windows_module(brackle_link_probe)
+  set_target_properties(brackle_link_probe PROPERTIES OUTPUT_NAME LinkProbe)
+  return()
+endif()
+brackle_linux_module(brackle_link_probe)
+set_target_properties(brackle_link_probe PROPERTIES OUTPUT_NAME LinkProbe)
+if(NOT COMMAND brackle_sim_case)
+  return()
+endif()
+
+# brackle_link_probe_case(<name> ARGS <mission and options>... EXPECT <text>... [ABSENT <text>...]):
+# a brackle_sim_case on LinkProbe.so and, in the linux32 build, again on
+# the win32 build's LinkProbe.osm (osm.<name>).
+function(brackle_link_probe_case name)
+  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "" "ARGS;EXPECT;ABSENT")
+  brackle_sim_case(${name} EXIT 0 ARGS ${CASE_ARGS} --module $<TARGET_FILE:brackle_link_probe>
+                   EXPECT ${CASE_EXPECT} ABSENT ${CASE_ABSENT})
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+    set(BRACKLE_WIN32_LINK_PROBE "${PROJECT_SOURCE_DIR}/build/win32/LinkProbe.osm" CACHE FILEPATH
+        "The win32 build's LinkProbe.osm, run by the linux32 tests")
+    brackle_sim_case(osm.${name} EXIT 0 ARGS ${CASE_ARGS} --module ${BRACKLE_WIN32_LINK_PROBE}
+                     EXPECT ${CASE_EXPECT} ABSENT ${CASE_ABSENT})
+  endif()
+endfunction()
+
+set(probe tests/link_probe)
+brackle_link_probe_case(link_probe.control_device_without_flavors ARGS ${probe}/control-device.json
+  EXPECT "broadcast \"TurnOn\" along its \"ControlDevice\" links to object(s) 21"
+         "object 21       KRLinkProbe answered \"TurnOn\": result 0, reply \"on\""
+  ABSENT "object 22       message \"TurnOn\"" "to object(s) 21, 22" "(no sign that a handler took it")
+brackle_link_probe_case(link_probe.no_control_device_link ARGS ${probe}/no-control-device.json
+  EXPECT "broadcast \"TurnOn\" along its \"ControlDevice\" links: no link, no receiver"
+  ABSENT "object 22       message \"TurnOn\"" "is not a flavor of this mission")
+brackle_link_probe_case(link_probe.misspelt_flavor ARGS ${probe}/misspelt-flavor.json
+  EXPECT "object 30       flavor \"LockButtn\" is not a flavor of this mission: the host answers 0, which the link service takes as every flavor"
+         "object 30     KRLinkProbe answered \"Count\": result 0, reply 0"
+         "object 31     KRLinkProbe answered \"Count\": result 0, reply 1"
+  ABSENT "flavor \"LockButton\" is not")
+brackle_link_probe_case(link_probe.message_no_handler_took ARGS ${probe}/misspelt-message.json
+  EXPECT "KRLinkProbe answered \"TurnOm\": result 1, no reply (no sign that a handler took it: it asked nothing of the host)"
+         "KRLinkProbe answered \"TurnOn\": result 0, reply \"on\"")
