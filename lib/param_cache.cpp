@@ -72,20 +72,18 @@ cParamCache::~cParamCache() {
 
 void cParamCache::Parse(tParamMap& map, const char* text) {
     if (text == nullptr) return;
-    char* cursor = map.AdoptText(text);
-    while (char* token = strqsep(&cursor, kNoteDelimiters, kNoteQuotes)) {
-        const sNoteEntry entry = ReadNoteEntry(token);
-        switch (entry.kind) {
+    ForEachNoteEntry(map.AdoptText(text), [&map](const sNoteEntryAt& at) {
+        switch (at.entry.kind) {
             case eNoteEntryKind::kNameOnly:
             case eNoteEntryKind::kValue:
             case eNoteEntryKind::kHidden:
-                map.Stage(entry.name, entry.value);
+                map.Stage(at.entry.name, at.entry.value);
                 break;
             case eNoteEntryKind::kIgnoredEmpty:
             case eNoteEntryKind::kIgnoredNoName:
                 break;
         }
-    }
+    });
     map.Commit();
 }
 

@@ -55,7 +55,7 @@ brackle_sim_case(note_lookup_without_trait_manager EXIT 0
 brackle_sim_case(note_lookup_unknown_object EXIT 2 ARGS note --mission ${notes} --object Nobody speed
   EXPECT "brackle-sim note: ${notes}: no object is named or numbered \"Nobody\"")
 brackle_sim_case(note_without_arguments EXIT 2 ARGS note
-  EXPECT "give one note text (with --mission FILE to read it against a mission), or --mission FILE --object OBJECT NAME"
+  EXPECT "give one note text or --file NOTE-FILE (with --mission FILE to read it against a mission), or --mission FILE --object OBJECT NAME"
          "usage: brackle-sim note [--mission FILE] 'TEXT'")
 brackle_sim_case(note_bad_mission EXIT 2 ARGS note --mission tests/brackle_sim/inheritance-loop.json --object 1 x
   EXPECT "tests/brackle_sim/inheritance-loop.json: objects[1].archetype: object 1 already inherits from object 2: the inheritance would loop")

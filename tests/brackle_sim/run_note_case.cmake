@@ -1,6 +1,8 @@
 # Runs "brackle-sim note [--mission MISSION] TEXT" with TEXT read from a
 # file (notes are full of ";", which a CMake list would split), and checks
-# that every line of the expected file appears, literally, in what it printed.
+# that every line of the expected file appears, literally, in what it printed;
+# a line "not: TEXT" says that TEXT must not appear (a warning that does not
+# fit the value).
 # Usage: cmake -DTOOL=<brackle-sim> [-DEMULATOR=<qemu>] -DNOTE=<file>
 #              -DEXPECTED=<file> [-DMISSION=<file>] -P run_note_case.cmake
 foreach(var TOOL NOTE EXPECTED)
@@ -34,6 +36,13 @@ foreach(line IN LISTS expected_lines)
     continue()
   endif()
   string(REPLACE "<semicolon>" ";" line "${line}")
+  if(line MATCHES "^not: (.*)$")
+    string(FIND "${out}" "${CMAKE_MATCH_1}" at)
+    if(NOT at EQUAL -1)
+      string(APPEND failures "printed, but must not be: ${CMAKE_MATCH_1}\n")
+    endif()
+    continue()
+  endif()
   string(FIND "${out}" "${line}" at)
   if(at EQUAL -1)
     string(APPEND failures "missing from the output: ${line}\n")
