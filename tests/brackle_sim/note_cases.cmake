@@ -19,7 +19,7 @@ foreach(note_file IN LISTS BRACKLE_NOTE_CASES)
            COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
                    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                    -DNOTE=${note_file} -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/notes/${case}.expected
-                   -DMISSION=${mission}
+                   -DMISSION=${mission} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/note_cases
                    -P ${BRACKLE_NOTE_CASE_SCRIPT}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(brackle_sim.note_text_${case} PROPERTIES TIMEOUT 120)
