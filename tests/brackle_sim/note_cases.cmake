@@ -25,6 +25,30 @@ foreach(note_file IN LISTS BRACKLE_NOTE_CASES)
   set_tests_properties(brackle_sim.note_text_${case} PROPERTIES TIMEOUT 120)
 endforeach()
 
+set(notes examples/design-notes.json)
+
+# "note --file": a note of any size, every byte of it, and the file's errors.
+add_test(NAME brackle_sim.note_file_larger_than_an_argument
+         COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
+                 "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DWORK=${CMAKE_CURRENT_BINARY_DIR}/note_cases
+                 -P ${CMAKE_CURRENT_LIST_DIR}/run_large_note.cmake
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(brackle_sim.note_file_larger_than_an_argument PROPERTIES TIMEOUT 300)
+set(nul_note tests/brackle_sim/note-file-with-nul.note.bin)
+brackle_sim_case(note_file_with_nul EXIT 0 ARGS note --file ${nul_note}
+  EXPECT "Note \"count=3;x=1\\x00;b=2\" as the module reads it:"
+         "  entry 2: the note holds a NUL byte; the module reads it only up to there and never sees \"\\x00;b=2\"")
+brackle_sim_case(note_file_with_nul_json EXIT 0 ARGS note --json --file ${nul_note}
+  EXPECT "\"kind\":\"warning\",\"entry\":2,\"offset\":8,\"length\":3,\"markOffset\":11,\"markLength\":5,")
+brackle_sim_case(note_file_missing EXIT 2 ARGS note --file tests/brackle_sim/no-such.note
+  EXPECT "brackle-sim note: tests/brackle_sim/no-such.note: cannot open: No such file or directory")
+brackle_sim_case(note_file_folder EXIT 2 ARGS note --file examples
+  EXPECT "brackle-sim note: examples: a folder, not a note file")
+brackle_sim_case(note_file_and_text EXIT 2 ARGS note --file ${nul_note} "a=1"
+  EXPECT "brackle-sim note: give one note text or --file NOTE-FILE")
+brackle_sim_case(note_file_with_object EXIT 2 ARGS note --mission ${notes} --object 5 --file ${nul_note} delay
+  EXPECT "brackle-sim note: give one note text or --file NOTE-FILE")
+
 # Every note example of the designer's guide, against the explainer.
 add_test(NAME brackle_sim.designers_guide_examples
          COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
@@ -34,7 +58,6 @@ add_test(NAME brackle_sim.designers_guide_examples
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(brackle_sim.designers_guide_examples PROPERTIES TIMEOUT 300)
 
-set(notes examples/design-notes.json)
 brackle_sim_case(note_lookup_hidden_branch EXIT 0 ARGS note --mission ${notes} --object FrontDoor sound
   EXPECT "-20 \"Silent\" (metaproperty of 5): entry 1 \"sound=!\" hides it"
          "-10 \"Door\" (archetype of 5): entry 2 \" sound=creak\" gives \"creak\""

@@ -17,6 +17,7 @@
 
 #include "lib/param_cache.h"
 #include "sim/host.h"
+#include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note/note_command.h"
 #include "tools/brackle-sim/note/note_reading.h"
 #include "tools/brackle-sim/run/library_scope.h"
@@ -95,9 +96,14 @@ TEST(NoteExplainer, ReadsEveryKeptNoteAsTheCacheParsesIt) {
     }
 }
 
-std::vector<nlohmann::json> JsonRecords(const std::string& note) {
+// The JSON records of `note`, read against the mission file `mission` when
+// it is not empty (a path from the project's root).
+std::vector<nlohmann::json> JsonRecords(const std::string& note, const std::string& mission = "") {
     std::ostringstream out;
-    brackle_sim::ExplainNote(note, "", {}, true, out);
+    brackle_sim::MissionReadFunction read;
+    const std::string file = std::string(BRACKLE_SOURCE_DIR) + "/" + mission;
+    if (!mission.empty()) read = [&file](sim::SimHost& host) { return brackle_sim::ReadMission(file, host); };
+    brackle_sim::ExplainNote(note, file, read, true, out);
     std::vector<nlohmann::json> records;
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) records.push_back(nlohmann::json::parse(line));
@@ -130,10 +136,12 @@ TEST(NoteExplainer, PageWordingHasNoCommandLineWords) {
 struct MarkCase {
     const char* note;
     std::vector<std::string> marked;  // the marked bytes of each warning, in order
+    const char* mission = "";         // read against this mission file when given
 };
 
 TEST(NoteExplainer, EachWarningMarksTheCharactersAtFault) {
     using namespace std::string_literals;
+    const char* const kMission = "examples/note-readers.json";
     const MarkCase cases[] = {
         {"x =2", {" "}},                                     // the name's trailing blank
         {"a=1;A=2", {"A"}},                                  // the name a first entry already has
@@ -155,11 +163,14 @@ TEST(NoteExplainer, EachWarningMarksTheCharactersAtFault) {
         {"t=0x10", {"0x10"}},                                // hexadecimal for a time
         {"t=99999999999", {"99999999999", "99999999999"}},   // beyond an integer, beyond a time
         {"t=3000000s", {"3000000s"}},                        // a time its unit carries past the range
+        {"count=$Kills ", {" "}, kMission},                  // the blank that ends a quest variable's name
+        {"count=$kills", {"$kills"}, kMission},              // a quest variable not defined
+        {"to=Lever2; n=5", {"Lever2"}, kMission},            // a name of no object
     };
     for (const MarkCase& each : cases) {
         const std::string note = each.note;
         std::vector<std::string> marked;
-        for (const nlohmann::json& record : JsonRecords(note)) {
+        for (const nlohmann::json& record : JsonRecords(note, each.mission)) {
             if (record["kind"] != "warning") continue;
             const size_t at = record["markOffset"], length = record["markLength"];
             ASSERT_LE(at + length, note.size()) << note;
