@@ -63,6 +63,11 @@ brackle_sim_case(note_lookup_hidden_branch EXIT 0 ARGS note --mission ${notes} -
          "-10 \"Door\" (archetype of 5): entry 2 \" sound=creak\" gives \"creak\""
          "Result: \"creak\", supplied by object -10 \"Door\""
          "ends only its own branch")
+# The mark ends its branch: what the metaproperty inherits is never asked.
+brackle_sim_case(note_lookup_hidden_branch_above EXIT 0
+  ARGS note --mission tests/brackle_sim/hidden-branch-above.json --object Thing sound
+  EXPECT "-2 \"Hush\" (metaproperty of 1): entry 1 \"sound=!\" hides it"
+         "Result: \"creak\", supplied by object -3 \"Door\"")
 brackle_sim_case(note_lookup_metaproperty_first EXIT 0 ARGS note --mission ${notes} --object 5 delay
   EXPECT "-30 \"Quick\" (metaproperty of 5): entry 1 \"delay=500\" gives \"500\""
          "Result: \"500\", supplied by object -30 \"Quick\""
