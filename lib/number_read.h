@@ -6,6 +6,7 @@
 #define BRACKLE_LIB_NUMBER_READ_H
 
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,10 +27,18 @@ struct sIntegerRead {
 // `strtol(text, &end, base)` clamped to 32 bits. REQUIRES: text not null.
 inline sIntegerRead ReadInt32Span(const char* text, int base) {
     char* end = nullptr;
-    errno = 0;
-    const long long read = std::strtol(text, &end, base);
-    const bool beyond = errno == ERANGE || read != static_cast<long long>(ClampToInt32(read));
-    return sIntegerRead{ClampToInt32(read), static_cast<size_t>(end - text), beyond};
+    const long read = std::strtol(text, &end, base);
+    const int32_t value = ClampToInt32(read);
+    bool beyond = static_cast<long long>(read) != value;
+    // A `long` of 32 bits stops at its ends: only errno tells a number
+    // written there from one beyond. Asked again only then, since errno is
+    // not free and is left as it was on the common way.
+    if (!beyond && (read == LONG_MAX || read == LONG_MIN)) {
+        errno = 0;
+        std::strtol(text, nullptr, base);
+        beyond = errno == ERANGE;
+    }
+    return sIntegerRead{value, static_cast<size_t>(end - text), beyond};
 }
 
 // `strtol(text, nullptr, base)` clamped to 32 bits. REQUIRES: text not null.
