@@ -233,13 +233,15 @@ void WarnOfEmptyEntries(NoteReading& reading) {
 void WarnOfNul(NoteReading& reading, const std::string& note) {
     const size_t nul = note.find('\0');
     if (nul == std::string::npos || reading.entries.empty()) return;
-    Warn(reading, static_cast<int>(reading.entries.size() - 1),
-         "the note holds a NUL byte; the module reads it only up to there and never sees " +
-             QuoteForDisplay(note.substr(nul)),
-         nul, note.size() - nul);
+    Warn(reading, static_cast<int>(reading.entries.size() - 1), NulInNoteText(note.substr(nul)), nul,
+         note.size() - nul);
 }
 
 }  // namespace
+
+std::string NulInNoteText(const std::string& unseen) {
+    return "the note holds a NUL byte; the module reads it only up to there and never sees " + QuoteForDisplay(unseen);
+}
 
 NoteReading ReadNoteForDesigner(const std::string& note) {
     NoteReading reading;

@@ -47,6 +47,12 @@ struct NoteReading {
     std::vector<NoteWarning> warnings;      // in entry order
 };
 
+// The words for a note that holds a NUL byte, with `unseen` the note from
+// that byte on: "the note holds a NUL byte; the module reads it only up to
+// there and never sees "..."". One sentence for every place that shows a
+// note (the explainer's warning; the timeline's note event says the same).
+std::string NulInNoteText(const std::string& unseen);
+
 // The entries and the warnings of the grammar (the readers are not asked).
 // The note is read up to its first NUL byte, as the module reads it; a NUL
 // is warned about on the last entry. Cost linear in the note's length.
