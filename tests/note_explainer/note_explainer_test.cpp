@@ -110,17 +110,33 @@ std::vector<nlohmann::json> JsonRecords(const std::string& note, const std::stri
     return records;
 }
 
+// The mission a note case is read against (notes/<case>.mission names it),
+// or "".
+std::string CaseMission(const std::string& file) {
+    const std::filesystem::path mission =
+        std::filesystem::path(BRACKLE_SOURCE_DIR) / "tests/brackle_sim/notes" /
+        std::filesystem::path(file).replace_extension(".mission");
+    if (std::filesystem::path(file).extension() != ".note" || !std::filesystem::exists(mission)) return "";
+    std::string named = ReadBytes(mission);
+    while (!named.empty() && (named.back() == '\n' || named.back() == '\r')) named.pop_back();
+    return named;
+}
+
 TEST(NoteExplainer, JsonLinesAreTheTextFormLineByLine) {
     for (const auto& [file, note] : KeptNotes()) {
+        const std::string mission = CaseMission(file);
         std::ostringstream text;
-        brackle_sim::ExplainNote(note, "", {}, false, text);
+        brackle_sim::MissionReadFunction read;
+        const std::string path = std::string(BRACKLE_SOURCE_DIR) + "/" + mission;
+        if (!mission.empty()) read = [&path](sim::SimHost& host) { return brackle_sim::ReadMission(path, host); };
+        brackle_sim::ExplainNote(note, path, read, false, text);
         std::string fromRecords;
-        for (const nlohmann::json& record : JsonRecords(note)) {
+        for (const nlohmann::json& record : JsonRecords(note, mission)) {
             if (record["kind"] == "version") continue;
             ASSERT_TRUE(record.contains("lines")) << file << ": " << record.dump();
             for (const auto& line : record["lines"]) fromRecords += line.get<std::string>() + "\n";
         }
-        EXPECT_EQ(fromRecords, text.str()) << file;
+        EXPECT_EQ(fromRecords, text.str()) << file << (mission.empty() ? "" : " against " + mission);
     }
 }
 
