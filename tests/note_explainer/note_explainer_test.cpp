@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +94,19 @@ TEST(NoteExplainer, ReadsEveryKeptNoteAsTheCacheParsesIt) {
         for (const brackle_sim::NoteEntryReading& entry : reading.entries) {
             EXPECT_EQ(note.substr(entry.offset, entry.raw.size()), entry.raw) << file;
         }
+    }
+}
+
+// Notes made of the grammar's own bytes, which the corpus may not reach in
+// every order: quotes, backslashes, "=", "!", ";", blanks and letters.
+TEST(NoteExplainer, ReadsNotesOfTheGrammarsBytesAsTheCacheParsesThem) {
+    const char kBytes[] = "ab=;;'\"\\! \tA";
+    std::mt19937 random(27);
+    for (int round = 0; round < 3000; ++round) {
+        std::string note;
+        const size_t length = random() % 24;
+        for (size_t i = 0; i < length; ++i) note += kBytes[random() % (sizeof kBytes - 1)];
+        EXPECT_EQ(FromExplainer(brackle_sim::ReadNoteForDesigner(note)), FromCache(note)) << note;
     }
 }
 
