@@ -1,37 +1,11 @@
 #include "sim/object_model.h"
 
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "host/engine_text.h"
 
 namespace sim {
-
-namespace {
-
-// Depth first with a stack of its own: inheritance from a mission can be
-// deeper than the thread's stack would allow a recursion to go.
-void WalkDepthFirst(const World& world, int obj, std::set<int>& seen, std::vector<int>& out) {
-    struct Open {
-        std::vector<int> ancestors;
-        size_t next;
-    };
-    std::vector<Open> open;
-    open.push_back(Open{DirectAncestors(world, obj), 0});
-    while (!open.empty()) {
-        Open& top = open.back();
-        if (top.next == top.ancestors.size()) {
-            open.pop_back();
-            continue;
-        }
-        const int ancestor = top.ancestors[top.next++];
-        if (!seen.insert(ancestor).second) continue;
-        out.push_back(ancestor);
-        open.push_back(Open{DirectAncestors(world, ancestor), 0});
-    }
-}
-
-}  // namespace
 
 std::vector<int> DirectAncestors(const World& world, int obj) {
     std::vector<int> ancestors;
@@ -44,10 +18,41 @@ std::vector<int> DirectAncestors(const World& world, int obj) {
     return ancestors;
 }
 
+void WalkInheritance(const World& world, int obj, const std::function<AncestorAnswer(const AncestorVisit&)>& visit) {
+    // A stack of its own: inheritance from a mission can be deeper than the
+    // thread's stack would allow a recursion to go.
+    struct Open {
+        int object;
+        int depth;
+        std::vector<int> ancestors;
+        size_t next;
+    };
+    if (visit(AncestorVisit{obj, 0, 0}) != AncestorAnswer::kDescend) return;
+    std::unordered_set<int> seen{obj};
+    std::vector<Open> open;
+    open.push_back(Open{obj, 0, DirectAncestors(world, obj), 0});
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next == top.ancestors.size()) {
+            open.pop_back();
+            continue;
+        }
+        const int ancestor = top.ancestors[top.next++];
+        if (!seen.insert(ancestor).second) continue;
+        const int depth = top.depth + 1;
+        const AncestorAnswer answer = visit(AncestorVisit{ancestor, top.object, depth});
+        if (answer == AncestorAnswer::kStop) return;
+        // `top` may move as the stack grows: it is not used after this.
+        if (answer == AncestorAnswer::kDescend) open.push_back(Open{ancestor, depth, DirectAncestors(world, ancestor), 0});
+    }
+}
+
 std::vector<int> SelfAndAllAncestors(const World& world, int obj) {
-    std::vector<int> out{obj};
-    std::set<int> seen{obj};
-    WalkDepthFirst(world, obj, seen, out);
+    std::vector<int> out;
+    WalkInheritance(world, obj, [&out](const AncestorVisit& each) {
+        out.push_back(each.object);
+        return AncestorAnswer::kDescend;
+    });
     return out;
 }
 

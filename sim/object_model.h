@@ -10,6 +10,7 @@
 #define BRACKLE_SIM_OBJECT_MODEL_H
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,26 @@ namespace sim {
 // added first, then its archetype when it has one. Never `obj` itself.
 // Empty for an unknown object.
 std::vector<int> DirectAncestors(const World& world, int obj);
+
+// What a walk over the inheritance does after visiting an object: go on
+// into that object's own ancestors, skip them (its branch ends there), or
+// end the walk.
+enum class AncestorAnswer { kDescend, kSkipItsAncestors, kStop };
+
+// One object a walk over the inheritance meets.
+struct AncestorVisit {
+    int object;
+    int child;  // the object that inherits from it directly; 0 for the object the walk starts from
+    int depth;  // 0 for the object the walk starts from
+};
+
+// The one walk over the inheritance that every service and tool uses:
+// `obj` itself (depth 0), then depth first through the objects it inherits
+// from, each direct ancestor (in DirectAncestors order) followed by that
+// ancestor's own ancestors before the next one; each object once, at its
+// first visit. `visit`'s answer decides how the walk goes on. No recursion,
+// whatever the depth; cost linear in the objects and edges reached.
+void WalkInheritance(const World& world, int obj, const std::function<AncestorAnswer(const AncestorVisit&)>& visit);
 
 // `obj` itself, then every object it inherits from, transitively and depth
 // first: each direct ancestor (in DirectAncestors order) followed by that

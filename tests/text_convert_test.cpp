@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "lib/text/detail/number_read.h"
 #include "lib/text/text_convert.h"
 
 namespace {
@@ -45,6 +46,74 @@ struct ColourCase {
     const char* text;
     uint32_t colour;
 };
+
+// How far each reader reads, which the note explainer shows: the bytes of
+// the number (white space and sign included), and whether it lay beyond
+// the reader's range.
+struct TimeReadCase {
+    const char* text;
+    int ms;
+    size_t numberLength;
+    uint64_t magnitude;
+    char unit;
+};
+
+TEST(ReadTime, TellsTheNumbersBytesMagnitudeAndUnit) {
+    const TimeReadCase cases[] = {
+        {"5ms", 300000, 1, 5, 'm'},
+        {"  -5s", -5, 4, 5, 's'},
+        {"+", 0, 0, 0, '\0'},              // a sign without digits is no number
+        {"abc", 0, 0, 0, 'a'},
+        {"99999999999", -1, 11, 99999999999u, '\0'},  // stops growing past 32 bits
+        {"3000000s", -1294967296, 7, 3000000, 's'},
+    };
+    for (const TimeReadCase& each : cases) {
+        const sTimeRead read = ReadTime(each.text);
+        EXPECT_EQ(read.value, each.ms) << each.text;
+        EXPECT_EQ(read.value, strtotime(each.text)) << each.text;
+        EXPECT_EQ(read.numberLength, each.numberLength) << each.text;
+        EXPECT_EQ(read.unit, each.unit) << each.text;
+        if (each.magnitude <= 0xFFFFFFFFu) {
+            EXPECT_EQ(read.magnitude, each.magnitude) << each.text;
+        } else {
+            EXPECT_GT(read.magnitude, 0xFFFFFFFFu) << each.text;
+        }
+    }
+}
+
+struct IntegerReadCase {
+    const char* text;
+    int base;
+    int32_t value;
+    size_t length;
+    bool beyondRange;
+};
+
+TEST(ReadInt32Span, TellsTheNumbersBytesAndItsRange) {
+    const IntegerReadCase cases[] = {
+        {" 12abc", 0, 12, 3, false},
+        {"0x10", 0, 16, 4, false},
+        {"0x10", 10, 0, 1, false},
+        {"abc", 0, 0, 0, false},
+        {"2147483647", 0, INT32_MAX, 10, false},   // the end itself is in range
+        {"2147483648", 0, INT32_MAX, 10, true},
+        {"-2147483648", 0, INT32_MIN, 11, false},
+        {"-2147483649", 0, INT32_MIN, 11, true},
+        {"99999999999999999999", 0, INT32_MAX, 20, true},  // beyond a 64-bit long too
+        {"0xFFFFFFFF", 0, INT32_MAX, 10, true},
+    };
+    for (const IntegerReadCase& each : cases) {
+        const sIntegerRead read = ReadInt32Span(each.text, each.base);
+        EXPECT_EQ(read.value, each.value) << each.text;
+        EXPECT_EQ(read.value, ReadInt32(each.text, each.base)) << each.text;
+        EXPECT_EQ(read.length, each.length) << each.text;
+        EXPECT_EQ(read.beyondRange, each.beyondRange) << each.text;
+    }
+    const sFloatRead half = ReadFloatSpan(" 2,5");
+    EXPECT_EQ(half.value, 2.0f);
+    EXPECT_EQ(half.length, 2u);
+    EXPECT_EQ(ReadFloatSpan("-x").length, 0u);
+}
 
 TEST(Strtocolor, HashAndSixDigits) {
     const ColourCase cases[] = {

@@ -5,7 +5,22 @@
 #include "host/managers/sim_manager.h"
 #include "host/service_access.h"
 #include "lib/notes/note_grammar.h"
+#include "lib/notes/detail/object_id_set.h"
 #include "lib/text/text_split.h"
+
+// The look-up's storage over the inheritance: the ancestor queries the walk
+// has open, innermost last, and the objects it has met.
+class cParamWalkStorage {
+public:
+    // One open ancestor query, and whether it must advance before it is read
+    // again (its current object has been walked).
+    struct sOpenQuery {
+        cComRef<IObjectQuery> query;
+        bool advance = false;
+    };
+    std::vector<sOpenQuery> open;
+    cObjectIdSet seen;
+};
 
 const GUID cParamCache::sm_iid = {0x0BF2201C, 0x12ED, 0x445F, {0x93, 0xD8, 0xBC, 0x2F, 0x5C, 0x43, 0x78, 0x89}};
 const char cParamCache::kSimListenerLeftMessage[] =
@@ -38,7 +53,7 @@ private:
 
 }  // namespace
 
-cParamCache::cParamCache(IScriptMan* scriptManager) {
+cParamCache::cParamCache(IScriptMan* scriptManager) : m_walk(std::make_unique<cParamWalkStorage>()) {
     m_pTraitMan = QueryManager<ITraitManager>(scriptManager);
     cSimListenerRegistration simListener(QueryManager<ISimManager>(scriptManager), this);
     cComRef<IPropertyManager> propertyManager = QueryManager<IPropertyManager>(scriptManager);
@@ -72,20 +87,18 @@ cParamCache::~cParamCache() {
 
 void cParamCache::Parse(tParamMap& map, const char* text) {
     if (text == nullptr) return;
-    char* cursor = map.AdoptText(text);
-    while (char* token = strqsep(&cursor, kNoteDelimiters, kNoteQuotes)) {
-        const sNoteEntry entry = ReadNoteEntry(token);
-        switch (entry.kind) {
+    ForEachNoteEntry(map.AdoptText(text), [&map](const sNoteEntryAt& at) {
+        switch (at.entry.kind) {
             case eNoteEntryKind::kNameOnly:
             case eNoteEntryKind::kValue:
             case eNoteEntryKind::kHidden:
-                map.Stage(entry.name, entry.value);
+                map.Stage(at.entry.name, at.entry.value);
                 break;
             case eNoteEntryKind::kIgnoredEmpty:
             case eNoteEntryKind::kIgnoredNoName:
                 break;
         }
-    }
+    });
     map.Commit();
 }
 
@@ -100,81 +113,119 @@ const tParamMap* cParamCache::OwnMap(int obj) {
     return &m_Cache.emplace(obj, std::move(map)).first->second;
 }
 
-const char* cParamCache::RetrieveSingle(int obj, std::string_view name) {
+const tParamMap::sEntry* cParamCache::OwnEntry(int obj, std::string_view name) {
     const tParamMap* own = OwnMap(obj);
-    if (own == nullptr) return nullptr;
-    const tParamMap::sEntry* entry = own->Find(name);
+    return own != nullptr ? own->Find(name) : nullptr;
+}
+
+const char* cParamCache::RetrieveSingle(int obj, std::string_view name) {
+    const tParamMap::sEntry* entry = OwnEntry(obj, name);
     return entry != nullptr ? entry->value : nullptr;
 }
 
 const char* cParamCache::Retrieve(int obj, std::string_view name) {
-    if (const tParamMap* own = OwnMap(obj)) {
-        // Found here, value or hiding mark, it decides this branch.
-        if (const tParamMap::sEntry* entry = own->Find(name)) return entry->value;
-    }
+    // Found here, value or hiding mark, it decides this branch.
+    if (const tParamMap::sEntry* entry = OwnEntry(obj, name)) return entry->value;
     return RetrieveInherited(obj, name);
 }
 
 namespace {
 
-// Room for one more open query, growing geometrically (reserve alone would
-// grow by one and copy the whole stack each time).
-void RoomForOneMore(std::vector<cParamCache::sOpenQuery>& open) {
-    if (open.size() < open.capacity()) return;
-    open.reserve(open.capacity() < 16 ? 16 : open.capacity() * 2);
-}
+// Lends one walk the cache's storage, or storage of its own when another
+// walk of the cache is under way; on every way out empties it, releasing
+// the open queries innermost first as returning from nested look-ups
+// would, and gives it back.
+class cWalkLease {
+public:
+    cWalkLease(cParamWalkStorage& shared, bool& walking)
+        : m_walking(walking), m_wasWalking(walking), m_storage(walking ? m_own : shared) {
+        walking = true;
+    }
+    ~cWalkLease() {
+        while (!m_storage.open.empty()) m_storage.open.pop_back();
+        m_storage.seen.Clear();
+        m_walking = m_wasWalking;
+    }
+    cWalkLease(const cWalkLease&) = delete;
+    cWalkLease& operator=(const cWalkLease&) = delete;
+
+    cParamWalkStorage& Storage() { return m_storage; }
+
+private:
+    bool& m_walking;
+    const bool m_wasWalking;
+    cParamWalkStorage m_own;  // before m_storage, which may refer to it
+    cParamWalkStorage& m_storage;
+};
+
+// Depth first over the objects that an object inherits from (query type 1,
+// in the host's order), with a stack of its own (no recursion, whatever the
+// depth), each object met once: one met again through another branch gave
+// nothing the first time and would give nothing again, so skipping it
+// changes neither the order nor the winner.
+class cAncestorWalk {
+public:
+    cAncestorWalk(ITraitManager* traits, cParamWalkStorage& storage) : m_traits(traits), m_storage(storage) {}
+
+    // Opens obj's ancestors. obj counts as met: a host whose inheritance
+    // loops back to it ends the walk instead of running for ever.
+    void Start(int obj) {
+        m_storage.seen.Insert(obj);
+        Descend(obj);
+    }
+
+    // The next object not met before; false when the walk is done.
+    bool Next(int& ancestor) {
+        std::vector<cParamWalkStorage::sOpenQuery>& open = m_storage.open;
+        while (!open.empty()) {
+            cParamWalkStorage::sOpenQuery& top = open.back();
+            if (top.advance) {
+                top.query->Next();
+                top.advance = false;
+            }
+            if (top.query->Done()) {
+                open.pop_back();
+                continue;
+            }
+            const int object = top.query->Object();
+            top.advance = true;
+            if (m_storage.seen.Insert(object)) {
+                ancestor = object;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Opens obj's own ancestors, walked before the next one of obj's level.
+    void Descend(int obj) {
+        // Room first, so that a query once obtained is never dropped unheld;
+        // growing geometrically (reserve alone would grow by one and copy
+        // the whole stack each time).
+        std::vector<cParamWalkStorage::sOpenQuery>& open = m_storage.open;
+        if (open.size() == open.capacity()) open.reserve(open.capacity() < 16 ? 16 : open.capacity() * 2);
+        cComRef<IObjectQuery> ancestors(m_traits->Query(obj, kTraitQueryAncestors));
+        if (ancestors) open.push_back(cParamWalkStorage::sOpenQuery{std::move(ancestors), false});
+    }
+
+private:
+    ITraitManager* m_traits;
+    cParamWalkStorage& m_storage;
+};
 
 }  // namespace
 
 const char* cParamCache::RetrieveInherited(int obj, std::string_view name) {
-    sWalkScratch ownScratch;
-    sWalkScratch& walk = m_walking ? ownScratch : m_walk;
-    // Empties the storage on every way out, releasing the open queries
-    // innermost first, as returning from nested look-ups would.
-    struct cEmptyOnExit {
-        sWalkScratch& walk;
-        bool& walking;
-        bool wasWalking;
-        ~cEmptyOnExit() {
-            while (!walk.open.empty()) walk.open.pop_back();
-            walk.seen.Clear();
-            walking = wasWalking;
+    cWalkLease lease(*m_walk, m_walking);
+    cAncestorWalk walk(m_pTraitMan.get(), lease.Storage());
+    walk.Start(obj);
+    int ancestor = 0;
+    while (walk.Next(ancestor)) {
+        if (const tParamMap::sEntry* entry = OwnEntry(ancestor, name)) {
+            if (entry->value != nullptr) return entry->value;
+            continue;  // a hiding mark ends this branch only
         }
-    } emptyOnExit{walk, m_walking, m_walking};
-    m_walking = true;
-
-    // The asked object counts as met: a host whose inheritance loops back
-    // to it ends the walk instead of running for ever.
-    walk.seen.Insert(obj);
-    RoomForOneMore(walk.open);
-    cComRef<IObjectQuery> first(m_pTraitMan->Query(obj, kTraitQueryAncestors));
-    if (!first) return nullptr;
-    walk.open.push_back(sOpenQuery{std::move(first), false});
-
-    while (!walk.open.empty()) {
-        sOpenQuery& top = walk.open.back();
-        if (top.advance) {
-            top.query->Next();
-            top.advance = false;
-        }
-        if (top.query->Done()) {
-            walk.open.pop_back();
-            continue;
-        }
-        const int ancestor = top.query->Object();
-        top.advance = true;
-        // Met before: its branch gave nothing then and would give nothing now.
-        if (!walk.seen.Insert(ancestor)) continue;
-        if (const tParamMap* own = OwnMap(ancestor)) {
-            if (const tParamMap::sEntry* entry = own->Find(name)) {
-                if (entry->value != nullptr) return entry->value;
-                continue;  // a hiding mark ends this branch only
-            }
-        }
-        // Room first, so that a query once obtained is never dropped unheld.
-        RoomForOneMore(walk.open);
-        cComRef<IObjectQuery> ancestors(m_pTraitMan->Query(ancestor, kTraitQueryAncestors));
-        if (ancestors) walk.open.push_back(sOpenQuery{std::move(ancestors), false});
+        walk.Descend(ancestor);
     }
     return nullptr;
 }

@@ -20,6 +20,7 @@
 #define BRACKLE_LIB_PARAM_CACHE_H
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -30,8 +31,10 @@
 #include "host/managers/sim_manager.h"
 #include "host/managers/trait_manager.h"
 #include "host/script_man.h"
-#include "lib/notes/detail/object_id_set.h"
 #include "lib/notes/detail/param_map.h"
+
+// The look-up's storage over the inheritance, private to param_cache.cpp.
+class cParamWalkStorage;
 
 class cParamCache {
 public:
@@ -91,25 +94,6 @@ public:
     // Property events the cache listens to, and the bit that it ignores.
     static constexpr uint32_t kPropertyInterests = 5;
     static constexpr uint32_t kPropertyIgnoredBit = 8;
-    // The managers the constructor asks the script manager for, by the
-    // names a failed query reports: the one list a tool that judges a
-    // host's answers to the cache reads.
-    static constexpr const char* kHostManagers[] = {ITraitManager::kName, ISimManager::kName,
-                                                    IPropertyManager::kName};
-
-    // One ancestor query the walk has open, and whether it must advance
-    // before it is read again (its current object has been walked).
-    struct sOpenQuery {
-        cComRef<IObjectQuery> query;
-        bool advance = false;
-    };
-    // The walk's storage, reused from look-up to look-up; `m_walking` is set
-    // while a walk uses it (a look-up made during a host call of a walk, if
-    // a host ever did that, gets storage of its own).
-    struct sWalkScratch {
-        std::vector<sOpenQuery> open;
-        cObjectIdSet seen;
-    };
 
 private:
     // obj's own map: the cached one, or a freshly parsed one when obj has a
@@ -118,6 +102,9 @@ private:
     // Retrieve's walk over obj's ancestors. REQUIRES: obj's own note does
     // not decide `name`.
     const char* RetrieveInherited(int obj, std::string_view name);
+    // The value or hiding mark that obj's own note gives `name`: the entry,
+    // or null when obj has no note or its note no such entry.
+    const tParamMap::sEntry* OwnEntry(int obj, std::string_view name);
 
     // Object id -> own parameters. Unordered: lookups only, no walk in id
     // order is ever needed; element addresses survive insertions.
@@ -125,7 +112,10 @@ private:
     cComRef<IStringProperty> m_pDesignNote;
     cComRef<ITraitManager> m_pTraitMan;
     tPropListenHandle m_hListener = 0;
-    sWalkScratch m_walk;
+    // Reused from look-up to look-up; `m_walking` is set while a walk uses
+    // it (a look-up made during a host call of a walk, if a host ever did
+    // that, gets storage of its own).
+    std::unique_ptr<cParamWalkStorage> m_walk;
     bool m_walking = false;
 };
 

@@ -28,14 +28,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 const std::array<unsigned char, 256> g_cHexTable = MakeHexTable();
 
-int strtotime(const char* text) {
-    if (text == nullptr) return 0;
+sTimeRead ReadTime(const char* text) {
     const char* scan = SkipWhiteSpace(text);
     bool negative = false;
     if (*scan == '+' || *scan == '-') {
         negative = *scan == '-';
         ++scan;
     }
+    const char* const digits = scan;
     uint64_t magnitude = 0;
     bool tooLarge = false;
     for (; IsDigit(*scan); ++scan) {
@@ -44,12 +44,15 @@ int strtotime(const char* text) {
             tooLarge = magnitude > 0xFFFFFFFFu;
         }
     }
+    const size_t numberLength = scan != digits ? static_cast<size_t>(scan - text) : 0;
     uint32_t bits = 0xFFFFFFFFu;  // what an unsigned 32-bit read reports beyond its range
     if (!tooLarge) bits = negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude);
-    const int32_t value = AsSigned(bits);
-    if (value <= 0) return value;
-    return AsSigned(static_cast<uint32_t>(value) * TimeUnitFactor(*scan));
+    int32_t value = AsSigned(bits);
+    if (value > 0) value = AsSigned(static_cast<uint32_t>(value) * TimeUnitFactor(*scan));
+    return sTimeRead{value, numberLength, magnitude, negative, *scan};
 }
+
+int strtotime(const char* text) { return text != nullptr ? ReadTime(text).value : 0; }
 
 uint32_t strtocolor(const char* text) {
     if (text == nullptr || text[0] != '#') return 0;

@@ -4,6 +4,7 @@
 #define BRACKLE_LIB_TEXT_CONVERT_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The hexadecimal digit value of each byte: 0-9, A-F and a-f give 0 to 15,
@@ -17,6 +18,22 @@ extern const std::array<unsigned char, 256> g_cHexTable;
 // anything else milliseconds; the product keeps its low 32 bits (wraps).
 // Null gives 0.
 int strtotime(const char* text);
+
+// What strtotime reads from a text, step by step, for tools that explain a
+// time: the number's bytes (white space, sign and digits; 0 when there are
+// no digits), the magnitude written (stops growing past 4294967295, so
+// anything beyond that range stays beyond it), its sign, the unit byte
+// (the byte after the digits, 0 at the end) and the time itself.
+struct sTimeRead {
+    int32_t value;
+    size_t numberLength;
+    uint64_t magnitude;
+    bool negative;
+    char unit;
+};
+
+// The reading strtotime returns the value of. REQUIRES: text not null.
+sTimeRead ReadTime(const char* text);
 
 // The milliseconds of one unit of a time, by the byte after its digits:
 // 60000 for "m"/"M", 1000 for "s"/"S", 1 for anything else.

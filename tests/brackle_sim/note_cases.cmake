@@ -19,11 +19,35 @@ foreach(note_file IN LISTS BRACKLE_NOTE_CASES)
            COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
                    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                    -DNOTE=${note_file} -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/notes/${case}.expected
-                   -DMISSION=${mission}
+                   -DMISSION=${mission} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/note_cases
                    -P ${BRACKLE_NOTE_CASE_SCRIPT}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(brackle_sim.note_text_${case} PROPERTIES TIMEOUT 120)
 endforeach()
+
+set(notes examples/design-notes.json)
+
+# "note --file": a note of any size, every byte of it, and the file's errors.
+add_test(NAME brackle_sim.note_file_larger_than_an_argument
+         COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
+                 "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DWORK=${CMAKE_CURRENT_BINARY_DIR}/note_cases
+                 -P ${CMAKE_CURRENT_LIST_DIR}/run_large_note.cmake
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(brackle_sim.note_file_larger_than_an_argument PROPERTIES TIMEOUT 300)
+set(nul_note tests/brackle_sim/note-file-with-nul.note.bin)
+brackle_sim_case(note_file_with_nul EXIT 0 ARGS note --file ${nul_note}
+  EXPECT "Note \"count=3;x=1\\x00;b=2\" as the module reads it:"
+         "  entry 2: the note holds a NUL byte; the module reads it only up to there and never sees \"\\x00;b=2\"")
+brackle_sim_case(note_file_with_nul_json EXIT 0 ARGS note --json --file ${nul_note}
+  EXPECT "\"kind\":\"warning\",\"entry\":2,\"offset\":8,\"length\":3,\"markOffset\":11,\"markLength\":5,")
+brackle_sim_case(note_file_missing EXIT 2 ARGS note --file tests/brackle_sim/no-such.note
+  EXPECT "brackle-sim note: tests/brackle_sim/no-such.note: cannot open: No such file or directory")
+brackle_sim_case(note_file_folder EXIT 2 ARGS note --file examples
+  EXPECT "brackle-sim note: examples: a folder, not a note file")
+brackle_sim_case(note_file_and_text EXIT 2 ARGS note --file ${nul_note} "a=1"
+  EXPECT "brackle-sim note: give one note text or --file NOTE-FILE")
+brackle_sim_case(note_file_with_object EXIT 2 ARGS note --mission ${notes} --object 5 --file ${nul_note} delay
+  EXPECT "brackle-sim note: give one note text or --file NOTE-FILE")
 
 # Every note example of the designer's guide, against the explainer.
 add_test(NAME brackle_sim.designers_guide_examples
@@ -34,12 +58,16 @@ add_test(NAME brackle_sim.designers_guide_examples
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(brackle_sim.designers_guide_examples PROPERTIES TIMEOUT 300)
 
-set(notes examples/design-notes.json)
 brackle_sim_case(note_lookup_hidden_branch EXIT 0 ARGS note --mission ${notes} --object FrontDoor sound
   EXPECT "-20 \"Silent\" (metaproperty of 5): entry 1 \"sound=!\" hides it"
          "-10 \"Door\" (archetype of 5): entry 2 \" sound=creak\" gives \"creak\""
          "Result: \"creak\", supplied by object -10 \"Door\""
          "ends only its own branch")
+# The mark ends its branch: what the metaproperty inherits is never asked.
+brackle_sim_case(note_lookup_hidden_branch_above EXIT 0
+  ARGS note --mission tests/brackle_sim/hidden-branch-above.json --object Thing sound
+  EXPECT "-2 \"Hush\" (metaproperty of 1): entry 1 \"sound=!\" hides it"
+         "Result: \"creak\", supplied by object -3 \"Door\"")
 brackle_sim_case(note_lookup_metaproperty_first EXIT 0 ARGS note --mission ${notes} --object 5 delay
   EXPECT "-30 \"Quick\" (metaproperty of 5): entry 1 \"delay=500\" gives \"500\""
          "Result: \"500\", supplied by object -30 \"Quick\""
@@ -55,7 +83,7 @@ brackle_sim_case(note_lookup_without_trait_manager EXIT 0
 brackle_sim_case(note_lookup_unknown_object EXIT 2 ARGS note --mission ${notes} --object Nobody speed
   EXPECT "brackle-sim note: ${notes}: no object is named or numbered \"Nobody\"")
 brackle_sim_case(note_without_arguments EXIT 2 ARGS note
-  EXPECT "give one note text (with --mission FILE to read it against a mission), or --mission FILE --object OBJECT NAME"
+  EXPECT "give one note text or --file NOTE-FILE (with --mission FILE to read it against a mission), or --mission FILE --object OBJECT NAME"
          "usage: brackle-sim note [--mission FILE] 'TEXT'")
 brackle_sim_case(note_bad_mission EXIT 2 ARGS note --mission tests/brackle_sim/inheritance-loop.json --object 1 x
   EXPECT "tests/brackle_sim/inheritance-loop.json: objects[1].archetype: object 1 already inherits from object 2: the inheritance would loop")

@@ -146,7 +146,11 @@ async function main() {
         const args = ['note'].concat(missionFile ? ['--mission', missionFile] : [], ['--json', note]);
         const expected = cli(args, sourceDir);
         // The page names the mission of its note box "mission.json".
-        for (const rec of expected.records) if (rec.kind === 'note' && rec.mission !== null) rec.mission = 'mission.json';
+        for (const rec of expected.records) {
+          if (rec.kind !== 'note' || rec.mission === null) continue;
+          rec.mission = 'mission.json';
+          rec.lines = rec.lines.map((line) => line.split(missionFile).join('mission.json'));
+        }
         const missionText = missionFile ? fs.readFileSync(path.join(sourceDir, missionFile), 'utf8') : '';
         compare(await explainInPage(page, note, missionText), expected);
         // Each warning is marked on the note itself.

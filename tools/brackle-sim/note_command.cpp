@@ -1,9 +1,14 @@
 #include "tools/brackle-sim/note_command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 
@@ -12,6 +17,7 @@
 #include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note/note_json.h"
+#include "tools/brackle-sim/note/note_text.h"
 #include "tools/brackle-sim/note/note_values.h"
 #include "tools/brackle-sim/common/exit_status.h"
 #include "tools/brackle-sim/run_command.h"
@@ -29,33 +35,6 @@ std::string ObjectLabel(const sim::World& world, int obj) {
     std::string label = std::to_string(obj);
     if (object != nullptr && !object->name.empty()) label += " " + QuoteForDisplay(object->name);
     return label;
-}
-
-void PrintEntry(std::ostream& out, const NoteReading& reading, size_t index) {
-    const NoteEntryReading& entry = reading.entries[index];
-    out << "  entry " << index + 1 << ": ";
-    switch (entry.kind) {
-        case eNoteEntryKind::kIgnoredEmpty:
-            out << "empty, ignored";
-            break;
-        case eNoteEntryKind::kIgnoredNoName:
-            out << QuoteForDisplay(entry.raw) << ": no name, ignored";
-            break;
-        case eNoteEntryKind::kNameOnly:
-            out << QuoteForDisplay(entry.name) << " -> " << QuoteForDisplay(entry.value)
-                << " (no \"=\": present with an empty value)";
-            break;
-        case eNoteEntryKind::kValue:
-            out << QuoteForDisplay(entry.name) << " -> " << QuoteForDisplay(entry.value);
-            break;
-        case eNoteEntryKind::kHidden:
-            out << QuoteForDisplay(entry.name)
-                << " hidden (hiding mark: a lookup that reaches this object stops here without a value)";
-            break;
-    }
-    if (entry.shadowedBy >= 0) out << "  [ignored: entry " << entry.shadowedBy + 1 << " has this name]";
-    out << "\n";
-    if (!entry.scriptsRead.empty()) out << "      read as " << entry.scriptsRead << "\n";
 }
 
 // The object named or numbered by `text` in the world, or 0.
@@ -78,11 +57,33 @@ int UnusedObjectId(const sim::World& world) {
     return id;
 }
 
+void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) out << line << "\n";
+}
+
 // The readers, like the module, must give back all they took from the host.
-void ReportUnbalancedLedger(std::ostream& out, const sim::SimHost& host) {
-    if (host.ledger.Balanced()) return;
-    out << "WARNING: the module's readers did not give back everything they took from the host:\n"
-        << host.ledger.Report();
+void ReportUnbalancedLedger(std::ostream& out, const sim::SimHost& host) { PrintLines(out, NoteLedgerLines(host)); }
+
+// A note file's bytes, all of them ("-": standard input). Throws
+// NoteFileError with the reason when it cannot be read.
+struct NoteFileError {
+    std::string reason;
+};
+
+std::string ReadNoteFile(const std::string& file) {
+    if (file == "-") {
+        std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) throw NoteFileError{"cannot read it"};
+        return text;
+    }
+    std::error_code ignored;
+    // A folder opens as an empty stream on some systems; say what it is.
+    if (std::filesystem::is_directory(file, ignored)) throw NoteFileError{"a folder, not a note file"};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw NoteFileError{std::string("cannot open: ") + std::strerror(errno)};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw NoteFileError{"cannot read the file"};
+    return text;
 }
 
 // The note on an object of its own (in the mission FILE's world when one
@@ -112,7 +113,7 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
 }  // namespace
 
 void ExplainNote(const std::string& text, const std::string& missionName, const MissionReadFunction& readMission,
-                 bool json, std::ostream& out) {
+                 bool json, std::ostream& out, NoteWording wording) {
     sim::SimHost host;
     const bool missionGiven = static_cast<bool>(readMission);
     if (missionGiven) readMission(host);
@@ -122,64 +123,50 @@ void ExplainNote(const std::string& text, const std::string& missionName, const 
     note.text = text;
     host.world.Ensure(obj).properties[sim::kDesignNoteProperty] = note;
 
-    if (json) {
-        PrintVersionLine(out, true, "");
-        PrintNoteJson(out, text, missionGiven ? &missionName : nullptr);
-    } else {
-        out << "Note " << QuoteForDisplay(text) << " as the module reads it";
-        if (missionGiven) out << " (on a new object in " << missionName << ")";
-        out << ":\n";
-    }
     NoteReading reading = ReadNoteForDesigner(text);
+    std::string cacheFailure;
     {
         LibraryScope library(host);
         if (library.Cache() != nullptr) {
-            AddScriptReadings(reading, obj, &host.world, missionGiven);
-        } else if (json) {
-            PrintNoteCacheFailureJson(out, library.CacheFailure());
+            AddScriptReadings(reading, obj, &host.world, missionGiven, wording);
         } else {
-            out << "(The module's cache could not be built on this mission's host: " << library.CacheFailure()
-                << "; every reader gives the script's default.)\n";
+            cacheFailure = library.CacheFailure();
         }
     }
+    const bool cacheBuilt = cacheFailure.empty();
     if (json) {
+        PrintVersionLine(out, true, "");
+        PrintNoteJson(out, text, missionGiven ? &missionName : nullptr);
+        if (!cacheBuilt) PrintNoteCacheFailureJson(out, cacheFailure);
         PrintNoteReadingJson(out, reading);
         PrintNoteLedgerJson(out, host);
+        if (!missionGiven) PrintNoteHintJson(out, wording);
         return;
     }
+    out << NoteHeadLine(text, missionGiven ? &missionName : nullptr) << "\n";
+    if (!cacheBuilt) out << NoteCacheFailureLine(cacheFailure) << "\n";
     PrintNoteReading(out, reading);
     ReportUnbalancedLedger(out, host);
-    if (!missionGiven) {
-        out << "(Give --mission FILE to read \"$\" quest variables and object names against a mission.)\n";
-    }
+    if (!missionGiven) out << NoteMissionHintLine(wording) << "\n";
 }
 
 bool IsNoteCommand(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "note") == 0; }
 
 std::string NoteUsageText() {
     return "usage: brackle-sim note [--mission FILE] 'TEXT'\n"
+           "       brackle-sim note [--mission FILE] --file NOTE-FILE   (- for standard input)\n"
            "       brackle-sim note --mission FILE --object OBJECT NAME\n"
            "  Shows a design note's entries exactly as the module reads them, what the\n"
            "  scripts' readers make of each value, and warnings; or where OBJECT's\n"
-           "  parameter NAME comes from in a mission. --json before TEXT: the reading\n"
+           "  parameter NAME comes from in a mission. --file reads the note from a file,\n"
+           "  every byte of it (a note of any size). --json before TEXT: the reading\n"
            "  as JSON lines (\"kind\" first), as the web page shows it.\n";
 }
 
 void PrintNoteReading(std::ostream& out, const NoteReading& reading) {
-    // A note of empty entries only (blank, or nothing but ";") has nothing to list.
-    const bool anyEntry = std::any_of(reading.entries.begin(), reading.entries.end(), [](const NoteEntryReading& e) {
-        return e.kind != eNoteEntryKind::kIgnoredEmpty;
-    });
-    for (size_t i = 0; anyEntry && i < reading.entries.size(); ++i) PrintEntry(out, reading, i);
-    if (!anyEntry) out << "  no entries\n";
-    if (reading.warnings.empty()) {
-        out << "No warnings.\n";
-        return;
-    }
-    out << reading.warnings.size() << (reading.warnings.size() == 1 ? " warning:\n" : " warnings:\n");
-    for (const NoteWarning& warning : reading.warnings) {
-        out << "  entry " << warning.entry + 1 << ": " << warning.text << "\n";
-    }
+    for (size_t i = 0; i < reading.entries.size(); ++i) PrintLines(out, NoteEntryLines(reading, i));
+    PrintLines(out, NoteSummaryLines(reading));
+    for (const NoteWarning& warning : reading.warnings) out << NoteWarningLine(warning) << "\n";
 }
 
 // Indentation shows an ancestor's level up to this depth; deeper steps keep
@@ -260,9 +247,9 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
     }
     if (!trace.value) return;
     const ValueReadings readings = ReadAsScripts(obj, name, true);
-    out << "Read as " << DescribeReadings(*trace.value, readings, &world, true) << "\n";
-    for (const std::string& surprise : ValueSurprises(*trace.value, readings, &world, true)) {
-        out << "warning, " << surprise << "\n";
+    out << "Read as " << DescribeReadings(*trace.value, readings, &world, true, NoteWording::kCommandLine) << "\n";
+    for (const ValueSurprise& surprise : ValueSurprises(*trace.value, readings, &world, true)) {
+        out << "warning, " << surprise.text << "\n";
     }
 }
 
@@ -274,8 +261,8 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
         out << NoteUsageText();
         return kExitSuccess;
     }
-    std::string file, object, positional;
-    bool haveFile = false, haveObject = false, havePositional = false, json = false;
+    std::string file, object, positional, noteFile;
+    bool haveFile = false, haveObject = false, havePositional = false, haveNoteFile = false, json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--mission" && i + 1 < args.size() && !haveFile) {
             file = args[++i];
@@ -283,6 +270,9 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
         } else if (args[i] == "--object" && i + 1 < args.size() && !haveObject) {
             object = args[++i];
             haveObject = true;
+        } else if (args[i] == "--file" && i + 1 < args.size() && !haveNoteFile) {
+            noteFile = args[++i];
+            haveNoteFile = true;
         } else if (args[i] == "--json" && !json) {
             json = true;
         } else if (!havePositional && args[i].rfind("--", 0) != 0) {
@@ -293,16 +283,24 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
             return kExitBadInput;
         }
     }
-    if (!havePositional || (haveFile && file.empty()) || (haveObject && (object.empty() || !haveFile)) ||
-        (json && haveObject)) {
-        err << "brackle-sim note: give one note text (with --mission FILE to read it against a mission),"
-               " or --mission FILE --object OBJECT NAME\n"
+    // One note: the text on the command line or a file, never both; the
+    // object form names a parameter, not a note.
+    const bool oneNote = havePositional != haveNoteFile;
+    if (!oneNote || (haveFile && file.empty()) || (haveNoteFile && noteFile.empty()) ||
+        (haveObject && (object.empty() || !haveFile || haveNoteFile)) || (json && haveObject)) {
+        err << "brackle-sim note: give one note text or --file NOTE-FILE (with --mission FILE to read it against a"
+               " mission), or --mission FILE --object OBJECT NAME\n"
             << NoteUsageText();
         return kExitBadInput;
     }
     try {
+        if (haveNoteFile) return RunTextForm(ReadNoteFile(noteFile), file, json, out);
         if (!haveObject) return RunTextForm(positional, file, json, out);
         return RunMissionForm(file, object, positional, out, err);
+    } catch (const NoteFileError& failure) {
+        err << "brackle-sim note: " << (noteFile == "-" ? "standard input" : noteFile) << ": " << failure.reason
+            << "\n";
+        return kExitBadInput;
     } catch (const MissionError& failure) {
         err << "brackle-sim note: " << failure.what() << "\n";
         return kExitBadInput;

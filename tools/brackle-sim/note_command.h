@@ -6,6 +6,9 @@
 //       readers make of each value ("$" quest variables and object names
 //       read against the mission FILE, when given), and warnings for what
 //       usually is a mistake;
+//   brackle-sim note [--mission FILE] [--json] --file NOTE-FILE
+//       the same for the note in NOTE-FILE, every byte of it ("-": standard
+//       input), so a note of any size can be explained;
 //   brackle-sim note [--mission FILE] --json 'TEXT'
 //       the same as JSON lines (note_json.h), as the web page shows it;
 //   brackle-sim note --mission FILE --object OBJECT NAME
@@ -43,9 +46,10 @@ std::string NoteUsageText();
 // `readMission` reads (no mission when it is empty; `missionName` names it):
 // its entries, what the readers read and the warnings, as text or as JSON
 // lines. Throws MissionError when the mission cannot be read (nothing
-// printed then).
+// printed then). `wording`: where the words are shown (the page asks for
+// its own, without command-line words).
 void ExplainNote(const std::string& text, const std::string& missionName, const MissionReadFunction& readMission,
-                 bool json, std::ostream& out);
+                 bool json, std::ostream& out, NoteWording wording = NoteWording::kCommandLine);
 
 // Prints a note's entries, with what the readers read where known, and
 // its warnings.

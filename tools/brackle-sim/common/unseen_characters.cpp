@@ -78,22 +78,30 @@ const char* UnseenCharacterName(uint32_t codePoint) {
     return nullptr;
 }
 
-std::string FirstUnseenCharacter(const std::string& text) {
+UnseenCharacterPlace FindUnseenCharacter(const std::string& text) {
     for (size_t at = 0; at < text.size();) {
         const TextCharacter character = CharacterAt(text, at);
-        char described[96];
-        if (!character.validUtf8) {
-            std::snprintf(described, sizeof described, "the byte 0x%02X, which is no valid UTF-8",
-                          static_cast<unsigned>(static_cast<unsigned char>(text[at])));
-            return described;
-        }
-        if (const char* name = UnseenCharacterName(character.codePoint)) {
-            std::snprintf(described, sizeof described, "%s (U+%04X)", name, static_cast<unsigned>(character.codePoint));
-            return described;
+        if (!character.validUtf8 || UnseenCharacterName(character.codePoint) != nullptr) {
+            return UnseenCharacterPlace{at, character.length};
         }
         at += character.length;
     }
-    return "";
+    return UnseenCharacterPlace{};
+}
+
+std::string FirstUnseenCharacter(const std::string& text) {
+    const UnseenCharacterPlace place = FindUnseenCharacter(text);
+    if (place.at == std::string::npos) return "";
+    const TextCharacter character = CharacterAt(text, place.at);
+    char described[96];
+    if (!character.validUtf8) {
+        std::snprintf(described, sizeof described, "the byte 0x%02X, which is no valid UTF-8",
+                      static_cast<unsigned>(static_cast<unsigned char>(text[place.at])));
+    } else {
+        std::snprintf(described, sizeof described, "%s (U+%04X)", UnseenCharacterName(character.codePoint),
+                      static_cast<unsigned>(character.codePoint));
+    }
+    return described;
 }
 
 }  // namespace brackle_sim

@@ -28,6 +28,14 @@ TextCharacter CharacterAt(const std::string& text, size_t at);
 // ("a no-break space (U+00A0)"); null for any other character.
 const char* UnseenCharacterName(uint32_t codePoint);
 
+// Where the first character that FirstUnseenCharacter names starts in
+// `text`, and its bytes; `at` is npos when there is none.
+struct UnseenCharacterPlace {
+    size_t at = std::string::npos;
+    size_t length = 0;
+};
+UnseenCharacterPlace FindUnseenCharacter(const std::string& text);
+
 // The first character of `text` that is not plain ASCII and shows as a
 // blank or as nothing, or is not valid UTF-8: its name ("a no-break space
 // (U+00A0)", "the byte 0xC2, which is no valid UTF-8"); empty when none.

@@ -1,6 +1,5 @@
 #include "tools/brackle-sim/note/note_lookup.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "host/engine_text.h"
@@ -58,49 +57,23 @@ LookupStep StepAt(const sim::World& world, int obj, int depth, std::string relat
     return step;
 }
 
-// An object whose ancestors are being walked, and the next one to take.
-struct OpenObject {
-    int object;
-    int depth;
-    std::vector<int> ancestors;
-    size_t next = 0;
-};
-
-// Mirrors the cache's lookup, with its own stack (no recursion, however
-// deep the inheritance) and each object visited once: an object met again
-// through another branch gave nothing the first time, so it is not shown
-// again. The steps come in the cache's order.
+// The cache's lookup over the world's one walk of the inheritance: each
+// step recorded in the cache's order, a value ending the walk and a hiding
+// mark its own branch (the visitor's answers).
 void Walk(const sim::World& world, int obj, const std::string& name, LookupTrace& trace) {
-    std::unordered_set<int> seen{obj};
-    std::vector<OpenObject> open;
-    // Records the step; true when the walk ends there, else opens its
-    // ancestors unless a hiding mark ends its branch.
-    auto visit = [&](int object, int depth, std::string relation) {
-        trace.steps.push_back(StepAt(world, object, depth, std::move(relation), name));
+    sim::WalkInheritance(world, obj, [&](const sim::AncestorVisit& each) {
+        std::string relation =
+            each.depth == 0 ? std::string("the object asked about") : RelationTo(world, each.object, each.child);
+        trace.steps.push_back(StepAt(world, each.object, each.depth, std::move(relation), name));
         const LookupStep& step = trace.steps.back();
         if (step.outcome == LookupOutcome::kValue) {
             trace.value = step.value;
-            trace.supplier = object;
-            return true;
+            trace.supplier = each.object;
+            return sim::AncestorAnswer::kStop;
         }
-        if (step.outcome != LookupOutcome::kHidden) {
-            open.push_back(OpenObject{object, depth, sim::DirectAncestors(world, object)});
-        }
-        return false;
-    };
-    if (visit(obj, 0, "the object asked about")) return;
-    while (!open.empty()) {
-        OpenObject& top = open.back();
-        if (top.next == top.ancestors.size()) {
-            open.pop_back();
-            continue;
-        }
-        const int ancestor = top.ancestors[top.next++];
-        if (!seen.insert(ancestor).second) continue;
-        const int child = top.object;
-        const int depth = top.depth + 1;
-        if (visit(ancestor, depth, RelationTo(world, ancestor, child))) return;
-    }
+        return step.outcome == LookupOutcome::kHidden ? sim::AncestorAnswer::kSkipItsAncestors
+                                                      : sim::AncestorAnswer::kDescend;
+    });
 }
 
 }  // namespace

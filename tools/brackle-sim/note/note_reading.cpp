@@ -59,8 +59,15 @@ std::vector<std::string> SwallowedNames(const std::string& text) {
     return names;
 }
 
-void Warn(NoteReading& reading, int index, std::string text) {
-    reading.warnings.push_back(NoteWarning{index, std::move(text)});
+// A warning about the note's bytes [at, at + length).
+void Warn(NoteReading& reading, int index, std::string text, size_t at, size_t length) {
+    reading.warnings.push_back(NoteWarning{index, std::move(text), at, length});
+}
+
+// A warning about the whole entry.
+void WarnOfEntry(NoteReading& reading, int index, std::string text) {
+    const NoteEntryReading& entry = reading.entries[static_cast<size_t>(index)];
+    Warn(reading, index, std::move(text), entry.offset, entry.raw.size());
 }
 
 // A quote opened inside a word ("don't") that closed only after a ";", so
@@ -99,7 +106,7 @@ void CheckQuoteInsideWord(NoteReading& reading, int index, const NoteEntryReadin
                     value + otherQuote + ")";
         }
     }
-    Warn(reading, index, text);
+    Warn(reading, index, text, entry.offset + quote, 1);
 }
 
 // What most likely left the quote at `quote` open, and what to do.
@@ -121,10 +128,12 @@ std::string UnclosedQuoteAdvice(const std::string& raw, size_t quote) {
 void CheckBlankBeforeHidingMark(NoteReading& reading, int index, const NoteEntryReading& entry) {
     if (entry.kind != eNoteEntryKind::kValue || entry.value.empty() || entry.value[0] != '!') return;
     const size_t start = ValueStart(entry.raw);
-    if (start == std::string::npos || start == entry.raw.find('=') + 1) return;
+    const size_t afterEquals = entry.raw.find('=') + 1;
+    if (start == std::string::npos || start == afterEquals) return;
     Warn(reading, index,
          "the blank before \"!\" makes " + QuoteForDisplay(entry.value) + " the value, not a hiding mark (write " +
-             Trimmed(SkipWhiteSpace(entry.name.c_str())) + "=! to hide the name)");
+             Trimmed(SkipWhiteSpace(entry.name.c_str())) + "=! to hide the name)",
+         entry.offset + afterEquals, start - afterEquals);
 }
 
 // `text` without the characters a designer cannot see, and without
@@ -148,17 +157,20 @@ void CheckUnseenCharacters(NoteReading& reading, int index, const NoteEntryReadi
     if (!IsNamed(entry.kind)) return;
     const std::string inName = FirstUnseenCharacter(entry.name);
     if (!inName.empty()) {
+        const UnseenCharacterPlace place = FindUnseenCharacter(entry.name);
         std::string text = "the name " + QuoteForDisplay(entry.name) + " holds " + inName +
                            ", which the module keeps as part of the name";
         const std::string seen = AsSeen(entry.name);
         if (!seen.empty() && seen != entry.name) text += ", so a lookup of " + QuoteForDisplay(seen) + " does not find it";
-        Warn(reading, index, text + " (type the name again)");
+        Warn(reading, index, text + " (type the name again)", entry.nameOffset + place.at, place.length);
     }
     const std::string inValue = FirstUnseenCharacter(entry.value);
     if (!inValue.empty()) {
+        const UnseenCharacterPlace place = FindUnseenCharacter(entry.value);
         Warn(reading, index,
              "the value " + QuoteForDisplay(entry.value) + " holds " + inValue +
-                 ", which the readers take as an ordinary character, not as white space");
+                 ", which the readers take as an ordinary character, not as white space",
+             entry.valueOffset + place.at, place.length);
     }
 }
 
@@ -172,26 +184,31 @@ void AddWarnings(NoteReading& reading, int index) {
                     ") is not read as entries of its own";
         }
         text += " (" + UnclosedQuoteAdvice(entry.raw, entry.unclosedQuote) + ")";
-        Warn(reading, index, text);
+        Warn(reading, index, text, entry.offset + entry.unclosedQuote, 1);
     }
     if (entry.unclosedQuote == std::string::npos) CheckQuoteInsideWord(reading, index, entry);
     if (entry.kind == eNoteEntryKind::kIgnoredNoName) {
-        Warn(reading, index, "this entry has no name before \"=\" and is ignored");
+        WarnOfEntry(reading, index, "this entry has no name before \"=\" and is ignored");
     }
     if (IsNamed(entry.kind) && EndsInWhiteSpace(entry.name)) {
+        const size_t kept = Trimmed(entry.name).size();
         Warn(reading, index,
              "the name " + QuoteForDisplay(entry.name) + " ends in white space, so a lookup of " +
-                 QuoteForDisplay(Trimmed(entry.name)) + " does not find it (write the name right before \"=\")");
+                 QuoteForDisplay(Trimmed(entry.name)) + " does not find it (write the name right before \"=\")",
+             entry.nameOffset + kept, entry.name.size() - kept);
     }
     if (entry.shadowedBy >= 0) {
         const NoteEntryReading& first = reading.entries[static_cast<size_t>(entry.shadowedBy)];
         Warn(reading, index,
              "ignored: entry " + std::to_string(entry.shadowedBy + 1) + " already defines " +
-                 QuoteForDisplay(first.name) + " (the first entry of a name wins; letter case does not matter)");
+                 QuoteForDisplay(first.name) + " (the first entry of a name wins; letter case does not matter)",
+             entry.nameOffset, entry.name.size());
     }
     if (entry.kind == eNoteEntryKind::kValue && KeepsItsClosingQuote(entry.raw)) {
+        const size_t closing = entry.raw.rfind(entry.raw[ValueStart(entry.raw)]);
         Warn(reading, index,
-             "white space after the closing quote keeps the quote in the value: " + QuoteForDisplay(entry.value));
+             "white space after the closing quote keeps the quote in the value: " + QuoteForDisplay(entry.value),
+             entry.offset + closing + 1, entry.raw.size() - closing - 1);
     }
     CheckBlankBeforeHidingMark(reading, index, entry);
     CheckUnseenCharacters(reading, index, entry);
@@ -201,40 +218,59 @@ void AddWarnings(NoteReading& reading, int index) {
 // module; the one after a note's final ";" is how notes usually end.
 void WarnOfEmptyEntries(NoteReading& reading) {
     for (size_t i = 0; i + 1 < reading.entries.size(); ++i) {
-        if (reading.entries[i].kind != eNoteEntryKind::kIgnoredEmpty) continue;
+        const NoteEntryReading& entry = reading.entries[i];
+        if (entry.kind != eNoteEntryKind::kIgnoredEmpty) continue;
+        // Not the last entry, so a ";" ends it: the mark a designer can see.
         Warn(reading, static_cast<int>(i),
              "this entry is empty (nothing but white space before its \";\"), so the module skips it;"
-             " was a value meant here?");
+             " was a value meant here?",
+             entry.offset + entry.raw.size(), 1);
     }
 }
 
+// The module reads a note as a C text, up to its first NUL: what follows is
+// never read, in the words the timeline uses for a note event.
+void WarnOfNul(NoteReading& reading, const std::string& note) {
+    const size_t nul = note.find('\0');
+    if (nul == std::string::npos || reading.entries.empty()) return;
+    Warn(reading, static_cast<int>(reading.entries.size() - 1), NulInNoteText(note.substr(nul)), nul,
+         note.size() - nul);
+}
+
 }  // namespace
+
+std::string NulInNoteText(const std::string& unseen) {
+    return "the note holds a NUL byte; the module reads it only up to there and never sees " + QuoteForDisplay(unseen);
+}
 
 NoteReading ReadNoteForDesigner(const std::string& note) {
     NoteReading reading;
     std::string copy = note;
     char* const base = copy.data();
-    char* cursor = base;
-    char* unclosed = nullptr;
     // The first entry of each name, by name without regard to case.
     std::unordered_map<std::string, int, stringhash_nocase, stringequal_nocase> firstOfName;
-    while (char* token = SplitQuotedTokenAt(&cursor, kNoteDelimiters, kNoteQuotes, &unclosed)) {
+    ForEachNoteEntry(base, [&](const sNoteEntryAt& at) {
         NoteEntryReading entry;
-        entry.raw = token;
-        entry.offset = static_cast<size_t>(token - base);
-        if (unclosed != nullptr) entry.unclosedQuote = static_cast<size_t>(unclosed - token);
-        const sNoteEntry read = ReadNoteEntry(token);
-        entry.kind = read.kind;
-        if (read.name != nullptr) entry.name = read.name;
-        if (read.value != nullptr) entry.value = read.value;
+        entry.raw = note.substr(at.offset, at.length);
+        entry.offset = at.offset;
+        entry.unclosedQuote = at.unclosedQuote;
+        entry.kind = at.entry.kind;
+        if (at.entry.name != nullptr) {
+            entry.name = at.entry.name;
+            entry.nameOffset = static_cast<size_t>(at.entry.name - base);
+        }
+        entry.valueOffset = at.offset + at.length;
+        if (at.entry.kind == eNoteEntryKind::kValue) entry.valueOffset = static_cast<size_t>(at.entry.value - base);
+        if (at.entry.value != nullptr) entry.value = at.entry.value;
         if (IsNamed(entry.kind)) {
             const auto first = firstOfName.emplace(entry.name, static_cast<int>(reading.entries.size()));
             if (!first.second) entry.shadowedBy = first.first->second;
         }
         reading.entries.push_back(std::move(entry));
         AddWarnings(reading, static_cast<int>(reading.entries.size() - 1));
-    }
+    });
     WarnOfEmptyEntries(reading);
+    WarnOfNul(reading, note);
     std::stable_sort(reading.warnings.begin(), reading.warnings.end(),
                      [](const NoteWarning& a, const NoteWarning& b) { return a.entry < b.entry; });
     return reading;

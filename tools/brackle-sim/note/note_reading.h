@@ -1,6 +1,7 @@
 // A design note read entry by entry exactly as the module's parameter cache
-// reads it (the module's own splitter and entry grammar), with what a level
-// designer usually did not mean pointed out.
+// reads it (the module's own walk over the entries, ForEachNoteEntry), with
+// what a level designer usually did not mean pointed out, each warning at
+// the characters it is about.
 #ifndef BRACKLE_TOOLS_SIM_NOTE_READING_H
 #define BRACKLE_TOOLS_SIM_NOTE_READING_H
 
@@ -12,9 +13,15 @@
 
 namespace brackle_sim {
 
+// Where the words of a reading are shown: brackle-sim's command line, or
+// the web page, where command-line words ("--mission FILE") do not apply.
+enum class NoteWording { kCommandLine, kPage };
+
 struct NoteEntryReading {
     std::string raw;          // the entry as written, between its delimiters
     size_t offset = 0;        // where it starts in the note (0-based byte)
+    size_t nameOffset = 0;    // where `name` starts in the note (named kinds)
+    size_t valueOffset = 0;   // where `value` starts in the note (kValue; kNameOnly: the entry's end)
     eNoteEntryKind kind = eNoteEntryKind::kIgnoredEmpty;
     std::string name;         // as the module keys it (trailing blanks kept)
     std::string value;        // as the module returns it (kValue, kNameOnly)
@@ -26,6 +33,13 @@ struct NoteEntryReading {
 struct NoteWarning {
     int entry;  // index into the entries
     std::string text;
+    // The note's bytes [markOffset, markOffset + markLength) that the warning
+    // is about: inside its entry, the whole entry only when the warning is
+    // about all of it. Two places differ: an empty entry's mark is the ";"
+    // that ends it (the entry has no bytes), and a NUL's mark runs from the
+    // NUL to the note's end (the bytes the module never sees).
+    size_t markOffset = 0;
+    size_t markLength = 0;
 };
 
 struct NoteReading {
@@ -33,8 +47,15 @@ struct NoteReading {
     std::vector<NoteWarning> warnings;      // in entry order
 };
 
+// The words for a note that holds a NUL byte, with `unseen` the note from
+// that byte on: "the note holds a NUL byte; the module reads it only up to
+// there and never sees "..."". One sentence for every place that shows a
+// note (the explainer's warning; the timeline's note event says the same).
+std::string NulInNoteText(const std::string& unseen);
+
 // The entries and the warnings of the grammar (the readers are not asked).
-// Cost linear in the note's length.
+// The note is read up to its first NUL byte, as the module reads it; a NUL
+// is warned about on the last entry. Cost linear in the note's length.
 NoteReading ReadNoteForDesigner(const std::string& note);
 
 }  // namespace brackle_sim

@@ -1,15 +1,13 @@
 #include "tools/brackle-sim/note/note_values.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <optional>
 
 #include "host/engine_text.h"
 #include "host/multi_parm.h"
+#include "lib/text/detail/number_read.h"
 #include "lib/notes/param_accessors.h"
 #include "lib/text/text_convert.h"
 #include "tools/brackle-sim/note/note_reading.h"
@@ -42,14 +40,14 @@ ReaderAnswer AskTwice(ReaderFunction reader, int obj, const char* name) {
     return answer;
 }
 
-// The shortest text that reads back as the same float, without an
+// The shortest text that the float reader reads back as the same float, without an
 // exponent below a billion (250, not 2.5e+02).
 std::string FloatText(float value) {
     char text[48] = "";
     int precision = 1;
     for (; precision < 9; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value) break;
+        if (ReadFloat(text) == value) break;
     }
     const double magnitude = value < 0 ? -static_cast<double>(value) : static_cast<double>(value);
     int wholeDigits = 1;
@@ -70,7 +68,7 @@ std::string TimeText(int32_t ms) {
 std::string QuestName(const std::string& value) { return value.empty() ? value : value.substr(1); }
 
 std::string AnswerText(const char* reader, const ReaderAnswer& answer, const std::string& shown,
-                       const std::string& value, bool missionGiven) {
+                       const std::string& value, bool missionGiven, NoteWording wording) {
     switch (answer.how) {
         case ReaderAnswer::How::kValue:
             if (value.empty() || value[0] != '$') return std::string(reader) + " " + shown;
@@ -81,12 +79,17 @@ std::string AnswerText(const char* reader, const ReaderAnswer& answer, const std
             break;
     }
     const std::string quest = QuoteForDisplay(QuestName(value));
-    if (!missionGiven) return std::string(reader) + ": quest variable " + quest + " (give --mission FILE to read it)";
+    if (!missionGiven) {
+        const char* give = wording == NoteWording::kPage ? " (give a mission to read it)" : " (give --mission FILE to read it)";
+        return std::string(reader) + ": quest variable " + quest + give;
+    }
     return std::string(reader) + ": the script's default (quest variable " + quest + " is not defined)";
 }
 
 std::string ObjectText(const ReaderAnswer& answer, const sim::World* world) {
-    if (answer.how != ReaderAnswer::How::kValue) return AnswerText("object", answer, "", "", true);
+    if (answer.how != ReaderAnswer::How::kValue) {
+        return AnswerText("object", answer, "", "", true, NoteWording::kCommandLine);
+    }
     if (answer.value == 0) return "object 0 (none)";
     std::string text = "object " + std::to_string(answer.value);
     const sim::WorldObject* object = world != nullptr ? world->Find(answer.value) : nullptr;
@@ -106,21 +109,34 @@ bool HasLetter(const std::string& text) {
     return false;
 }
 
-// Where the number that `value` starts with ends, as the C library's
-// readers see it with `base` (white space and a sign first); 0 when it
-// starts with no number.
-size_t NumberEnd(const std::string& value, int base) {
-    char* end = nullptr;
-    std::strtol(value.c_str(), &end, base);
-    return static_cast<size_t>(end - value.c_str());
+// A surprise about the bytes [at, at + length) of the value.
+void Say(std::vector<ValueSurprise>& out, std::string text, size_t at, size_t length) {
+    out.push_back(ValueSurprise{std::move(text), at, length});
 }
+
+// The value's bytes before its first non-white byte, and up to its last one.
+size_t LeadingBlanks(const std::string& value) {
+    return static_cast<size_t>(SkipWhiteSpace(value.c_str()) - value.c_str());
+}
+size_t TrimmedLength(const std::string& value) { return TrimmedEnd(value).size(); }
+
+// Where the number that `value` starts with ends, as the integer reader
+// reads it with `base` (white space and a sign first); 0 when it starts
+// with no number.
+size_t NumberEnd(const std::string& value, int base) { return ReadInt32Span(value.c_str(), base).length; }
 
 // True when all of `value` but trailing white space is one number, as the
 // float reader reads it ("1.5", "1e3").
 bool IsOneFloat(const std::string& value) {
-    char* end = nullptr;
-    std::strtod(value.c_str(), &end);
-    return end != value.c_str() && TrimmedEnd(end).empty();
+    const sFloatRead read = ReadFloatSpan(value.c_str());
+    return read.length != 0 && read.length >= TrimmedLength(value);
+}
+
+// A value that starts with a number the integer or float reader reads
+// ("12", "0x10", "1.5", "5s", "2,5"): what the designer wrote is a number
+// (or a slip of one, which its own warning covers), not an object's name.
+bool StartsWithNumber(const std::string& value) {
+    return NumberEnd(value, 0) != 0 || ReadFloatSpan(value.c_str()).length != 0;
 }
 
 // A word that says the unit its first letter picks ("10sec", "2min").
@@ -132,23 +148,36 @@ bool IsUnitWord(const std::string& rest) {
     return false;
 }
 
+// The integer the value starts with, as the reader reads it with base 0:
+// the bytes of the number itself (no leading white space).
+void MarkNumber(const std::string& value, size_t& at, size_t& length) {
+    at = LeadingBlanks(value);
+    const size_t end = NumberEnd(value, 0);
+    length = end > at ? end - at : 0;
+}
+
 // The octal trap: "010" is 8, "08" is 0 (while "007" is 7, as it looks).
-void CheckLeadingZero(const std::string& value, const ValueReadings& readings, std::vector<std::string>& out) {
+void CheckLeadingZero(const std::string& value, const ValueReadings& readings, std::vector<ValueSurprise>& out) {
     const char* digits = SkipWhiteSpace(value.c_str());
     if (*digits == '+' || *digits == '-') ++digits;
     if (digits[0] != '0' || digits[1] < '0' || digits[1] > '9' || readings.integer.how != ReaderAnswer::How::kValue) {
         return;
     }
-    if (std::strtol(value.c_str(), nullptr, 10) == readings.integer.value) return;
-    out.push_back(QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) +
-                  ": a number that starts with 0 is octal (digits 0 to 7), so 010 is 8 and 08 is 0;"
-                  " leave out the leading zero");
+    if (ReadInt32Span(value.c_str(), 10).value == readings.integer.value) return;
+    size_t at = 0, length = 0;
+    MarkNumber(value, at, length);
+    Say(out,
+        QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) +
+            ": a number that starts with 0 is octal (digits 0 to 7), so 010 is 8 and 08 is 0;"
+            " leave out the leading zero",
+        at, ReadInt32Span(value.c_str(), 10).length - at);
 }
 
 // A value split where the time reader's number ends: "5ms" is the number
 // 5 (as written, blanks and sign skipped) and the rest "ms".
 struct NumberAndRest {
     std::string number;
+    size_t restAt = 0;  // where the rest starts in the value
     std::string rest;   // trailing white space dropped
     int32_t plain = 0;  // the number alone read as a time (no unit)
 };
@@ -156,10 +185,11 @@ struct NumberAndRest {
 // Empty when the value starts with no decimal number, or with one that the
 // integer reader reads further (a hexadecimal "0x10": CheckHexadecimalTime).
 std::optional<NumberAndRest> SplitAtNumber(const std::string& value) {
-    const size_t numberEnd = NumberEnd(value, 10);
+    const size_t numberEnd = ReadTime(value.c_str()).numberLength;
     if (numberEnd == 0 || NumberEnd(value, 0) != numberEnd) return std::nullopt;
     NumberAndRest parts;
     parts.number = SkipWhiteSpace(value.substr(0, numberEnd).c_str());
+    parts.restAt = numberEnd;
     parts.rest = TrimmedEnd(value.substr(numberEnd));
     parts.plain = strtotime(parts.number.c_str());
     return parts;
@@ -173,13 +203,15 @@ std::string FirstCharacter(const std::string& text) {
 // "5ms": the byte after the number was taken as the unit, and the rest
 // ignored. ("10sec" and "2min" say what their first letter does.)
 void CheckUnitByte(const std::string& value, const NumberAndRest& parts, int32_t time,
-                   std::vector<std::string>& out) {
+                   std::vector<ValueSurprise>& out) {
     const std::string unit = FirstCharacter(parts.rest);
     if (unit.size() == parts.rest.size() || IsUnitWord(parts.rest)) return;
-    out.push_back(QuoteForDisplay(value) + " read as a time is " + TimeText(time) +
-                  ": only the one byte right after the number, " + QuoteForDisplay(unit) + ", sets the unit, and " +
-                  QuoteForDisplay(parts.rest.substr(unit.size())) + " is ignored (write " + parts.number +
-                  " for milliseconds, " + parts.number + "s for seconds, " + parts.number + "m for minutes)");
+    Say(out,
+        QuoteForDisplay(value) + " read as a time is " + TimeText(time) +
+            ": only the one byte right after the number, " + QuoteForDisplay(unit) + ", sets the unit, and " +
+            QuoteForDisplay(parts.rest.substr(unit.size())) + " is ignored (write " + parts.number +
+            " for milliseconds, " + parts.number + "s for seconds, " + parts.number + "m for minutes)",
+        parts.restAt + unit.size(), parts.rest.size() - unit.size());
 }
 
 // Why text after a number changes nothing for a time, when it looks as if
@@ -199,17 +231,22 @@ std::string IgnoredUnitReason(const NumberAndRest& parts, int32_t time) {
     return "; a time of 0 or less takes no unit, so the time is " + TimeText(time);
 }
 
-// "12abc", "1.5s", "5 s": text after the number that the integer and time
-// readers do not read. ("1.5" alone is a float, read whole by its reader.)
+// "12abc", "1.5s", "5 s", "2,5": text after the number that the integer and
+// time readers do not read, nor the float reader when it stops there too.
+// ("1.5" alone is a float, read whole by its reader.)
 void CheckIgnoredText(const std::string& value, const NumberAndRest& parts, int32_t time,
-                      std::vector<std::string>& out) {
+                      std::vector<ValueSurprise>& out) {
     if (IsOneFloat(value)) return;
-    out.push_back(QuoteForDisplay(value) + ": the integer and time readers read only the number " + parts.number +
-                  " and ignore " + QuoteForDisplay(parts.rest) + IgnoredUnitReason(parts, time));
+    const bool floatStopsThere = ReadFloatSpan(value.c_str()).length == parts.restAt;
+    const char* readers = floatStopsThere ? "the integer, float and time readers" : "the integer and time readers";
+    Say(out,
+        QuoteForDisplay(value) + ": " + readers + " read only the number " + parts.number + " and ignore " +
+            QuoteForDisplay(parts.rest) + IgnoredUnitReason(parts, time),
+        parts.restAt, parts.rest.size());
 }
 
 // Text after the number that the integer and time readers do not read.
-void CheckTrailingText(const std::string& value, const ValueReadings& readings, std::vector<std::string>& out) {
+void CheckTrailingText(const std::string& value, const ValueReadings& readings, std::vector<ValueSurprise>& out) {
     if (readings.time.how != ReaderAnswer::How::kValue) return;
     const std::optional<NumberAndRest> parts = SplitAtNumber(value);
     if (!parts || parts->rest.empty()) return;
@@ -221,101 +258,115 @@ void CheckTrailingText(const std::string& value, const ValueReadings& readings, 
 }
 
 // "0x10": the integer reader reads hexadecimal, the time reader does not.
-void CheckHexadecimalTime(const std::string& value, const ValueReadings& readings, std::vector<std::string>& out) {
+void CheckHexadecimalTime(const std::string& value, const ValueReadings& readings,
+                          std::vector<ValueSurprise>& out) {
     if (readings.time.how != ReaderAnswer::How::kValue || readings.integer.how != ReaderAnswer::How::kValue) return;
     const char* digits = SkipWhiteSpace(value.c_str());
     if (*digits == '+' || *digits == '-') ++digits;
-    if (digits[0] != '0' || (digits[1] != 'x' && digits[1] != 'X') || NumberEnd(value, 0) == NumberEnd(value, 10)) {
+    if (digits[0] != '0' || (digits[1] != 'x' && digits[1] != 'X') ||
+        NumberEnd(value, 0) == ReadTime(value.c_str()).numberLength) {
         return;
     }
     if (readings.time.value == readings.integer.value) return;
-    out.push_back(QuoteForDisplay(value) + " read as a time is " + TimeText(readings.time.value) +
-                  ": the time reader reads only decimal digits, not hexadecimal (write the time in decimal)");
+    size_t at = 0, length = 0;
+    MarkNumber(value, at, length);
+    Say(out,
+        QuoteForDisplay(value) + " read as a time is " + TimeText(readings.time.value) +
+            ": the time reader reads only decimal digits, not hexadecimal (write the time in decimal)",
+        at, length);
 }
 
-// The number `value` starts with, as written (sign and all digits), without
-// any limit; empty when it starts with no decimal digit.
-struct WrittenNumber {
-    bool negative = false;
-    unsigned long long magnitude = 0;  // ULLONG_MAX for anything larger
-};
-
-std::optional<WrittenNumber> ReadWrittenNumber(const std::string& value) {
-    const char* scan = SkipWhiteSpace(value.c_str());
-    WrittenNumber number;
-    if (*scan == '+' || *scan == '-') number.negative = *scan++ == '-';
-    if (*scan < '0' || *scan > '9') return std::nullopt;
-    errno = 0;
-    number.magnitude = std::strtoull(scan, nullptr, 10);
-    if (errno == ERANGE) number.magnitude = ULLONG_MAX;
-    return number;
-}
-
-constexpr unsigned long long kLongestTime = INT32_MAX;  // ms, about 24 days
+constexpr uint64_t kLongestTime = INT32_MAX;  // ms, about 24 days
 
 // "2147483648", "99999999999", "3000000s": a time past the 32-bit range
 // wraps around, mostly to a negative time.
-void CheckTimeRange(const std::string& value, const ValueReadings& readings, std::vector<std::string>& out) {
+void CheckTimeRange(const std::string& value, const ValueReadings& readings, std::vector<ValueSurprise>& out) {
     if (readings.time.how != ReaderAnswer::How::kValue) return;
-    const std::optional<WrittenNumber> number = ReadWrittenNumber(value);
-    if (!number || number->magnitude == 0) return;
+    const sTimeRead read = ReadTime(value.c_str());
+    if (read.numberLength == 0 || read.magnitude == 0) return;
     const std::string shown = QuoteForDisplay(value) + " read as a time is " + TimeText(readings.time.value);
-    if (number->magnitude > kLongestTime + (number->negative ? 1 : 0)) {
-        out.push_back(shown + ": the number is beyond the range of a time, -2147483648 to 2147483647 ms"
-                              " (about 24 days), and does not read as written");
+    const size_t at = LeadingBlanks(value);
+    if (read.magnitude > kLongestTime + (read.negative ? 1 : 0)) {
+        Say(out,
+            shown + ": the number is beyond the range of a time, -2147483648 to 2147483647 ms"
+                    " (about 24 days), and does not read as written",
+            at, read.numberLength - at);
         return;
     }
-    if (number->negative) return;
+    if (read.negative) return;
     // A unit takes a number in range past it: "3000000s" wraps around.
-    const std::optional<NumberAndRest> parts = SplitAtNumber(value);
-    const char unit = parts && !parts->rest.empty() ? parts->rest[0] : '\0';
-    const unsigned long long factor = TimeUnitFactor(unit);
-    if (number->magnitude * factor <= kLongestTime) return;
-    out.push_back(shown + ": with its unit the time is beyond the longest time, 2147483647 ms (about 24 days),"
-                          " and wraps around");
+    if (read.magnitude * TimeUnitFactor(read.unit) <= kLongestTime) return;
+    Say(out,
+        shown + ": with its unit the time is beyond the longest time, 2147483647 ms (about 24 days),"
+                " and wraps around",
+        at, read.numberLength + 1 - at);
 }
 
 // "0xFFFFFFFF", "99999999999": an integer past the 32-bit range is read as
 // the nearest end of it.
-void CheckIntegerRange(const std::string& value, const ValueReadings& readings, std::vector<std::string>& out) {
-    if (readings.integer.how != ReaderAnswer::How::kValue || NumberEnd(value, 0) == 0) return;
-    errno = 0;
-    const long long written = std::strtoll(value.c_str(), nullptr, 0);
-    const bool beyond = errno == ERANGE || written > INT32_MAX || written < INT32_MIN;
-    if (!beyond) return;
-    out.push_back(QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) +
-                  ": the number is beyond the range of an integer, -2147483648 to 2147483647, so the reader gives"
-                  " its nearest end");
+void CheckIntegerRange(const std::string& value, const ValueReadings& readings, std::vector<ValueSurprise>& out) {
+    if (readings.integer.how != ReaderAnswer::How::kValue) return;
+    const sIntegerRead read = ReadInt32Span(value.c_str(), 0);
+    if (read.length == 0 || !read.beyondRange) return;
+    size_t at = 0, length = 0;
+    MarkNumber(value, at, length);
+    Say(out,
+        QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) +
+            ": the number is beyond the range of an integer, -2147483648 to 2147483647, so the reader gives"
+            " its nearest end",
+        at, length);
 }
 
 bool IsHexDigit(char c) { return g_cHexTable[static_cast<unsigned char>(c)] != 0 || c == '0'; }
 
 // "#FFF", "# ff0000", "ff0000": a colour is "#" and six hexadecimal digits;
 // anything else reads as black or as another colour, without a word.
-void CheckColour(const std::string& value, const ValueReadings& readings, std::vector<std::string>& out) {
+void CheckColour(const std::string& value, const ValueReadings& readings, std::vector<ValueSurprise>& out) {
     const std::string form = " (a colour is \"#\" and six hexadecimal digits, as in #FF8000)";
     const std::string shown = QuoteForDisplay(value) + " read as a colour is " + ColourText(readings.colour);
     if (!value.empty() && value[0] == '#') {
         if (value.size() < 7) {
-            out.push_back(shown + ": it has fewer than six digits after \"#\"" + form);
+            Say(out, shown + ": it has fewer than six digits after \"#\"" + form, 0, value.size());
         } else if (!std::all_of(value.begin() + 1, value.begin() + 7, IsHexDigit)) {
-            out.push_back(shown + ": a byte that is not a hexadecimal digit counts as 0" + form);
+            Say(out, shown + ": a byte that is not a hexadecimal digit counts as 0" + form, 1, 6);
         }
         return;
     }
     const std::string digits = TrimmedEnd(value);
     if (digits.size() == 6 && std::all_of(digits.begin(), digits.end(), IsHexDigit) && HasLetter(digits)) {
-        out.push_back(shown + ": a colour starts with \"#\" (write #" + digits + ")");
+        Say(out, shown + ": a colour starts with \"#\" (write #" + digits + ")", 0, digits.size());
     }
 }
 
+// "true", "yes", "on": words that look true, while the integer reader reads
+// them as 0 and the boolean reading looks only at the first byte.
+void CheckTrueWord(const std::string& value, const ValueReadings& readings, std::vector<ValueSurprise>& out) {
+    static const char* const kTrueWords[] = {"true", "yes", "on"};
+    const size_t at = LeadingBlanks(value);
+    const std::string word = TrimmedEnd(value.substr(at));
+    const bool looksTrue = std::any_of(std::begin(kTrueWords), std::end(kTrueWords),
+                                       [&word](const char* each) { return EqualNoCase(word, each); });
+    if (!looksTrue || readings.integer.how != ReaderAnswer::How::kValue || readings.integer.value != 0) return;
+    const std::string shown = QuoteForDisplay(value);
+    const std::string advice = " (write 1 for true, 0 for false)";
+    Say(out,
+        readings.boolean ? shown + " reads as integer 0, though as a boolean it is true (that reading looks only at"
+                                   " the first byte, 1, t or T): the integer reader takes a number, not a word" +
+                               advice
+                         : shown + " looks true but reads as integer 0 and boolean false: the readers take a number,"
+                                   " not a word" +
+                               advice,
+        at, word.size());
+}
+
 // Under --mission: a value that names no object, read by the object reader,
-// gives 0 (none), not the script's default. A "$" value is a quest
-// variable's, a form the object reader has no use for.
+// gives 0 (none), not the script's default. Only a value that could be a
+// name: a "$" value is a quest variable's, and one that starts with a
+// number is a number.
 void CheckObject(const std::string& value, const ValueReadings& readings, const sim::World* world,
-                 std::vector<std::string>& out) {
+                 std::vector<ValueSurprise>& out) {
     if (!readings.objectAsked || readings.object.how != ReaderAnswer::How::kValue || readings.object.value != 0) return;
-    if (value.empty() || value[0] == '$' || world == nullptr) return;
+    if (value.empty() || value[0] == '$' || world == nullptr || StartsWithNumber(value)) return;
     std::string text = QuoteForDisplay(value) + " read as an object names no object of the mission: the object"
                                                 " reader gives 0 (none), not the script's default";
     const std::string trimmed = TrimmedEnd(SkipWhiteSpace(value.c_str()));
@@ -323,26 +374,29 @@ void CheckObject(const std::string& value, const ValueReadings& readings, const 
     if (meant != 0) {
         text += "; the object " + QuoteForDisplay(trimmed) + " exists: the white space around the name is part of it";
     }
-    out.push_back(text);
+    Say(out, text, 0, value.size());
 }
 
 // "$Kills" naming a quest variable the mission does not define.
 void CheckQuestVariable(const std::string& value, const ValueReadings& readings, const sim::World* world,
-                        std::vector<std::string>& out) {
+                        std::vector<ValueSurprise>& out) {
     if (readings.integer.how != ReaderAnswer::How::kDefault) return;
     const std::string quest = QuestName(value);
     std::string text = "quest variable " + QuoteForDisplay(quest) +
                        " is not defined when the mission starts, so the integer and time readers give the"
                        " script's default";
     const std::string trimmed = TrimmedEnd(quest);
+    size_t at = 0, length = value.size();
     if (trimmed != quest) {
         text += " (the white space at the end is part of the name";
         if (world != nullptr && world->quests.count(trimmed) != 0) text += "; " + QuoteForDisplay(trimmed) + " is defined";
         text += ")";
+        at = 1 + trimmed.size();
+        length = value.size() - at;
     } else {
         text += " (quest variable names are case-sensitive)";
     }
-    out.push_back(text);
+    Say(out, text, at, length);
 }
 
 }  // namespace
@@ -362,20 +416,20 @@ ValueReadings ReadAsScripts(int obj, const std::string& name, bool askObject) {
 }
 
 std::string DescribeReadings(const std::string& value, const ValueReadings& readings, const sim::World* world,
-                             bool missionGiven) {
+                             bool missionGiven, NoteWording wording) {
     std::string line = AnswerText("integer", readings.integer, std::to_string(readings.integer.value), value,
-                                  missionGiven);
+                                  missionGiven, wording);
     line += ", float " + FloatText(readings.floating);
     line += std::string(", boolean ") + (readings.boolean ? "true" : "false");
-    line += ", " + AnswerText("time", readings.time, TimeText(readings.time.value), value, missionGiven);
+    line += ", " + AnswerText("time", readings.time, TimeText(readings.time.value), value, missionGiven, wording);
     line += ", colour " + ColourText(readings.colour);
     if (readings.objectAsked) line += ", " + ObjectText(readings.object, world);
     return line;
 }
 
-std::vector<std::string> ValueSurprises(const std::string& value, const ValueReadings& readings,
-                                        const sim::World* world, bool missionGiven) {
-    std::vector<std::string> surprises;
+std::vector<ValueSurprise> ValueSurprises(const std::string& value, const ValueReadings& readings,
+                                          const sim::World* world, bool missionGiven) {
+    std::vector<ValueSurprise> surprises;
     if (missionGiven) CheckQuestVariable(value, readings, world, surprises);
     CheckLeadingZero(value, readings, surprises);
     CheckIntegerRange(value, readings, surprises);
@@ -383,20 +437,23 @@ std::vector<std::string> ValueSurprises(const std::string& value, const ValueRea
     CheckHexadecimalTime(value, readings, surprises);
     CheckTimeRange(value, readings, surprises);
     CheckColour(value, readings, surprises);
+    CheckTrueWord(value, readings, surprises);
     if (missionGiven) CheckObject(value, readings, world, surprises);
     return surprises;
 }
 
-void AddScriptReadings(NoteReading& reading, int obj, const sim::World* world, bool missionGiven) {
+void AddScriptReadings(NoteReading& reading, int obj, const sim::World* world, bool missionGiven,
+                       NoteWording wording) {
     for (size_t i = 0; i < reading.entries.size(); ++i) {
         NoteEntryReading& entry = reading.entries[i];
         const bool counts = entry.shadowedBy < 0 &&
                             (entry.kind == eNoteEntryKind::kValue || entry.kind == eNoteEntryKind::kNameOnly);
         if (!counts) continue;
         const ValueReadings readings = ReadAsScripts(obj, entry.name, missionGiven);
-        entry.scriptsRead = DescribeReadings(entry.value, readings, world, missionGiven);
-        for (std::string& surprise : ValueSurprises(entry.value, readings, world, missionGiven)) {
-            reading.warnings.push_back(NoteWarning{static_cast<int>(i), std::move(surprise)});
+        entry.scriptsRead = DescribeReadings(entry.value, readings, world, missionGiven, wording);
+        for (ValueSurprise& surprise : ValueSurprises(entry.value, readings, world, missionGiven)) {
+            reading.warnings.push_back(NoteWarning{static_cast<int>(i), std::move(surprise.text),
+                                                   entry.valueOffset + surprise.at, surprise.length});
         }
     }
     std::stable_sort(reading.warnings.begin(), reading.warnings.end(),

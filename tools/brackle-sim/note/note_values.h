@@ -4,10 +4,13 @@
 // surprises a level designer should hear about (a time unit that is not
 // what it seems, an octal or half-read integer, an undefined quest
 // variable). Nothing here converts a value itself: the numbers shown are
-// the readers' answers.
+// the readers' answers, and where a check needs to know how far a reader
+// read, it asks the module's own reading functions (lib/number_read.h,
+// ReadTime), the ones the readers call.
 #ifndef BRACKLE_TOOLS_SIM_NOTE_VALUES_H
 #define BRACKLE_TOOLS_SIM_NOTE_VALUES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@ struct World;
 namespace brackle_sim {
 
 struct NoteReading;
+enum class NoteWording;
 
 // One reader's answer for a value it may refuse to convert.
 struct ReaderAnswer {
@@ -52,22 +56,33 @@ ValueReadings ReadAsScripts(int obj, const std::string& name, bool askObject);
 // One line (no newline) that shows the readings of `value`: "integer 8,
 // float 8, boolean false, time 8 ms, colour #000000[, object ...]".
 // `world` names the objects found (may be null); `missionGiven` tells
-// whether "$" quest variables could be read at all.
+// whether "$" quest variables could be read at all; `wording` where the
+// line is shown (the page has no "--mission FILE").
 std::string DescribeReadings(const std::string& value, const ValueReadings& readings, const sim::World* world,
-                             bool missionGiven);
+                             bool missionGiven, NoteWording wording);
+
+// One thing in a value a designer probably did not mean, and the value's
+// bytes [at, at + length) it is about.
+struct ValueSurprise {
+    std::string text;
+    size_t at = 0;
+    size_t length = 0;
+};
 
 // What in `value`, read as `readings` show, a designer probably did not
 // mean; empty when nothing. `world`, `missionGiven`: as above (`world`
 // names the objects and quest variables a slip may have meant).
-std::vector<std::string> ValueSurprises(const std::string& value, const ValueReadings& readings,
-                                        const sim::World* world, bool missionGiven);
+std::vector<ValueSurprise> ValueSurprises(const std::string& value, const ValueReadings& readings,
+                                          const sim::World* world, bool missionGiven);
 
 // Asks the readers about every entry of `reading` (a note that object `obj`
 // carries as its own) that the module counts, fills each one's
 // `scriptsRead` and adds the surprises to the warnings, in entry order.
-// `world`, `missionGiven`: as for DescribeReadings; object names are read
+// Each warning marks the value's characters it is about. `world`,
+// `missionGiven`, `wording`: as for DescribeReadings; object names are read
 // only when a mission is given. REQUIRES: as ReadAsScripts.
-void AddScriptReadings(NoteReading& reading, int obj, const sim::World* world, bool missionGiven);
+void AddScriptReadings(NoteReading& reading, int obj, const sim::World* world, bool missionGiven,
+                       NoteWording wording);
 
 }  // namespace brackle_sim
 
