@@ -2,7 +2,8 @@
 // playwright-core. The page is copied alone into a folder and opened from
 // file://, as a designer opens it from the release bundle. What it shows is
 // compared, record by record and field by field, with "brackle-sim --json"
-// (and "brackle-sim note --json") for the same input:
+// (and "brackle-sim note --json") for the same input, and a run's words
+// line by line with brackle-sim's text form:
 //   - every note of the note-case table (tests/brackle_sim/notes), with its
 //     mission when the case has one;
 //   - every example mission (examples/*.json), opened through the page's
@@ -56,28 +57,41 @@ function cli(args, cwd) {
 
 // What the page shows in `selector`: per record its kind and each field's value.
 async function shown(page, selector) {
-  return page.$$eval(selector + ' > .rec', (nodes) => nodes.map((node) => {
+  return page.$$eval(selector + ' .rec', (nodes) => nodes.map((node) => {
     const fields = {};
     for (const span of node.querySelectorAll('[data-f]')) fields[span.dataset.f] = JSON.parse(span.dataset.v);
     return { kind: node.dataset.kind, fields, text: node.textContent };
   }));
 }
 
-// Field by field: the page shows exactly brackle-sim's records, then its exit.
+// The page's exit record for brackle-sim's exit: the message without the
+// program's name in front (the page's wording), and its lines.
+function pageExit(expected) {
+  const stderr = expected.stderr.replace(/^brackle-sim( note)?: /gm, '');
+  return { kind: 'exit', status: expected.status, stderr, lines: stderr === '' ? [] : stderr.split('\n') };
+}
+
+// Field by field: the page shows exactly brackle-sim's records (but the
+// version line, which the page shows once, above), then its exit.
 function compare(pageRecords, expected) {
-  const want = expected.records.concat([{ kind: 'exit', status: expected.status, stderr: expected.stderr }]);
+  const want = expected.records.filter((r) => r.kind !== 'version').concat([pageExit(expected)]);
   assert.strictEqual(pageRecords.length, want.length,
     `the page shows ${pageRecords.length} records, brackle-sim gives ${want.length} (with the exit)`);
   want.forEach((rec, i) => {
     const got = pageRecords[i];
     assert.strictEqual(got.kind, rec.kind, `record ${i + 1}: kind`);
+    if (rec.lines) {
+      // A record with its words: the page shows them as they are.
+      assert.strictEqual(got.text, rec.lines.join('\n'), `record ${i + 1} (${rec.kind}): its lines`);
+      return;
+    }
     for (const key of Object.keys(rec)) {
-      if (key === 'kind') continue;
+      if (key === 'kind' || (rec.kind === 'exit' && key === 'lines')) continue;
       assert.ok(key in got.fields, `record ${i + 1} (${rec.kind}): field "${key}" not on the page`);
       assert.deepStrictEqual(got.fields[key], rec[key], `record ${i + 1} (${rec.kind}): field "${key}"`);
     }
     for (const key of Object.keys(got.fields)) {
-      if (rec.kind === 'exit' && (key === 'line' || key === 'column')) continue;
+      if (rec.kind === 'exit' && (key === 'line' || key === 'column' || key === 'lines')) continue;
       assert.ok(key in rec, `record ${i + 1} (${rec.kind}): the page shows "${key}", brackle-sim has none`);
     }
     // The texts a designer reads are on the page as brackle-sim gives them.
@@ -106,7 +120,50 @@ async function runInPage(page, file) {
   const before = await page.$eval('#mission-output', (n) => Number(n.dataset.done || 0));
   await page.setInputFiles('#mission-file', file);
   await page.waitForFunction((b) => Number(document.getElementById('mission-output').dataset.done || 0) > b, before);
-  return shown(page, '#mission-output');
+  return shownRun(page);
+}
+
+// A run as the page shows it: the records it was given (fields) and, per
+// record, the words on the page.
+async function shownRun(page) {
+  return page.evaluate(() => {
+    const texts = [...document.querySelectorAll('#mission-output .rec')].map((n) => ({ kind: n.dataset.kind, text: n.textContent }));
+    return { records: Page.records('mission'), texts };
+  });
+}
+
+// brackle-sim's text form of a run, without its version line (the page
+// shows the version once, above): the lines the page must show.
+function cliText(args, cwd) {
+  let stdout = '';
+  try {
+    stdout = execFileSync(sim, args, { cwd, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (error) {
+    stdout = error.stdout || '';
+  }
+  return stdout.replace(/\n$/, '').split('\n').slice(1);
+}
+
+// The run the page shows against brackle-sim's: each record field by field,
+// and the page's words line by line against the text form.
+function compareRun(got, expected, textLines) {
+  const want = expected.records.filter((r) => r.kind !== 'version').concat([pageExit(expected)]);
+  assert.strictEqual(got.records.length, want.length, `the page has ${got.records.length} records, brackle-sim ${want.length}`);
+  want.forEach((rec, i) => {
+    const have = Object.assign({}, got.records[i]);
+    if (rec.kind === 'exit') { delete have.line; delete have.column; }
+    assert.deepStrictEqual(have, rec, `record ${i + 1} (${rec.kind})`);
+  });
+  const words = [];
+  got.texts.forEach((t, i) => {
+    assert.strictEqual(t.kind, want[i].kind, `shown record ${i + 1}: kind`);
+    if (t.kind === 'exit') return;
+    words.push(...t.text.split('\n'));
+  });
+  const max = Math.max(words.length, textLines.length);
+  for (let i = 0; i < max; i++) {
+    assert.strictEqual(words[i], textLines[i], `line ${i + 1} of the run: the page's words against brackle-sim's text form`);
+  }
 }
 
 async function main() {
@@ -183,15 +240,15 @@ async function main() {
     for (const name of fs.readdirSync(examples).filter((f) => f.endsWith('.json')).sort()) {
       await check('example mission ' + name, async () => {
         const expected = cli(['--json', name], examples);
-        compare(await runInPage(page, path.join(examples, name)), expected);
+        compareRun(await runInPage(page, path.join(examples, name)), expected, cliText([name], examples));
       });
     }
     await check('a mission error placed in the editor', async () => {
       const file = path.join(sourceDir, 'tests/brackle_sim/syntax-error.json');
       const expected = cli(['--json', path.basename(file)], path.dirname(file));
       const got = await runInPage(page, file);
-      compare(got, expected);
-      const place = got[got.length - 1].fields;
+      compareRun(got, expected, []);
+      const place = got.records[got.records.length - 1];
       assert.ok(place.line > 0 && place.column > 0, 'the exit record gives a line and column');
       const caret = await page.$eval('#mission-input', (t) => {
         const before = t.value.slice(0, t.selectionStart).split('\n');
@@ -218,14 +275,15 @@ async function main() {
     });
     await check('a small mission in the address is run', async () => {
       const mission = fs.readFileSync(path.join(examples, 'difficulty-hard.json'), 'utf8');
+      // brackle-sim on the same mission under the page's name for it.
+      const dir = fs.mkdtempSync(path.join(outDir, 'named-'));
+      fs.writeFileSync(path.join(dir, 'mission.json'), mission);
       const fresh = await context.newPage();
       await fresh.goto(pageUrl + '#run=' + encodeURIComponent(mission));
       await ready(fresh);
       await fresh.waitForFunction(() => document.getElementById('mission-output').dataset.done);
-      const expected = cli(['--json', 'difficulty-hard.json'], examples);
-      const recs = await shown(fresh, '#mission-output');
-      expected.records.find((r) => r.kind === 'mission').file = 'mission.json';
-      compare(recs, expected);
+      const expected = cli(['--json', 'mission.json'], dir);
+      compareRun(await shownRun(fresh), expected, cliText(['mission.json'], dir));
       await fresh.close();
     });
 
@@ -246,7 +304,8 @@ async function main() {
           assert.ok(recs.some((r) => r.kind === 'entry' && r.fields.value === '5s'), 'the note explained');
           await fresh.click('#tab-mission');
           const name = 'difficulty-hard.json';
-          compare(await runInPage(fresh, path.join(root, 'examples', name)), cli(['--json', name], examples));
+          compareRun(await runInPage(fresh, path.join(root, 'examples', name)), cli(['--json', name], examples),
+            cliText([name], examples));
           await fresh.close();
         } finally {
           fs.rmSync(unpacked, { recursive: true, force: true });

@@ -7,20 +7,28 @@
 //
 // The page ends each answer with a record the command line does not print,
 // because the command line says it with its exit status and standard error:
-//   {"kind":"exit","status":N,"stderr":"...","line":L,"column":C}
+//   {"kind":"exit","status":N,"stderr":"...","line":L,"column":C,"lines":[...]}
 // status as brackle-sim's exit status; stderr what brackle-sim would have
-// written there (without the final newline); line and column, when the
-// message names a place in the mission's text, for the page's editor.
+// written there (without the final newline), in the page's wording: without
+// the program's name in front; line and column, when the message names a
+// place in the mission's text, for the page's editor; lines, the message's
+// lines as the page shows them.
+//
+// The page's wording throughout: no version line in a run (the page shows
+// its version once), no program name before a message.
 //
 // Each answer is kept until the next call; the page copies it at once.
+// Its JSON never holds a raw NUL (JSON escapes it), so it ends at the first.
 #include <emscripten/emscripten.h>
 
+#include <cstddef>
 #include <exception>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "module/entry_point.h"
 #include "tools/brackle-sim/mission/mission_error.h"
@@ -42,17 +50,21 @@ void AppendExit(std::ostringstream& out, int status, std::string stderrText) {
         line["line"] = std::stol(found[1].str());
         line["column"] = std::stol(found[2].str());
     }
+    std::vector<std::string> lines;
+    std::istringstream text(stderrText);
+    for (std::string one; std::getline(text, one);) lines.push_back(one);
+    line["lines"] = lines;
     out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
 
 // Runs `work` as brackle-sim's main does, what it throws turned into the
-// exit record's status and message. `prefix` starts the message for bad
-// input.
+// exit record's status and message (a message for bad input as it is, with
+// no program name before it).
 template <typename Work>
-const char* Answer(const char* prefix, Work work) {
+const char* Answer(Work work) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = brackle_sim::ExitStatusOf(prefix, err, [&] { return work(out, err); });
+    const int status = brackle_sim::ExitStatusOf("", err, [&] { return work(out, err); });
     AppendExit(out, status, err.str());
     g_answer = out.str();
     return g_answer.c_str();
@@ -66,28 +78,33 @@ extern "C" {
 // code the page carries (one build: the same).
 EMSCRIPTEN_KEEPALIVE const char* brackle_version() { return BRACKLE_VERSION; }
 
-// "brackle-sim MISSION --json" for the mission text `mission`, named
-// `name` in messages. REQUIRES: both are NUL-terminated UTF-8.
-EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, const char* name) {
-    const std::string text(mission);
+// "brackle-sim MISSION --json" for the mission text: `length` bytes at
+// `mission` (any bytes, NUL too, as a file holds them), named `name` in
+// messages. REQUIRES: `name` is NUL-terminated UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, int length, const char* name) {
+    const std::string text(mission, static_cast<std::size_t>(length));
     const std::string file(name);
-    return Answer("brackle-sim: ", [&](std::ostream& out, std::ostream& err) {
+    return Answer([&](std::ostream& out, std::ostream& err) {
         brackle_sim::ModuleSource module;
         module.linked = &ScriptModuleInit;
         const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
             return brackle_sim::ReadMissionText(text, file, host);
         };
-        return brackle_sim::RunMissionCommand(read, file, module, true, out, err);
+        return brackle_sim::RunMissionCommand(read, file, module, true, out, err,
+                                              brackle_sim::Wording::kPage);
     });
 }
 
-// "brackle-sim note [--mission NAME] --json NOTE", the mission given as
-// its text `mission` (empty: none). REQUIRES: NUL-terminated UTF-8.
-EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, const char* mission, const char* name) {
-    const std::string text(note);
-    const std::string missionText(mission);
+// "brackle-sim note [--mission NAME] --json NOTE", the note the
+// `noteLength` bytes at `note` (a NUL among them kept, as a note property
+// holds it), the mission the `missionLength` bytes at `mission` (none:
+// 0). REQUIRES: `name` is NUL-terminated UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, int noteLength, const char* mission,
+                                                 int missionLength, const char* name) {
+    const std::string text(note, static_cast<std::size_t>(noteLength));
+    const std::string missionText(mission, static_cast<std::size_t>(missionLength));
     const std::string file(name);
-    return Answer("brackle-sim note: ", [&](std::ostream& out, std::ostream&) {
+    return Answer([&](std::ostream& out, std::ostream&) {
         brackle_sim::MissionReadFunction read;
         if (!missionText.empty()) {
             read = [&](sim::SimHost& host) { return brackle_sim::ReadMissionText(missionText, file, host); };
