@@ -179,7 +179,8 @@ async function main() {
     args: ['--no-sandbox', '--disable-gpu'],
   });
   try {
-    const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
+    const context = await browser.newContext({ viewport: { width: 1100, height: 900 },
+      permissions: ['clipboard-read', 'clipboard-write'] });
     const page = await context.newPage();
     const consoleErrors = [];
     page.on('pageerror', (error) => consoleErrors.push(String(error)));
@@ -285,6 +286,180 @@ async function main() {
       const expected = cli(['--json', 'mission.json'], dir);
       compareRun(await shownRun(fresh), expected, cliText(['mission.json'], dir));
       await fresh.close();
+    });
+
+    // ------------------------------------------------------ links
+    // Opens `url` in a new page of the context and waits for it.
+    async function open(url) {
+      const fresh = await context.newPage();
+      fresh.on('pageerror', (error) => consoleErrors.push(String(error)));
+      await fresh.goto(url);
+      await ready(fresh);
+      return fresh;
+    }
+    async function typeNote(p, note) {
+      const before = await p.$eval('#note-output', (n) => Number(n.dataset.done || 0));
+      await p.evaluate((n) => {
+        const box = document.getElementById('note-input');
+        box.value = n;
+        box.dispatchEvent(new Event('input'));
+      }, note);
+      await p.waitForFunction((b) => Number(document.getElementById('note-output').dataset.done || 0) > b, before);
+    }
+    // What "Copy link" gives: the clipboard, or the field the page selects
+    // the link in when there is no clipboard.
+    async function copiedLink(p) {
+      await p.click('#copy-link');
+      await p.waitForFunction(() => document.getElementById('link-status').textContent !== '');
+      return p.evaluate(async () => {
+        const field = document.getElementById('link-field');
+        return field.hidden ? navigator.clipboard.readText() : field.value;
+      });
+    }
+    const noteOutput = (p) => p.$eval('#note-output', (n) => n.innerText);
+    const trickyNotes = [
+      ['a trailing blank', 'count=3; Loud '],
+      ['a NUL', 'a=1\u0000;b=2'],
+      ['a no-break space', 'x=2\u00a0'],
+      ['the address\'s own characters', 'msg=a&b; tag=#1; p=100%; q=?x+y'],
+      ['a line break and a character beyond 16 bits', 'e=\u{1F600}\nnl=a'],
+      ['leading blanks and an apostrophe', '  lead=1; m=\'it\'\'s\''],
+    ];
+    for (const [what, note] of trickyNotes) {
+      await check('a note with ' + what + ' round-trips through Copy link', async () => {
+        const first = await open(pageUrl);
+        await typeNote(first, note);
+        const link = await copiedLink(first);
+        const reading = await noteOutput(first);
+        await first.close();
+        const second = await open(link);
+        assert.strictEqual(await second.$eval('#note-input', (n) => n.value), note, 'the note as typed');
+        assert.strictEqual(await noteOutput(second), reading, 'the same reading');
+        await second.close();
+      });
+    }
+    // A mission of 30 KB and more goes into the link compressed.
+    const bigMission = JSON.stringify({
+      description: 'a 30 KB mission',
+      quests: { DebugDifficulty: 1 },
+      objects: Array.from({ length: 300 }, (_, i) => ({ id: i + 1, name: 'Marker' + (i + 1), note: 'count=' + i + '; on=true', scripts: i < 3 ? ['KRDifficultyDebug'] : [] })),
+      events: [{ message: 'BeginScript' }, { message: 'Sim', starting: true }],
+    }, null, 2);
+    await check('a 30 KB mission\'s link opens with the mission and its run', async () => {
+      assert.ok(bigMission.length > 30000, 'the mission is over 30 KB');
+      const first = await open(pageUrl + '#tab=mission');
+      await first.evaluate((m) => {
+        document.getElementById('mission-input').value = m;
+        document.getElementById('mission-run').click();
+      }, bigMission);
+      await first.waitForFunction(() => document.getElementById('mission-output').dataset.done);
+      await first.waitForFunction(() => location.hash.startsWith('#runz='));
+      const link = await copiedLink(first);
+      const run = await shownRun(first);
+      await first.close();
+      const second = await open(link);
+      await second.waitForFunction(() => document.getElementById('mission-output').dataset.done);
+      assert.strictEqual(await second.$eval('#mission-input', (n) => n.value), bigMission, 'the mission as typed');
+      assert.deepStrictEqual(await shownRun(second), run, 'the same run');
+      await second.close();
+    });
+    await check('a second link in the same tab sets everything anew', async () => {
+      const mission = JSON.stringify({ quests: { Kills: 7 } });
+      const p = await open(pageUrl + '#note=count=$Kills&mission=' + encodeURIComponent(mission));
+      assert.ok((await noteOutput(p)).includes('7'), 'the first link reads Kills as 7');
+      const before = await p.$eval('#note-output', (n) => Number(n.dataset.done || 0));
+      await p.goto(pageUrl + '#note=count=$Kills');
+      await p.waitForFunction((b) => Number(document.getElementById('note-output').dataset.done || 0) > b, before);
+      assert.strictEqual(await p.$eval('#note-mission', (n) => n.value), '', 'the first link\'s mission is gone');
+      const recs = await shown(p, '#note-output');
+      assert.strictEqual(recs.find((r) => r.kind === 'note').fields.mission, null, 'the note read without a mission');
+      await p.close();
+    });
+    await check('Back and Forward restore what each entry showed', async () => {
+      const p = await open(pageUrl + '#note=a=1');
+      const mission = fs.readFileSync(path.join(examples, 'difficulty-hard.json'), 'utf8');
+      await p.evaluate((m) => { location.hash = '#run=' + encodeURIComponent(m); }, mission);
+      await p.waitForFunction(() => document.getElementById('mission-output').dataset.done);
+      assert.strictEqual(await p.$eval('#note-input', (n) => n.value), '', 'the run link gives no note');
+      await p.goBack();
+      await p.waitForFunction(() => document.getElementById('pane-mission').hidden);
+      assert.strictEqual(await p.$eval('#note-input', (n) => n.value), 'a=1', 'Back: the note again');
+      await p.goForward();
+      await p.waitForFunction(() => !document.getElementById('pane-mission').hidden);
+      assert.strictEqual(await p.$eval('#mission-input', (n) => n.value), mission, 'Forward: the mission again');
+      await p.close();
+    });
+    await check('typing pushes a history entry at a pause, not on every key', async () => {
+      const p = await open(pageUrl);
+      const length = await p.evaluate(() => history.length);
+      await p.type('#note-input', 'a=1');
+      await p.waitForTimeout(1500);
+      await p.type('#note-input', '; b=2');
+      await p.waitForTimeout(1500);
+      assert.strictEqual(await p.evaluate(() => history.length), length + 2, 'one entry per pause');
+      await p.goBack();
+      await p.waitForFunction(() => document.getElementById('note-input').value === 'a=1');
+      await p.close();
+    });
+    await check('a mission too large for a link says so', async () => {
+      const p = await open(pageUrl + '#tab=mission');
+      // Random text does not compress: over 2 MB even deflated.
+      const noise = require('crypto').randomBytes(1800000).toString('base64');
+      await p.evaluate((text) => {
+        const box = document.getElementById('mission-input');
+        box.value = JSON.stringify({ description: text });
+        box.dispatchEvent(new Event('input'));
+      }, noise);
+      await p.waitForFunction(() => !document.getElementById('link-notice').hidden, null, { timeout: 30000 });
+      const notice = await p.$eval('#link-notice', (n) => n.textContent);
+      assert.ok(/too large for a link/.test(notice), 'the notice: ' + notice);
+      assert.ok(!(await p.evaluate(() => location.hash)).startsWith('#runz='), 'no cut link');
+      await p.close();
+    });
+
+    // ------------------------------------------------ never frozen
+    await check('a long run keeps the page responsive and can be stopped', async () => {
+      const p = await open(pageUrl + '#tab=mission');
+      const objects = Array.from({ length: 4000 }, (_, i) => ({ id: i + 1, name: 'M' + (i + 1), scripts: ['KRDifficultyDebug'] }));
+      const long = JSON.stringify({ quests: { DebugDifficulty: 1 }, objects,
+        events: [{ message: 'BeginScript' }, { message: 'Sim', starting: true }, { message: 'Sim', starting: false }] });
+      await p.evaluate((m) => {
+        window.longestGap = 0;
+        let last = performance.now();
+        window.gapTimer = setInterval(() => {
+          const now = performance.now();
+          window.longestGap = Math.max(window.longestGap, now - last);
+          last = now;
+        }, 10);
+        document.getElementById('mission-input').value = m;
+        document.getElementById('mission-run').click();
+      }, long);
+      // While it runs, a note is explained.
+      await p.click('#tab-note');
+      await typeNote(p, 'count=3');
+      assert.ok(await p.$eval('#mission-stop', (b) => !b.disabled), 'the run is still going');
+      await p.click('#tab-mission');
+      await p.click('#mission-stop');
+      assert.ok(await p.$eval('#mission-stop', (b) => b.disabled), 'stopped');
+      assert.ok(/Stopped/.test(await p.$eval('#mission-status', (n) => n.textContent)), 'the page says it stopped');
+      const gap = await p.evaluate(() => { clearInterval(window.gapTimer); return window.longestGap; });
+      assert.ok(gap < 250, 'the page\'s thread was never held up long: ' + gap.toFixed(0) + ' ms');
+      // And the next run runs.
+      compareRun(await runInPage(p, path.join(examples, 'difficulty-hard.json')),
+        cli(['--json', 'difficulty-hard.json'], examples), cliText(['difficulty-hard.json'], examples));
+      await p.close();
+    });
+
+    // ------------------------------------------------------ keyboard
+    await check('the tabs follow the arrow keys', async () => {
+      const p = await open(pageUrl);
+      await p.focus('#tab-note');
+      await p.keyboard.press('ArrowRight');
+      assert.strictEqual(await p.evaluate(() => document.activeElement.id), 'tab-mission');
+      assert.ok(await p.$eval('#pane-note', (n) => n.hidden), 'the note pane hidden');
+      await p.keyboard.press('ArrowLeft');
+      assert.ok(await p.$eval('#pane-mission', (n) => n.hidden), 'back on the note');
+      await p.close();
     });
 
     // The release bundle, when one is given: its page, opened from the

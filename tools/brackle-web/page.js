@@ -598,16 +598,19 @@ var Page = (function () {
         to.click();
       });
     }
-    // The view follows each key at once; the history gets an entry at a pause.
-    const pushSoon = debounce(() => writeAddress(true), 1000);
-    const typed = () => { explainNow(); writeAddress(false); pushSoon(); };
+    // The view follows each key at once. The history gets an entry for the
+    // first key after a pause; the keys after it change that entry.
+    let typing = false;
+    const paused = debounce(() => { typing = false; }, 1000);
+    const remember = () => { writeAddress(!typing); typing = true; paused(); };
+    const typed = () => { explainNow(); remember(); };
     $('note-input').addEventListener('input', typed);
     $('note-mission').addEventListener('input', typed);
     $('mission-run').addEventListener('click', () => { runNow(); writeAddress(true); });
     $('mission-stop').addEventListener('click', stopRun);
     $('copy-link').addEventListener('click', copyLink);
     const input = $('mission-input');
-    input.addEventListener('input', () => { gutter(); writeAddress(false); pushSoon(); });
+    input.addEventListener('input', () => { gutter(); remember(); });
     input.addEventListener('scroll', () => { $('mission-gutter').scrollTop = input.scrollTop; });
     input.addEventListener('keydown', (e) => {
       if (e.key === 'Enter' && (e.ctrlKey || e.metaKey)) { e.preventDefault(); runNow(); writeAddress(true); }
