@@ -57,11 +57,13 @@ function cli(args, cwd) {
 
 // What the page shows in `selector`: per record its kind and each field's value.
 async function shown(page, selector) {
-  return page.$$eval(selector + ' .rec', (nodes) => nodes.map((node) => {
+  // In record order (a note's warnings are laid out under their entries).
+  const recs = await page.$$eval(selector + ' .rec', (nodes) => nodes.map((node, at) => {
     const fields = {};
     for (const span of node.querySelectorAll('[data-f]')) fields[span.dataset.f] = JSON.parse(span.dataset.v);
-    return { kind: node.dataset.kind, fields, text: node.textContent };
+    return { kind: node.dataset.kind, fields, text: node.textContent, at, i: node.dataset.i === undefined ? at : Number(node.dataset.i) };
   }));
+  return recs.sort((a, b) => a.i - b.i);
 }
 
 // The page's exit record for brackle-sim's exit: the message without the
@@ -207,10 +209,20 @@ async function main() {
         for (const rec of expected.records) if (rec.kind === 'note' && rec.mission !== null) rec.mission = 'mission.json';
         const missionText = missionFile ? fs.readFileSync(path.join(sourceDir, missionFile), 'utf8') : '';
         compare(await explainInPage(page, note, missionText), expected);
-        // Each warning is marked on the note itself.
-        const marked = await page.$$eval('#note-view mark', (m) => m.map((n) => Number(n.dataset.entry)));
+        // Each warning is marked on the note itself, at its characters.
+        const marked = [...new Set(await page.$$eval('#note-view mark', (m) => m.map((n) => Number(n.dataset.entry))))];
         const warned = [...new Set(expected.records.filter((r) => r.kind === 'warning').map((r) => r.entry))];
         assert.deepStrictEqual(marked.sort((a, b) => a - b), warned.sort((a, b) => a - b), 'marked entries');
+        // And each warning is shown right under its own entry (or under
+        // the warning before it, of the same entry).
+        const got = await shown(page, '#note-output');
+        const byPlace = got.slice().sort((a, b) => a.at - b.at);
+        byPlace.forEach((rec, place) => {
+          if (rec.kind !== 'warning') return;
+          const above = byPlace[place - 1];
+          assert.ok(above && above.fields.entry === rec.fields.entry && (above.kind === 'entry' || above.kind === 'warning'),
+            `the warning on entry ${rec.fields.entry} is not under its entry`);
+        });
       });
     }
 
@@ -295,6 +307,8 @@ async function main() {
       fresh.on('pageerror', (error) => consoleErrors.push(String(error)));
       await fresh.goto(url);
       await ready(fresh);
+      // The note the address gives (or none) explained and drawn.
+      await fresh.waitForFunction(() => document.getElementById('note-output').dataset.done);
       return fresh;
     }
     async function typeNote(p, note) {
@@ -447,6 +461,25 @@ async function main() {
       // And the next run runs.
       compareRun(await runInPage(p, path.join(examples, 'difficulty-hard.json')),
         cli(['--json', 'difficulty-hard.json'], examples), cliText(['difficulty-hard.json'], examples));
+      await p.close();
+    });
+
+    await check('a mark shows its warning on hover and on keyboard focus', async () => {
+      const p = await open(pageUrl + '#note=count=3;%20Loud%20');
+      const tip = () => p.$eval('#note-view mark', (m) => getComputedStyle(m, '::after').content);
+      const warning = await p.$eval('#note-output .rec[data-kind="warning"]', (n) => n.textContent);
+      assert.strictEqual(await tip(), 'none', 'no tip at rest');
+      await p.hover('#note-view mark');
+      assert.strictEqual(await tip(), JSON.stringify(warning), 'the tip on hover is the warning');
+      await p.mouse.move(0, 0);
+      // Tab from the note box reaches the mark.
+      await p.focus('#note-input');
+      for (let i = 0; i < 10 && !(await p.evaluate(() => document.activeElement.tagName === 'MARK')); i++) await p.keyboard.press('Tab');
+      assert.strictEqual(await p.evaluate(() => document.activeElement.tagName), 'MARK', 'the mark reached by Tab');
+      assert.strictEqual(await tip(), JSON.stringify(warning), 'the tip on focus is the warning');
+      // Its warning is named as what describes it.
+      const described = await p.$eval('#note-view mark', (m) => document.getElementById(m.getAttribute('aria-describedby')).textContent);
+      assert.strictEqual(described, warning);
       await p.close();
     });
 

@@ -318,31 +318,65 @@ var Page = (function () {
     view.quiet('offset', 'length', 'raw');
   }
 
-  function showNoteView(note, recs) {
+  // The note as typed, each entry a span and each warning a <mark> on the
+  // characters it is about (markOffset/markLength; the entry's span when a
+  // record has none), focusable, its warning's words shown on hover and on
+  // focus. Marks that overlap are shown as one, with both warnings.
+  // REQUIRES: `tips` gives each warning record's shown words and the id of
+  // its element.
+  function showNoteView(note, recs, tips) {
     const view = $('note-view');
     view.textContent = '';
     const at = byteIndexer(note);
-    const warned = new Map();  // entry -> warning texts
+    const marks = new Map();  // entry -> [{start, end, tips, ids}] in note order
     for (const rec of recs) {
-      if (rec.kind === 'warning') {
-        if (!warned.has(rec.entry)) warned.set(rec.entry, []);
-        warned.get(rec.entry).push(rec.text);
-      }
+      if (rec.kind !== 'warning' || rec.offset === undefined) continue;
+      const byte = rec.markOffset !== undefined ? rec.markOffset : rec.offset;
+      const bytes = rec.markLength !== undefined ? rec.markLength : rec.length;
+      const start = at(byte), end = Math.max(at(byte + bytes), start);
+      if (!marks.has(rec.entry)) marks.set(rec.entry, []);
+      marks.get(rec.entry).push({ start, end, tips: [tips.get(rec).text], ids: [tips.get(rec).id] });
     }
     let shown = 0;
     const frag = document.createDocumentFragment();
+    const addMark = (parent, m, text) => {
+      const mark = el('mark', '', text === '' ? '\u2038' : text);  // an empty span marked by a caret
+      mark.tabIndex = 0;
+      mark.dataset.entry = m.entry;
+      mark.dataset.tip = m.tips.join('\n');
+      mark.setAttribute('aria-describedby', m.ids.join(' '));
+      parent.append(mark);
+    };
     for (const rec of recs) {
       if (rec.kind !== 'entry') continue;
       const start = at(rec.offset), end = at(rec.offset + rec.length);
       if (start > shown) frag.append(el('span', 'sep', note.slice(shown, start)));
-      const texts = warned.get(rec.entry);
-      const seg = el(texts ? 'mark' : 'span',
-        'seg ' + (rec.form === 'value' || rec.form === 'name-only' || rec.form === 'hidden' ? 'counts' : '') +
-        (rec.ignoredFor !== undefined ? ' ignored' : ''), note.slice(start, end));
+      const seg = el('span', 'seg ' + (rec.form === 'value' || rec.form === 'name-only' || rec.form === 'hidden' ? 'counts' : '') +
+        (rec.ignoredFor !== undefined ? ' ignored' : ''));
       seg.dataset.entry = rec.entry;
-      seg.title = texts ? texts.map((t) => 'entry ' + rec.entry + ': ' + t).join('\n') : 'entry ' + rec.entry;
+      // The entry's marks, in order, overlapping ones merged.
+      const list = (marks.get(rec.entry) || []).slice().sort((x, y) => x.start - y.start);
+      const merged = [];
+      for (const m of list) {
+        const last = merged[merged.length - 1];
+        if (last && m.start < last.end) {
+          last.end = Math.max(last.end, m.end);
+          last.tips.push(...m.tips);
+          last.ids.push(...m.ids);
+        } else {
+          merged.push(Object.assign({ entry: rec.entry }, m, { tips: m.tips.slice(), ids: m.ids.slice() }));
+        }
+      }
+      let inside = start;
+      for (const m of merged) {
+        const from = Math.max(m.start, inside), to = Math.max(m.end, from);
+        if (from > inside) seg.append(note.slice(inside, from));
+        addMark(seg, m, note.slice(from, to));
+        inside = to;
+      }
+      if (end > inside) seg.append(note.slice(inside, end));
       frag.append(seg);
-      shown = Math.max(shown, end);
+      shown = Math.max(shown, end, inside);
     }
     if (shown < note.length) frag.append(el('span', 'sep', note.slice(shown)));
     view.append(frag);
@@ -410,7 +444,10 @@ var Page = (function () {
     const mission = $('note-mission').value;
     const out = $('note-output');
     const recs = [];
+    const tips = new Map();          // warning record -> {text, id} of its element
+    const entryEnds = new Map();     // entry -> the last element shown for it
     let warnings = 0, entries = 0, started = false;
+    const explanation = ++explainCount;
     // A busy worker's answer is for an older note: a slow one is ended.
     const cancel = noteEngine.busy && performance.now() - noteEngine.busySince > 200;
     noteEngine.ask({ op: 'explain', note, mission: mission.trim() === '' ? '' : mission, name: 'mission.json' },
@@ -422,17 +459,32 @@ var Page = (function () {
         }
         const nodes = [];
         for (const rec of part) {
+          const index = recs.length;
           recs.push(rec);
           if (rec.kind === 'version') continue;  // the page shows its version once, above
-          if (rec.lines) { nodes.push(linesView(rec)); continue; }
-          // Until the explainer's records carry their lines.
-          if (rec.kind === 'warning' && warnings++ === 0) nodes.push(el('div', 'summary', 'warnings:'));
+          if (rec.kind === 'warning') warnings++;
           if (rec.kind === 'entry' && rec.form !== 'empty') entries++;
-          if (rec.kind === 'ledger') {
+          if (!rec.lines && rec.kind === 'ledger') {
+            // Until the explainer's records carry their lines.
             if (entries === 0) nodes.push(el('div', 'summary', '  no entries'));
             if (warnings === 0) nodes.push(el('div', 'summary', 'No warnings.'));
           }
-          nodes.push(noteRecordView(rec));
+          const node = rec.lines ? linesView(rec) : noteRecordView(rec);
+          node.dataset.i = String(index);
+          if (rec.kind === 'warning') {
+            // Under its own entry, and a target for the entry's mark.
+            node.id = 'warning-' + explanation + '-' + index;
+            node.tabIndex = 0;
+            tips.set(rec, { text: node.textContent, id: node.id });
+            const after = entryEnds.get(rec.entry);
+            if (after) {
+              if (after.parentNode) after.after(node); else nodes.splice(nodes.indexOf(after) + 1, 0, node);
+              entryEnds.set(rec.entry, node);
+              continue;
+            }
+          }
+          if (rec.kind === 'entry') entryEnds.set(rec.entry, node);
+          nodes.push(node);
           if (rec.kind === 'exit' && rec.status !== 0 && rec.line !== undefined) {
             placeError($('note-mission'), rec, null);
             $('note-mission-box').open = true;
@@ -441,8 +493,8 @@ var Page = (function () {
         drawPart(out, nodes, nodes.length);
         if (!last) return;
         shownRecords.note = recs;
-        showNoteView(note, recs);
-        out.dataset.done = String(++explainCount);
+        showNoteView(note, recs, tips);
+        out.dataset.done = String(explanation);
       }, cancel);
   }
 
