@@ -15,7 +15,8 @@
 // NUL too) reaches it.
 'use strict';
 
-const CHUNK_RECORDS = 2000;
+// Small enough that the page draws a part well within one frame's budget.
+const CHUNK_RECORDS = 500;
 
 var Module = {
   print() {},

@@ -185,13 +185,20 @@ var Page = (function () {
     };
   }
 
-  // Draws an answer part by part into `out`: each part in its own box,
-  // which the browser lays out only when it comes into view.
-  function drawPart(out, nodes, lineCount) {
-    const box = el('div', 'part');
-    box.style.containIntrinsicSize = 'auto ' + Math.max(1, lineCount) * 20 + 'px';
-    box.append(...nodes);
-    out.append(box);
+  // Draws part of an answer into `out`, in boxes of a hundred records,
+  // which the browser lays out only when they come into view.
+  // `linesOf(node)` estimates a node's height in lines.
+  const BOX_RECORDS = 100;
+  function drawPart(out, nodes, linesOf) {
+    for (let i = 0; i < nodes.length; i += BOX_RECORDS) {
+      const some = nodes.slice(i, i + BOX_RECORDS);
+      const box = el('div', 'part');
+      let lines = 0;
+      for (const node of some) lines += linesOf ? linesOf(node) : 1;
+      box.style.containIntrinsicSize = 'auto ' + Math.max(1, lines) * 20 + 'px';
+      box.append(...some);
+      out.append(box);
+    }
   }
 
   // -------------------------------------------------------- the address
@@ -324,10 +331,15 @@ var Page = (function () {
   // focus. Marks that overlap are shown as one, with both warnings.
   // REQUIRES: `tips` gives each warning record's shown words and the id of
   // its element.
-  function showNoteView(note, recs, tips) {
+  // Drawn a few hundred entries at a time, each slice its own task, so a
+  // long note never holds the page up; then calls `done` (not when a newer
+  // note's view has started meanwhile).
+  let noteViewToken = 0;
+  function showNoteView(note, recs, tips, done) {
+    const token = ++noteViewToken;
     const view = $('note-view');
-    view.textContent = '';
     const at = byteIndexer(note);
+    view.textContent = '';
     const marks = new Map();  // entry -> [{start, end, tips, ids}] in note order
     for (const rec of recs) {
       if (rec.kind !== 'warning' || rec.offset === undefined) continue;
@@ -338,7 +350,6 @@ var Page = (function () {
       marks.get(rec.entry).push({ start, end, tips: [tips.get(rec).text], ids: [tips.get(rec).id] });
     }
     let shown = 0;
-    const frag = document.createDocumentFragment();
     const addMark = (parent, m, text) => {
       const mark = el('mark', '', text === '' ? '\u2038' : text);  // an empty span marked by a caret
       mark.tabIndex = 0;
@@ -347,8 +358,25 @@ var Page = (function () {
       mark.setAttribute('aria-describedby', m.ids.join(' '));
       parent.append(mark);
     };
-    for (const rec of recs) {
-      if (rec.kind !== 'entry') continue;
+    // Each slice a block of its own, which the browser lays out only when it
+    // is in view (a long note's view is long), so adding one costs only its
+    // own layout.
+    const entries = recs.filter((rec) => rec.kind === 'entry');
+    const slice = (from) => {
+      if (token !== noteViewToken) return;
+      // (Only a long note's: a block clips what overflows it, a mark's words too.)
+      const block = el('div', entries.length > 500 ? 'view-part long' : 'view-part');
+      for (const rec of entries.slice(from, from + 500)) drawEntry(block, rec);
+      if (from + 500 < entries.length) {
+        view.append(block);
+        setTimeout(() => slice(from + 500), 0);
+        return;
+      }
+      if (shown < note.length) block.append(el('span', 'sep', note.slice(shown)));
+      view.append(block);
+      done();
+    };
+    function drawEntry(frag, rec) {
       const start = at(rec.offset), end = at(rec.offset + rec.length);
       if (start > shown) frag.append(el('span', 'sep', note.slice(shown, start)));
       const seg = el('span', 'seg ' + (rec.form === 'value' || rec.form === 'name-only' || rec.form === 'hidden' ? 'counts' : '') +
@@ -378,8 +406,7 @@ var Page = (function () {
       frag.append(seg);
       shown = Math.max(shown, end, inside);
     }
-    if (shown < note.length) frag.append(el('span', 'sep', note.slice(shown)));
-    view.append(frag);
+    slice(0);
   }
 
   function selectBytes(textarea, byteStart, byteLength) {
@@ -490,11 +517,10 @@ var Page = (function () {
             $('note-mission-box').open = true;
           }
         }
-        drawPart(out, nodes, nodes.length);
+        drawPart(out, nodes, null);
         if (!last) return;
         shownRecords.note = recs;
-        showNoteView(note, recs, tips);
-        out.dataset.done = String(explanation);
+        showNoteView(note, recs, tips, () => { out.dataset.done = String(explanation); });
       }, cancel);
   }
 
@@ -531,14 +557,14 @@ var Page = (function () {
     setRunning(true);
     missionEngine.ask({ op: 'run', mission: input.value, name: $('mission-name').textContent }, (part, last) => {
       const nodes = [];
-      let lines = 0;
       for (const rec of part) {
         recs.push(rec);
-        nodes.push(missionRecordView(rec));
-        lines += rec.lines ? rec.lines.length : 1;
+        const node = missionRecordView(rec);
+        node.lineCount = rec.lines ? rec.lines.length : 1;
+        nodes.push(node);
         if (rec.kind === 'exit' && rec.line !== undefined) placeError(input, rec, out);
       }
-      drawPart(out, nodes, lines);
+      drawPart(out, nodes, (node) => node.lineCount);
       if (!last) return;
       setRunning(false);
       shownRecords.mission = recs;
