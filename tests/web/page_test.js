@@ -23,6 +23,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const [pageFile, sim, sourceDir, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
 if (!outDir) {
@@ -101,6 +102,14 @@ function compare(pageRecords, expected) {
       assert.ok(got.text.includes(rec.text), `record ${i + 1} (${rec.kind}): text not shown`);
     }
   });
+}
+
+// axe-core's check of the page as it is now: no violation at all.
+async function accessible(page, state) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ content: axeSource });
+  const violations = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] })).violations
+    .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  assert.deepStrictEqual(violations, [], 'axe-core in the state: ' + state);
 }
 
 async function ready(page) {
@@ -480,6 +489,27 @@ async function main() {
       // Its warning is named as what describes it.
       const described = await p.$eval('#note-view mark', (m) => document.getElementById(m.getAttribute('aria-describedby')).textContent);
       assert.strictEqual(described, warning);
+      await p.close();
+    });
+
+    // ------------------------------------------------- accessibility
+    await check('axe-core finds nothing in every state of the page', async () => {
+      const p = await open(pageUrl + '#note=count=3;%20Loud%20;%20x=2%C2%A0');
+      await accessible(p, 'a note explained, with warnings');
+      await p.focus('#note-view mark');
+      await accessible(p, 'a mark focused, its warning shown');
+      await p.goto(pageUrl + '#note=count=$Kills&mission=' + encodeURIComponent('{"quests":{"Kills":7}}'));
+      await p.waitForFunction(() => document.getElementById('note-mission').value !== '');
+      await accessible(p, 'a note read against a mission');
+      await p.goto(pageUrl + '#note=a=1&mission=' + encodeURIComponent('{"quests":'));
+      await p.waitForFunction(() => document.querySelector('#pane-note .error-place') !== null);
+      await accessible(p, 'a note\'s mission with an error');
+      await p.click('#tab-mission');
+      await accessible(p, 'the mission tab, empty');
+      await runInPage(p, path.join(examples, 'links-and-books.json'));
+      await accessible(p, 'a run');
+      await runInPage(p, path.join(sourceDir, 'tests/brackle_sim/syntax-error.json'));
+      await accessible(p, 'a mission with a syntax error');
       await p.close();
     });
 
