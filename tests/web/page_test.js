@@ -191,7 +191,7 @@ async function main() {
   });
   try {
     const context = await browser.newContext({ viewport: { width: 1100, height: 900 },
-      permissions: ['clipboard-read', 'clipboard-write'] });
+      permissions: ['clipboard-read', 'clipboard-write'], acceptDownloads: true });
     const page = await context.newPage();
     const consoleErrors = [];
     page.on('pageerror', (error) => consoleErrors.push(String(error)));
@@ -489,6 +489,64 @@ async function main() {
       // Its warning is named as what describes it.
       const described = await p.$eval('#note-view mark', (m) => document.getElementById(m.getAttribute('aria-describedby')).textContent);
       assert.strictEqual(described, warning);
+      await p.close();
+    });
+
+    // ---------------------------------------- what designers expect
+    await check('each note example of the guide opens in the explainer from the Help tab', async () => {
+      const p = await open(pageUrl + '#tab=help');
+      const tries = await p.$$eval('#pane-help button.try', (b) => b.map((n) => [n.dataset.note, n.dataset.mission]));
+      assert.ok(tries.length >= 10, 'the guide\'s note examples: ' + tries.length);
+      for (let i = 0; i < tries.length; i++) {
+        const [note, mission] = tries[i];
+        await p.click('#tab-help');
+        const before = await p.$eval('#note-output', (n) => Number(n.dataset.done || 0));
+        await p.locator('#pane-help button.try').nth(i).click();
+        await p.waitForFunction((b) => Number(document.getElementById('note-output').dataset.done || 0) > b, before);
+        assert.strictEqual(await p.$eval('#note-input', (n) => n.value), note);
+        const expected = cli(['note'].concat(mission ? ['--mission', 'examples/' + mission] : [], ['--json', note]), sourceDir);
+        for (const rec of expected.records) if (rec.kind === 'note' && rec.mission !== null) rec.mission = 'mission.json';
+        compare(await shown(p, '#note-output'), expected);
+      }
+      await accessible(p, 'the Help tab opened an example');
+      await p.click('#tab-help');
+      await accessible(p, 'the Help tab');
+      await p.close();
+    });
+    await check('the examples menu opens every example mission, and runs it', async () => {
+      const p = await open(pageUrl);
+      const names = await p.$$eval('#examples-missions option', (o) => o.map((n) => n.textContent));
+      const onDisk = fs.readdirSync(examples).filter((f) => f.endsWith('.json')).sort();
+      assert.deepStrictEqual(names, onDisk, 'every example in the menu');
+      for (const name of names) {
+        const before = await p.$eval('#mission-output', (n) => Number(n.dataset.done || 0));
+        await p.selectOption('#examples', 'mission:' + name);
+        await p.waitForFunction((b) => Number(document.getElementById('mission-output').dataset.done || 0) > b, before);
+        compareRun(await shownRun(p), cli(['--json', name], examples), cliText([name], examples));
+      }
+      // A note of the guide from the menu too.
+      const note = await p.$eval('#examples-notes option', (o) => JSON.parse(o.value.slice(5))[0]);
+      await p.selectOption('#examples', { index: names.length + 1 });
+      await p.waitForFunction((n) => document.getElementById('note-input').value === n, note);
+      await p.close();
+    });
+    await check('copy as text gives brackle-sim\'s text form; download gives the edited mission', async () => {
+      const p = await open(pageUrl);
+      await p.selectOption('#examples', 'mission:links-and-books.json');
+      await p.waitForFunction(() => document.getElementById('mission-output').dataset.done);
+      await p.click('#mission-copy');
+      await p.waitForFunction(() => document.getElementById('mission-status').textContent === 'Copied.');
+      const copied = await p.evaluate(() => navigator.clipboard.readText());
+      assert.strictEqual(copied, cliText(['links-and-books.json'], examples).join('\n') + '\n');
+      await p.evaluate(() => {
+        const box = document.getElementById('mission-input');
+        box.value = box.value.replace('"Links', '"Edited links');
+      });
+      const [download] = await Promise.all([p.waitForEvent('download'), p.click('#mission-download')]);
+      assert.strictEqual(download.suggestedFilename(), 'links-and-books.json');
+      const saved = fs.readFileSync(await download.path(), 'utf8');
+      assert.strictEqual(saved, await p.$eval('#mission-input', (n) => n.value), 'the mission as edited');
+      assert.ok(saved.includes('"Edited links'), 'the edit is in the file');
       await p.close();
     });
 

@@ -6,9 +6,10 @@
 #
 # The C++ runs in a Web Worker, so the page never waits on it: emscripten
 # makes brackle_engine.js (its loader with the WebAssembly inside, for a
-# worker), and assemble_page.cmake puts it, the worker's glue, page.html,
-# page.css and page.js into the one page, which starts its worker from a
-# blob of those scripts (a file:// page may load no script from disk).
+# worker), and assemble_page.js puts it, the worker's glue, page.html,
+# page.css, page.js, the example missions and the designers' guide (as the
+# Help tab) into the one page, which starts its worker from a blob of those
+# scripts (a file:// page may load no script from disk).
 set(BRACKLE_WEB_DIR ${PROJECT_SOURCE_DIR}/tools/brackle-web)
 
 add_executable(brackle-web-engine ${BRACKLE_WEB_DIR}/web_api.cpp)
@@ -28,12 +29,31 @@ target_link_options(brackle-web-engine PRIVATE
                     -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_run,_brackle_explain,_malloc,_free
                     -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 
+# What the assembly needs from npm (marked, pinned in package.json and its
+# lock), installed into the build folder, once per change of the lock.
+find_program(BRACKLE_NODE NAMES node nodejs REQUIRED)
+find_program(BRACKLE_NPM NAMES npm REQUIRED)
+set(BRACKLE_WEB_TOOLS ${CMAKE_BINARY_DIR}/web-build-tools)
+file(MAKE_DIRECTORY ${BRACKLE_WEB_TOOLS})
+add_custom_command(OUTPUT ${BRACKLE_WEB_TOOLS}/node_modules/.installed
+                   COMMAND ${CMAKE_COMMAND} -E copy ${BRACKLE_WEB_DIR}/package.json ${BRACKLE_WEB_DIR}/package-lock.json
+                           ${BRACKLE_WEB_TOOLS}
+                   COMMAND ${BRACKLE_NPM} ci --no-audit --no-fund --loglevel=error
+                   COMMAND ${CMAKE_COMMAND} -E touch ${BRACKLE_WEB_TOOLS}/node_modules/.installed
+                   WORKING_DIRECTORY ${BRACKLE_WEB_TOOLS}
+                   DEPENDS ${BRACKLE_WEB_DIR}/package.json ${BRACKLE_WEB_DIR}/package-lock.json
+                   VERBATIM)
+
+file(GLOB BRACKLE_WEB_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.json)
 set(BRACKLE_WEB_PAGE_OUT ${CMAKE_BINARY_DIR}/brackle.html)
 add_custom_command(OUTPUT ${BRACKLE_WEB_PAGE_OUT}
-                   COMMAND ${CMAKE_COMMAND} -DDIR=${BRACKLE_WEB_DIR} -DENGINE=$<TARGET_FILE:brackle-web-engine>
-                           -DOUTPUT=${BRACKLE_WEB_PAGE_OUT} -P ${BRACKLE_WEB_DIR}/assemble_page.cmake
-                   DEPENDS brackle-web-engine ${BRACKLE_WEB_DIR}/page.html ${BRACKLE_WEB_DIR}/page.css
-                           ${BRACKLE_WEB_DIR}/page.js ${BRACKLE_WEB_DIR}/engine_worker.js
-                           ${BRACKLE_WEB_DIR}/assemble_page.cmake
+                   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${BRACKLE_WEB_TOOLS}/node_modules
+                           ${BRACKLE_NODE} ${BRACKLE_WEB_DIR}/assemble_page.js ${BRACKLE_WEB_DIR}
+                           $<TARGET_FILE:brackle-web-engine> ${PROJECT_SOURCE_DIR}/examples
+                           ${PROJECT_SOURCE_DIR}/docs/designers.md ${BRACKLE_WEB_PAGE_OUT}
+                   DEPENDS brackle-web-engine ${BRACKLE_WEB_TOOLS}/node_modules/.installed
+                           ${BRACKLE_WEB_DIR}/page.html ${BRACKLE_WEB_DIR}/page.css ${BRACKLE_WEB_DIR}/page.js
+                           ${BRACKLE_WEB_DIR}/engine_worker.js ${BRACKLE_WEB_DIR}/assemble_page.js
+                           ${BRACKLE_WEB_EXAMPLES} ${PROJECT_SOURCE_DIR}/docs/designers.md
                    VERBATIM)
 add_custom_target(brackle-web ALL DEPENDS ${BRACKLE_WEB_PAGE_OUT})

@@ -276,6 +276,8 @@ var Page = (function () {
     if (missionTab) {
       const run = $('mission-input').value;
       parts.push(run !== '' ? 'runz=' + await deflate(run) : 'tab=mission');
+    } else if (!$('pane-help').hidden) {
+      parts.push('tab=help');
     }
     if (write !== addressWrites) return;  // a later write is on its way
     let hash = parts.length ? '#' + parts.join('&') : '';
@@ -702,8 +704,94 @@ var Page = (function () {
       editor.classList.remove('drop');
       if (e.dataTransfer.files[0]) openFile(e.dataTransfer.files[0]);
     });
+    $('mission-download').addEventListener('click', downloadMission);
+    $('mission-copy').addEventListener('click', () => copyText(textOf('mission'), $('mission-status')));
+    $('note-copy').addEventListener('click', () => copyText(textOf('note'), $('note-copy-status')));
+    wireExamples();
     window.addEventListener('popstate', fromAddress);
     window.addEventListener('hashchange', fromAddress);
+  }
+
+  // ------------------------------------------- examples, copy, download
+  let examples = [];  // [{name, text}], from the page (read once it is loaded)
+
+  function openNote(note, missionName) {
+    const mission = examples.find((e) => e.name === missionName);
+    $('note-input').value = note;
+    $('note-mission').value = mission ? mission.text : '';
+    if (mission) $('note-mission-box').open = true;
+    showTab('note');
+    explainNow();
+    writeAddress(true);
+  }
+
+  function openMission(name) {
+    const mission = examples.find((e) => e.name === name);
+    $('mission-input').value = mission.text;
+    $('mission-name').textContent = name;
+    showTab('mission');
+    gutter();
+    runNow();
+    writeAddress(true);
+  }
+
+  // The menu: every example mission, and each note example of the guide
+  // (the Help tab's buttons, which open them too).
+  function wireExamples() {
+    examples = JSON.parse($('examples-data').textContent);
+    for (const e of examples) {
+      const option = el('option', '', e.name);
+      option.value = 'mission:' + e.name;
+      $('examples-missions').append(option);
+    }
+    for (const button of document.querySelectorAll('#pane-help button.try')) {
+      const option = el('option', '', button.dataset.note + (button.dataset.mission ? '  (with ' + button.dataset.mission + ')' : ''));
+      option.value = 'note:' + JSON.stringify([button.dataset.note, button.dataset.mission]);
+      $('examples-notes').append(option);
+      button.addEventListener('click', () => openNote(button.dataset.note, button.dataset.mission));
+    }
+    $('examples').addEventListener('change', (event) => {
+      const value = event.target.value;
+      event.target.value = '';
+      if (value.startsWith('mission:')) openMission(value.slice(8));
+      else if (value.startsWith('note:')) openNote(...JSON.parse(value.slice(5)));
+    });
+  }
+
+  // brackle-sim's text form of what a pane shows: the records' lines (a
+  // record without them as the page shows it, until the explainer's
+  // records carry theirs).
+  function textOf(pane) {
+    const out = [];
+    if (pane === 'note') {
+      for (const node of document.querySelectorAll('#note-output .rec, #note-output .summary')) out.push(node.textContent);
+      return out.join('\n') + '\n';
+    }
+    for (const rec of shownRecords.mission) {
+      if (rec.kind === 'exit' && rec.status === 0) continue;
+      if (rec.lines) out.push(...rec.lines);
+    }
+    return out.join('\n') + '\n';
+  }
+
+  async function copyText(text, status) {
+    try {
+      await navigator.clipboard.writeText(text);
+      status.textContent = 'Copied.';
+    } catch (e) {
+      status.textContent = 'The browser gave no clipboard: select the text and copy it.';
+    }
+  }
+
+  function downloadMission() {
+    const url = URL.createObjectURL(new Blob([$('mission-input').value], { type: 'application/json' }));
+    const link = el('a');
+    link.href = url;
+    link.download = $('mission-name').textContent || 'mission.json';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
 
   // Sets every input from the address: what it gives, and empty what it
@@ -732,7 +820,7 @@ var Page = (function () {
     const missionChanged = run !== $('mission-input').value;
     $('mission-input').value = run;
     gutter();
-    showTab(given.run !== undefined || given.tab === 'mission' ? 'mission' : 'note');
+    showTab(given.run !== undefined || given.tab === 'mission' ? 'mission' : given.tab === 'help' ? 'help' : 'note');
     if (given.run !== undefined && missionChanged) runNow();
     if (given.run === undefined && missionChanged) {
       missionEngine.stop();
