@@ -550,6 +550,35 @@ async function main() {
       await p.close();
     });
 
+    await check('the object view shows what brackle-sim note --object prints', async () => {
+      const p = await open(pageUrl);
+      await p.selectOption('#examples', 'mission:design-notes.json');
+      await p.waitForFunction(() => document.getElementById('mission-output').dataset.done);
+      await p.click('#lookup-box summary');
+      const cases = [['FrontDoor', 'sound'], ['5', 'volume'], ['NoSuchThing', 'sound']];
+      for (const [object, name] of cases) {
+        const before = await p.$eval('#lookup-output', (n) => Number(n.dataset.done || 0));
+        await p.fill('#lookup-object', object);
+        await p.fill('#lookup-name', name);
+        await p.click('#lookup-run');
+        await p.waitForFunction((b) => Number(document.getElementById('lookup-output').dataset.done || 0) > b, before);
+        const words = await p.$$eval('#lookup-output .rec', (n) => n.filter((r) => getComputedStyle(r).display !== 'none')
+          .map((r) => r.textContent).join('\n'));
+        // brackle-sim's words: what it prints, or its message in the
+        // page's wording (no program name in front).
+        let text;
+        try {
+          text = execFileSync(sim, ['note', '--mission', 'design-notes.json', '--object', object, name],
+            { cwd: examples, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).replace(/\n$/, '');
+        } catch (error) {
+          text = pageExit({ status: error.status, stderr: error.stderr.replace(/\n+$/, '') }).stderr;
+        }
+        assert.strictEqual(words, text.replace(/design-notes\.json/g, 'mission.json'), `object ${object}, name ${name}`);
+      }
+      await accessible(p, 'the object view');
+      await p.close();
+    });
+
     // ------------------------------------------------- accessibility
     await check('axe-core finds nothing in every state of the page', async () => {
       const p = await open(pageUrl + '#note=count=3;%20Loud%20;%20x=2%C2%A0');

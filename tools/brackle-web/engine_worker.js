@@ -8,6 +8,7 @@
 //   to the page, once:   {kind: 'ready', version}
 //   from the page:       {id, op: 'explain', note, mission, name}
 //                        {id, op: 'run', mission, name}
+//                        {id, op: 'lookup', mission, object, name}
 //   to the page, per request, in order: {id, records: [...], last}, the
 //   answer's JSON lines parsed, a few thousand records at a time, so that
 //   the page can draw each part in one short step; `last` on the final part.
@@ -28,22 +29,24 @@ var Module = {
 
 const workerEncoder = new TextEncoder();
 
-// Calls `fn` with each text as (pointer, length) on the module's heap and
-// gives back its answer. `name` goes last, NUL-terminated.
-function callEngine(fn, texts, name) {
+// Calls `fn` with each of `sized` as (pointer, length) and then each of
+// `plain` as a NUL-terminated pointer, all on the module's heap, and gives
+// back its answer.
+function callEngine(fn, sized, plain) {
   const pointers = [];
   try {
     const args = [];
-    for (const text of texts.concat([name])) {
+    const put = (text) => {
       const bytes = workerEncoder.encode(text);
       const pointer = Module._malloc(bytes.length + 1);
       if (!pointer) throw new Error('out of memory for a text of ' + bytes.length + ' bytes');
       pointers.push(pointer);
       Module.HEAPU8.set(bytes, pointer);
       Module.HEAPU8[pointer + bytes.length] = 0;
-      args.push(pointer, bytes.length);
-    }
-    args.pop();  // the name has no length
+      return [pointer, bytes.length];
+    };
+    for (const text of sized) args.push(...put(text));
+    for (const text of plain) args.push(put(text)[0]);
     return Module.UTF8ToString(fn(...args));
   } finally {
     for (const pointer of pointers) Module._free(pointer);
@@ -51,10 +54,10 @@ function callEngine(fn, texts, name) {
 }
 
 onmessage = (event) => {
-  const { id, op, note, mission, name } = event.data;
-  const answer = op === 'explain'
-    ? callEngine(Module._brackle_explain, [note, mission], name)
-    : callEngine(Module._brackle_run, [mission], name);
+  const { id, op, note, mission, name, object } = event.data;
+  const answer = op === 'explain' ? callEngine(Module._brackle_explain, [note, mission], [name])
+    : op === 'lookup' ? callEngine(Module._brackle_lookup, [mission], [object, name])
+    : callEngine(Module._brackle_run, [mission], [name]);
   let records = [];
   let start = 0;
   while (start < answer.length) {

@@ -465,7 +465,7 @@ var Page = (function () {
   // ---------------------------------------------------- note: the answer
   let noteEngine = null, missionEngine = null;
   let explainCount = 0, runCount = 0;
-  const shownRecords = { note: [], mission: [] };
+  const shownRecords = { note: [], mission: [], lookup: [] };
 
   function explainNow() {
     if (!noteEngine) return;
@@ -571,6 +571,23 @@ var Page = (function () {
       setRunning(false);
       shownRecords.mission = recs;
       out.dataset.done = String(++runCount);
+    }, true);
+  }
+
+  // The object view: brackle-sim note --object's words for the mission in
+  // the editor, on the note worker (a run may be going on).
+  let lookupCount = 0;
+  function lookUp() {
+    const out = $('lookup-output');
+    const recs = [];
+    noteEngine.ask({ op: 'lookup', mission: $('mission-input').value, object: $('lookup-object').value.trim(),
+      name: $('lookup-name').value }, (part, last) => {
+      recs.push(...part);
+      if (!last) return;
+      out.textContent = '';
+      drawPart(out, recs.map(missionRecordView), null);
+      shownRecords.lookup = recs;
+      out.dataset.done = String(++lookupCount);
     }, true);
   }
 
@@ -705,6 +722,7 @@ var Page = (function () {
       if (e.dataTransfer.files[0]) openFile(e.dataTransfer.files[0]);
     });
     $('mission-download').addEventListener('click', downloadMission);
+    $('lookup-form').addEventListener('submit', (e) => { e.preventDefault(); lookUp(); });
     $('mission-copy').addEventListener('click', () => copyText(textOf('mission'), $('mission-status')));
     $('note-copy').addEventListener('click', () => copyText(textOf('note'), $('note-copy-status')));
     wireExamples();

@@ -23,6 +23,8 @@
 
 #include <cstddef>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -111,6 +113,51 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, int noteLengt
         }
         brackle_sim::ExplainNote(text, file, read, true, out);
         return 0;
+    });
+}
+
+// "brackle-sim note --mission mission.json --object OBJECT [NAME]" for the
+// mission text (`length` bytes at `mission`): how the module finds NAME for
+// OBJECT (an id or a name), as brackle-sim prints it, in one record
+//   {"kind":"lookup","lines":[...]}
+// (the command's text form, line by line), then the exit record. The
+// command itself runs, on the mission written to the in-memory file
+// mission.json, so the page's view and the command line's cannot differ.
+// REQUIRES: `object` and `name` are NUL-terminated UTF-8 (`name` empty:
+// left off the command line).
+EMSCRIPTEN_KEEPALIVE const char* brackle_lookup(const char* mission, int length, const char* object,
+                                                const char* name) {
+    const std::string text(mission, static_cast<std::size_t>(length));
+    std::vector<std::string> args{"brackle-sim", "note", "--mission", "mission.json", "--object", object};
+    if (name[0] != '\0') args.push_back(name);
+    return Answer([&](std::ostream& out, std::ostream& err) {
+        {
+            std::ofstream file("mission.json", std::ios::binary | std::ios::trunc);
+            file << text;
+            if (!file) throw std::runtime_error("the mission could not be written to the page's memory");
+        }
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::ostringstream printed;
+        std::ostringstream said;
+        const int status = brackle_sim::RunNoteCommand(static_cast<int>(args.size()), argv.data(), printed, said);
+        std::vector<std::string> lines;
+        std::istringstream split(printed.str());
+        for (std::string line; std::getline(split, line);) lines.push_back(line);
+        if (!lines.empty()) {
+            out << nlohmann::ordered_json{{"kind", "lookup"}, {"lines", lines}}.dump(
+                       -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << "\n";
+        }
+        // The command line's message, in the page's wording.
+        std::string message = said.str();
+        const std::string program = "brackle-sim note: ";
+        for (std::size_t at = 0; (at = message.find(program, at)) != std::string::npos;) {
+            if (at == 0 || message[at - 1] == '\n') message.erase(at, program.size()); else at += program.size();
+        }
+        err << message;
+        return status;
     });
 }
 
