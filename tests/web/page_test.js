@@ -306,6 +306,7 @@ async function main() {
       await fresh.waitForFunction(() => document.getElementById('mission-output').dataset.done);
       const expected = cli(['--json', 'mission.json'], dir);
       compareRun(await shownRun(fresh), expected, cliText(['mission.json'], dir));
+      fs.rmSync(dir, { recursive: true, force: true });
       await fresh.close();
     });
 
@@ -610,6 +611,35 @@ async function main() {
       await p.keyboard.press('ArrowLeft');
       assert.ok(await p.$eval('#pane-mission', (n) => n.hidden), 'back on the note');
       await p.close();
+    });
+
+    // Screenshots for a person to look at: each view at two window sizes.
+    await check('screenshots of each view', async () => {
+      for (const [width, height] of [[1280, 720], [800, 600]]) {
+        const p = await context.newPage();
+        await p.setViewportSize({ width, height });
+        await p.goto(pageUrl + '#note=' + encodeURIComponent("count=3; Loud ; msg=don't stop; x=2\u00a0; delay=5s"));
+        await ready(p);
+        await p.waitForFunction(() => document.getElementById('note-output').dataset.done);
+        await p.hover('#note-view mark');
+        await p.screenshot({ path: path.join(outDir, `note-${width}x${height}.png`) });
+        await p.selectOption('#examples', 'mission:links-and-books.json');
+        await p.waitForFunction(() => document.getElementById('mission-output').dataset.done);
+        await p.$eval('#mission-output', (n) => n.scrollIntoView());
+        await p.screenshot({ path: path.join(outDir, `mission-${width}x${height}.png`) });
+        await p.selectOption('#examples', 'mission:design-notes.json');
+        await p.waitForFunction(() => Number(document.getElementById('mission-output').dataset.done) > 1);
+        await p.click('#lookup-box summary');
+        await p.fill('#lookup-object', 'FrontDoor');
+        await p.fill('#lookup-name', 'sound');
+        await p.click('#lookup-run');
+        await p.waitForFunction(() => document.getElementById('lookup-output').dataset.done);
+        await p.$eval('#lookup-box', (n) => n.scrollIntoView());
+        await p.screenshot({ path: path.join(outDir, `object-${width}x${height}.png`) });
+        await p.click('#tab-help');
+        await p.screenshot({ path: path.join(outDir, `help-${width}x${height}.png`) });
+        await p.close();
+      }
     });
 
     // The release bundle, when one is given: its page, opened from the
