@@ -222,6 +222,21 @@ async function main() {
         const marked = [...new Set(await page.$$eval('#note-view mark', (m) => m.map((n) => Number(n.dataset.entry))))];
         const warned = [...new Set(expected.records.filter((r) => r.kind === 'warning').map((r) => r.entry))];
         assert.deepStrictEqual(marked.sort((a, b) => a - b), warned.sort((a, b) => a - b), 'marked entries');
+        // Each mark covers exactly its warning's characters (markOffset and
+        // markLength, bytes of the note; the entry's span when a record has
+        // none), unless two warnings' marks overlap and are shown as one.
+        const bytes = Buffer.from(note, 'utf8');
+        const marks = await page.$$eval('#note-view mark', (m) => m.map((n) => ({ tip: n.dataset.tip, text: n.textContent })));
+        const warningTexts = await page.$$eval('#note-output .rec[data-kind="warning"]', (w) => w.map((n) => [Number(n.dataset.i), n.textContent]));
+        for (const [i, words] of warningTexts) {
+          const rec = expected.records[i];  // data-i counts the version record too
+          const mark = marks.find((m) => m.tip === words);
+          if (!mark) continue;  // merged with another warning's mark
+          const at = rec.markOffset !== undefined ? rec.markOffset : rec.offset;
+          const length = rec.markLength !== undefined ? rec.markLength : rec.length;
+          const want = bytes.subarray(at, at + length).toString('utf8');
+          assert.strictEqual(mark.text, want === '' ? '\u2038' : want, `the mark of warning ${i + 1}`);
+        }
         // And each warning is shown right under its own entry (or under
         // the warning before it, of the same entry).
         const got = await shown(page, '#note-output');
@@ -268,8 +283,12 @@ async function main() {
     await check('a mission error placed in the editor', async () => {
       const file = path.join(sourceDir, 'tests/brackle_sim/syntax-error.json');
       const expected = cli(['--json', path.basename(file)], path.dirname(file));
+      const width = await page.$eval('#mission-input', (t) => t.getBoundingClientRect().width);
       const got = await runInPage(page, file);
       compareRun(got, expected, []);
+      // Shown under the editor, which keeps its width.
+      assert.strictEqual(await page.$eval('#mission-input', (t) => t.getBoundingClientRect().width), width, 'the editor\'s width');
+      assert.ok(await page.$eval('.error-place', (box) => box.previousElementSibling.id === 'mission-editor'), 'the place under the editor');
       const place = got.records[got.records.length - 1];
       assert.ok(place.line > 0 && place.column > 0, 'the exit record gives a line and column');
       const caret = await page.$eval('#mission-input', (t) => {
