@@ -296,7 +296,11 @@ var Page = (function () {
     const url = hash || location.pathname;
     if (push) history.pushState(null, '', url); else history.replaceState(null, '', url);
   }
+
   // ----------------------------------------------------------- the note
+  // The views below show a note record that has no "lines" yet, field by
+  // field; a record with lines is shown by its lines (linesView), and these
+  // go once every note record carries them.
   function entryHead(rec, view) {
     const n = 'entry ' + rec.entry + ': ';
     view.add(view.field('entry', n));
@@ -515,7 +519,7 @@ var Page = (function () {
           if (rec.kind === 'entry') entryEnds.set(rec.entry, node);
           nodes.push(node);
           if (rec.kind === 'exit' && rec.status !== 0 && rec.line !== undefined) {
-            placeError($('note-mission'), rec, null);
+            placeError($('note-mission'), rec);
             $('note-mission-box').open = true;
           }
         }
@@ -564,7 +568,7 @@ var Page = (function () {
         const node = missionRecordView(rec);
         node.lineCount = rec.lines ? rec.lines.length : 1;
         nodes.push(node);
-        if (rec.kind === 'exit' && rec.line !== undefined) placeError(input, rec, out);
+        if (rec.kind === 'exit' && rec.line !== undefined) placeError(input, rec);
       }
       drawPart(out, nodes, (node) => node.lineCount);
       if (!last) return;
