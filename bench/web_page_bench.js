@@ -3,7 +3,8 @@
 // headless chromium, the page opened from file://; each time is from the
 // input given to the answer drawn (the last part on the page and a frame
 // after it), beside brackle-sim --json writing the same records:
-//   - a keystroke on a 200-entry note reaching the view (goal < 100 ms);
+//   - a keystroke on a 200-entry note reaching the view (goal < 100 ms;
+//     the median of nine, and the slowest);
 //   - a 10,000-entry note (goal: within 3x of brackle-sim note);
 //   - a 10,000-object mission (goal: within 3x of brackle-sim);
 //   - a mission of 10,000 scripted objects, about 150,000 records (goal:
@@ -90,8 +91,13 @@ async function main() {
 
   const inPage = {};
   inPage.small = await timeInPage(page, 'note-input', 'note-output', small);
-  // A keystroke: the same note with one more character.
-  inPage.key = await timeInPage(page, 'note-input', 'note-output', small + 'x');
+  // Keystrokes: the same note with one more character each time; the
+  // median, and the slowest (the first ones, before the engine's code is
+  // fully compiled).
+  const keys = [];
+  for (let i = 1; i <= 9; i++) keys.push(await timeInPage(page, 'note-input', 'note-output', small + 'x'.repeat(i)));
+  inPage.key = keys.slice().sort((a, b) => a - b)[4];
+  inPage.keySlowest = Math.max(...keys);
   inPage.large = await timeInPage(page, 'note-input', 'note-output', large);
   await page.click('#tab-mission');
   inPage.objects = await timeInPage(page, 'mission-input', 'mission-output', fs.readFileSync(objectsFile, 'utf8'), 'mission-run');
@@ -104,7 +110,7 @@ async function main() {
   const row = (what, page, ref, goal) =>
     console.log(`${what.padEnd(34)} page ${ms(page)} | brackle-sim ${ms(ref)} | ${(page / ref).toFixed(2)}x (goal ${goal})`);
   console.log(`page ${pageFile}: ${fs.statSync(pageFile).size} bytes, ready after ${load} ms`);
-  console.log(`${'keystroke on a 200-entry note'.padEnd(34)} page ${ms(inPage.key)} (goal < 100 ms; brackle-sim note ${ms(cli.small)})`);
+  console.log(`${'keystroke on a 200-entry note'.padEnd(34)} page ${ms(inPage.key)} median of 9, slowest ${ms(inPage.keySlowest)} (goal < 100 ms; brackle-sim note ${ms(cli.small)})`);
   row('10,000-entry note', inPage.large, cli.large, '<= 3x');
   row('10,000-object mission', inPage.objects, cli.objects, '<= 3x');
   row(`${records.toLocaleString('en')} records (10,000 scripted)`, inPage.scripted, cli.scripted, '<= 3x');
