@@ -21,8 +21,9 @@ target_link_libraries(brackle-web-engine PRIVATE brackle_sim_tool brackle_module
 set_target_properties(brackle-web-engine PROPERTIES OUTPUT_NAME brackle_engine SUFFIX ".js")
 # SINGLE_FILE: the WebAssembly inside the script, so nothing is fetched (a
 # file:// page may not fetch). No main(): the worker calls the exports.
+# C++ exceptions as the web preset's CMAKE_CXX_FLAGS compile them (which
+# the link gets too).
 target_link_options(brackle-web-engine PRIVATE
-                    -fexceptions
                     -sSINGLE_FILE=1
                     -sENVIRONMENT=worker
                     -sALLOW_MEMORY_GROWTH=1
