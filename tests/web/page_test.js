@@ -486,6 +486,7 @@ async function main() {
       // showing that tab again would lay out the editor's long mission,
       // which is the editor's cost, not the run's).
       await typeNote(p, 'count=3');
+      await p.waitForTimeout(1000);  // the run goes on; the page's thread is watched meanwhile
       assert.ok(await p.$eval('#mission-stop', (b) => !b.disabled), 'the run is still going');
       await p.click('#mission-stop');
       assert.ok(await p.$eval('#mission-stop', (b) => b.disabled), 'stopped');
