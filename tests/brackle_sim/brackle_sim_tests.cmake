@@ -75,12 +75,14 @@ brackle_sim_example(example_no_quest_service EXIT 0 ARGS examples/difficulty-no-
   EXPECT "object 12       monitor: a handler of \"Sim\" threw:"
          "KRDifficultyDebug #12: Exception caught: " "interface not available (IQuestSrv)" "${balanced}")
 brackle_sim_example(example_json EXIT 0 ARGS examples/difficulty-hard.json --json
-  FIRST "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\"}"
-  FIRST_OSM "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\",\"module\":\"${PROJECT_VERSION}\"}"
+  FIRST "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\",\"lines\":[\"brackle-sim ${PROJECT_VERSION}\"]}"
+  FIRST_OSM "{\"kind\":\"version\",\"brackle-sim\":\"${PROJECT_VERSION}\",\"module\":\"${PROJECT_VERSION}\",\"lines\":[\"brackle-sim ${PROJECT_VERSION}, module version ${PROJECT_VERSION}\"]}"
   EXPECT "{\"kind\":\"mission\",\"file\":\"examples/difficulty-hard.json\""
          "\"kind\":\"screen\",\"object\":0,\"text\":\"${header}\\nDifficulty processed as 'Hard' (1)\",\"args\":[],\"timeMs\":5000,\"colour\":0"
-         "{\"kind\":\"quests\",\"values\":{\"DebugDifficulty\":1,\"difficulty\":1}}"
-         "{\"kind\":\"ledger\",\"balanced\":true,\"problems\":[]}")
+         "{\"kind\":\"quests\",\"values\":{\"DebugDifficulty\":1,\"difficulty\":1},"
+         "\"lines\":[\"\",\"quest variables at the end:\",\"  DebugDifficulty = 1\",\"  difficulty = 1\"]}"
+         "{\"kind\":\"ledger\",\"balanced\":true,\"problems\":[],"
+         "\"lines\":[\"ledger: balanced (every reference released, every host allocation freed)\"]}")
 brackle_sim_example(example_links_and_books EXIT 0 ARGS examples/links-and-books.json
   EXPECT "Difficulty processed as 'Normal' (0)" "${balanced}")
 brackle_sim_case(explicit_module EXIT 0 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:Brackle>
@@ -164,12 +166,12 @@ brackle_sim_case(script_writes_shown EXIT 0 ARGS tests/brackle_sim/writes.json $
          "${balanced}")
 brackle_sim_case(script_writes_json EXIT 0 ARGS tests/brackle_sim/writes.json ${chain} --json
   EXPECT "\"kind\":\"property-set\",\"object\":50,\"text\":\"DesignNote\""
-         "\"kind\":\"link-removed\",\"object\":50,\"text\":\"ControlDevice\",\"args\":[\"51\",\"\"],\"timeMs\":0,\"colour\":0,\"value\":1,\"depth\":1}"
-         "{\"kind\":\"changes\",\"notes\":[{\"object\":50,\"before\":\"state=new\",\"after\":\"state=written\"}],\"links\":[{\"change\":\"removed\",\"id\":1,\"flavor\":\"ControlDevice\",\"from\":50,\"to\":51,\"data\":\"\"},{\"change\":\"added\",\"id\":2,\"flavor\":\"ControlDevice\",\"from\":50,\"to\":52,\"data\":\"\"}]}")
+         "\"kind\":\"link-removed\",\"object\":50,\"text\":\"ControlDevice\",\"args\":[\"51\",\"\"],\"timeMs\":0,\"colour\":0,\"value\":1,\"depth\":1,"
+         "{\"kind\":\"changes\",\"notes\":[{\"object\":50,\"before\":\"state=new\",\"after\":\"state=written\"}],\"links\":[{\"change\":\"removed\",\"id\":1,\"flavor\":\"ControlDevice\",\"from\":50,\"to\":51,\"data\":\"\"},{\"change\":\"added\",\"id\":2,\"flavor\":\"ControlDevice\",\"from\":50,\"to\":52,\"data\":\"\"}],\"lines\":[\"design notes changed:\",")
 brackle_sim_case(chain_json_depth EXIT 0 ARGS tests/brackle_sim/chain.json ${chain} --json
-  EXPECT "{\"seq\":4,\"kind\":\"message\",\"object\":40,\"text\":\"Pull\",\"args\":[\"Lever\"],\"timeMs\":0,\"colour\":0,\"value\":0,\"depth\":0}"
-         "{\"seq\":5,\"kind\":\"send\",\"object\":41,\"text\":\"TurnOn\",\"args\":[\"\",\"\",\"\"],\"timeMs\":0,\"colour\":0,\"value\":40,\"depth\":1}"
-         "\"kind\":\"answer\",\"object\":41,\"text\":\"TurnOn\",\"args\":[\"Door\",\"\\\"opened\\\"\"],\"timeMs\":0,\"colour\":0,\"value\":0,\"depth\":1}")
+  EXPECT "{\"seq\":4,\"kind\":\"message\",\"object\":40,\"text\":\"Pull\",\"args\":[\"Lever\"],\"timeMs\":0,\"colour\":0,\"value\":0,\"depth\":0,\"lines\":[\"   4  object 40     message \\\"Pull\\\" delivered to Lever\"]}"
+         "{\"seq\":5,\"kind\":\"send\",\"object\":41,\"text\":\"TurnOn\",\"args\":[\"\",\"\",\"\"],\"timeMs\":0,\"colour\":0,\"value\":40,\"depth\":1,"
+         "\"kind\":\"answer\",\"object\":41,\"text\":\"TurnOn\",\"args\":[\"Door\",\"\\\"opened\\\"\"],\"timeMs\":0,\"colour\":0,\"value\":0,\"depth\":1,")
 # A message no script hears is on the timeline with the reason.
 brackle_sim_case(undelivered_reasons EXIT 0 ARGS tests/brackle_sim/undelivered.json ${chain}
   EXPECT "   5  object 51       message \"TurnOn\" from object 50 reached no script: no such object"
@@ -178,7 +180,8 @@ brackle_sim_case(undelivered_reasons EXIT 0 ARGS tests/brackle_sim/undelivered.j
          "  17  object 61     message \"Hello\" reached no script: no script on it"
          "${balanced}")
 brackle_sim_case(undelivered_json EXIT 0 ARGS tests/brackle_sim/undelivered.json ${chain} --json
-  EXPECT "{\"seq\":5,\"kind\":\"undelivered\",\"object\":51,\"text\":\"TurnOn\",\"args\":[\"no such object\"],\"timeMs\":0,\"colour\":0,\"value\":50,\"depth\":1}")
+  EXPECT "{\"seq\":5,\"kind\":\"undelivered\",\"object\":51,\"text\":\"TurnOn\",\"args\":[\"no such object\"],\"timeMs\":0,\"colour\":0,\"value\":50,\"depth\":1,"
+         "\"lines\":[\"   5  object 51       message \\\"TurnOn\\\" from object 50 reached no script: no such object\"]}")
 brackle_sim_case(chain_send_loop_stops EXIT 2 ARGS tests/brackle_sim/send-loop.json ${chain}
   EXPECT "run stopped: message loop: more than 64 deliveries nested in each other"
          "brackle-sim: tests/brackle_sim/send-loop.json: message loop: more than 64 deliveries nested in each other (the last: \"Echo\" from object 5 to object 5)"

@@ -7,37 +7,39 @@
 #include "tools/brackle-sim/run/runner.h"
 #include "sim/host.h"
 #include "sim/loader.h"
+#include "tools/brackle-sim/common/json_lines.h"
 #include "tools/brackle-sim/output/timeline_output.h"
 
 namespace brackle_sim {
 
 void PrintVersionLine(std::ostream& out, bool json, const std::string& moduleVersion) {
-    if (json) {
-        out << "{\"kind\":\"version\",\"brackle-sim\":\"" BRACKLE_VERSION "\"";
-        if (!moduleVersion.empty()) out << ",\"module\":\"" << moduleVersion << "\"";
-        out << "}\n";
-    } else {
-        out << "brackle-sim " BRACKLE_VERSION;
-        if (!moduleVersion.empty()) out << ", module version " << moduleVersion;
-        out << "\n";
+    std::string line = "brackle-sim " BRACKLE_VERSION;
+    if (!moduleVersion.empty()) line += ", module version " + moduleVersion;
+    if (!json) {
+        out << line << "\n";
+        return;
     }
+    OrderedJson record{{"kind", "version"}, {"brackle-sim", BRACKLE_VERSION}};
+    if (!moduleVersion.empty()) record["module"] = moduleVersion;
+    record["lines"] = TextLines{line};
+    WriteJsonLine(out, record);
 }
 
 int RunMissionCommand(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module,
-                      bool json, std::ostream& out, std::ostream& err) {
+                      bool json, std::ostream& out, std::ostream& err, Wording wording) {
     // Made before the host, so it outlives every event the host records.
     const std::unique_ptr<RunPrinter> printer = json ? MakeJsonLinesPrinter(out) : MakeTextPrinter(out);
     sim::SimHost host;
     Mission mission = read(host);
     RunReport report;
     if (module.linked != nullptr) {
-        PrintVersionLine(out, json, "");
+        if (wording == Wording::kCommandLine) PrintVersionLine(out, json, "");
         const std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Linked(module.linked);
         report = RunMissionOn(mission, host, *library, "the module", *printer);
     } else {
         // The version comes from the bytes the loader read, not a second reading.
         std::unique_ptr<sim::LoadedModule> library = OpenModule(module.path, host);
-        PrintVersionLine(out, json, library->Version());
+        if (wording == Wording::kCommandLine) PrintVersionLine(out, json, library->Version());
         report = RunMissionOn(mission, host, *library, module.path, *printer);
         library.reset();
     }
@@ -45,7 +47,7 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
     host.timeline.StreamTo(nullptr);
     out.flush();
     if (!report.stopReason.empty()) {
-        err << "brackle-sim: " << missionName << ": " << report.stopReason << "\n";
+        err << (wording == Wording::kCommandLine ? "brackle-sim: " : "") << missionName << ": " << report.stopReason << "\n";
         return kExitBadInput;
     }
     return host.ledger.Balanced() ? kExitSuccess : kExitLeaked;

@@ -12,6 +12,7 @@
 
 #include "host/module_entry.h"
 #include "tools/brackle-sim/common/mission.h"
+#include "tools/brackle-sim/output/run_text.h"
 
 namespace brackle_sim {
 
@@ -27,16 +28,19 @@ struct ModuleSource {
 using MissionReadFunction = std::function<Mission(sim::SimHost&)>;
 
 // The first line of every run: which brackle-sim this is and, when not
-// empty, the version the module's own resource gives.
+// empty, the version the module's own resource gives. As JSON, the record
+// carries its text form as "lines".
 void PrintVersionLine(std::ostream& out, bool json, const std::string& moduleVersion);
 
 // Reads, prints and runs. Returns 0 (balanced ledger), 1 (the module
 // leaked) or 2 (a message loop stopped the run: why on `err`, after the
 // mission's name `missionName`). Throws MissionError for a mission that
 // cannot be read or a module that cannot be used; nothing is printed on
-// `out` then.
+// `out` then. With the page's wording there is no version line (the page
+// shows its version once, not in each result) and the message on `err`
+// does not start with the program's name.
 int RunMissionCommand(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module,
-                      bool json, std::ostream& out, std::ostream& err);
+                      bool json, std::ostream& out, std::ostream& err, Wording wording = Wording::kCommandLine);
 
 }  // namespace brackle_sim
 

@@ -4,39 +4,57 @@
 # from the file system with nothing else. Included by the top CMakeLists
 # once brackle_sim_tool exists.
 #
-# The page is built from three sources, put together into emscripten's
-# "shell" (page.html with page.css and page.js in their places); emscripten
-# puts its loader and the WebAssembly (SINGLE_FILE) where the shell says
-# {{{ SCRIPT }}}.
+# The C++ runs in a Web Worker, so the page never waits on it: emscripten
+# makes brackle_engine.js (its loader with the WebAssembly inside, for a
+# worker), and assemble_page.js puts it, the worker's glue, page.html,
+# page.css, page.js, the example missions and the designers' guide (as the
+# Help tab) into the one page, which starts its worker from a blob of those
+# scripts (a file:// page may load no script from disk).
 set(BRACKLE_WEB_DIR ${PROJECT_SOURCE_DIR}/tools/brackle-web)
-set(BRACKLE_WEB_SHELL ${CMAKE_BINARY_DIR}/generated/brackle_shell.html)
-add_custom_command(OUTPUT ${BRACKLE_WEB_SHELL}
-                   COMMAND ${CMAKE_COMMAND} -DDIR=${BRACKLE_WEB_DIR} -DOUTPUT=${BRACKLE_WEB_SHELL}
-                           -P ${BRACKLE_WEB_DIR}/assemble_shell.cmake
-                   DEPENDS ${BRACKLE_WEB_DIR}/page.html ${BRACKLE_WEB_DIR}/page.css ${BRACKLE_WEB_DIR}/page.js
-                           ${BRACKLE_WEB_DIR}/assemble_shell.cmake
-                   VERBATIM)
-add_custom_target(brackle_web_shell DEPENDS ${BRACKLE_WEB_SHELL})
 
-add_executable(brackle-web ${BRACKLE_WEB_DIR}/web_api.cpp)
-add_dependencies(brackle-web brackle_web_shell)
-target_compile_options(brackle-web PRIVATE -Wall -Wextra)
+add_executable(brackle-web-engine ${BRACKLE_WEB_DIR}/web_api.cpp)
+target_compile_options(brackle-web-engine PRIVATE -Wall -Wextra)
 # brackle_module: the module's code, reached only through ScriptModuleInit
 # (and, for the note explainer, the library's readers, as brackle-sim note
 # links them).
-target_link_libraries(brackle-web PRIVATE brackle_sim_tool brackle_module)
-set_target_properties(brackle-web PROPERTIES OUTPUT_NAME brackle SUFFIX ".html"
-                      LINK_DEPENDS ${BRACKLE_WEB_SHELL})
-# SINGLE_FILE: the WebAssembly inside the page, so nothing is fetched (a
-# file:// page may not fetch). No main(): the page calls the exports.
-# MINIFY_HTML=0: the page stays readable (and this emscripten's minifier
-# call fails).
-target_link_options(brackle-web PRIVATE
-                    -fexceptions
+target_link_libraries(brackle-web-engine PRIVATE brackle_sim_tool brackle_module)
+set_target_properties(brackle-web-engine PROPERTIES OUTPUT_NAME brackle_engine SUFFIX ".js")
+# SINGLE_FILE: the WebAssembly inside the script, so nothing is fetched (a
+# file:// page may not fetch). No main(): the worker calls the exports.
+# C++ exceptions as the web preset's CMAKE_CXX_FLAGS compile them (which
+# the link gets too).
+target_link_options(brackle-web-engine PRIVATE
                     -sSINGLE_FILE=1
-                    -sENVIRONMENT=web
+                    -sENVIRONMENT=worker
                     -sALLOW_MEMORY_GROWTH=1
-                    -sMINIFY_HTML=0
-                    -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_run,_brackle_explain,_malloc,_free
-                    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
-                    --shell-file ${BRACKLE_WEB_SHELL})
+                    -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_run,_brackle_explain,_brackle_lookup,_malloc,_free
+                    -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+
+# What the assembly needs from npm (marked, pinned in package.json and its
+# lock), installed into the build folder, once per change of the lock.
+find_program(BRACKLE_NODE NAMES node nodejs REQUIRED)
+find_program(BRACKLE_NPM NAMES npm REQUIRED)
+set(BRACKLE_WEB_TOOLS ${CMAKE_BINARY_DIR}/web-build-tools)
+file(MAKE_DIRECTORY ${BRACKLE_WEB_TOOLS})
+add_custom_command(OUTPUT ${BRACKLE_WEB_TOOLS}/node_modules/.installed
+                   COMMAND ${CMAKE_COMMAND} -E copy ${BRACKLE_WEB_DIR}/package.json ${BRACKLE_WEB_DIR}/package-lock.json
+                           ${BRACKLE_WEB_TOOLS}
+                   COMMAND ${BRACKLE_NPM} ci --no-audit --no-fund --loglevel=error
+                   COMMAND ${CMAKE_COMMAND} -E touch ${BRACKLE_WEB_TOOLS}/node_modules/.installed
+                   WORKING_DIRECTORY ${BRACKLE_WEB_TOOLS}
+                   DEPENDS ${BRACKLE_WEB_DIR}/package.json ${BRACKLE_WEB_DIR}/package-lock.json
+                   VERBATIM)
+
+file(GLOB BRACKLE_WEB_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.json)
+set(BRACKLE_WEB_PAGE_OUT ${CMAKE_BINARY_DIR}/brackle.html)
+add_custom_command(OUTPUT ${BRACKLE_WEB_PAGE_OUT}
+                   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${BRACKLE_WEB_TOOLS}/node_modules
+                           ${BRACKLE_NODE} ${BRACKLE_WEB_DIR}/assemble_page.js ${BRACKLE_WEB_DIR}
+                           $<TARGET_FILE:brackle-web-engine> ${PROJECT_SOURCE_DIR}/examples
+                           ${PROJECT_SOURCE_DIR}/docs/designers.md ${BRACKLE_WEB_PAGE_OUT}
+                   DEPENDS brackle-web-engine ${BRACKLE_WEB_TOOLS}/node_modules/.installed
+                           ${BRACKLE_WEB_DIR}/page.html ${BRACKLE_WEB_DIR}/page.css ${BRACKLE_WEB_DIR}/page.js
+                           ${BRACKLE_WEB_DIR}/engine_worker.js ${BRACKLE_WEB_DIR}/assemble_page.js
+                           ${BRACKLE_WEB_EXAMPLES} ${PROJECT_SOURCE_DIR}/docs/designers.md
+                   VERBATIM)
+add_custom_target(brackle-web ALL DEPENDS ${BRACKLE_WEB_PAGE_OUT})

@@ -1,59 +1,97 @@
 // Brackle's page: a thin view over brackle-sim's C++ (web_api.cpp), which
 // answers in brackle-sim's JSON lines. Everything the page shows about a
-// note or a run comes from those records: the page reads nothing itself,
-// it lays the records out. Record kinds it does not know are shown with
-// all their fields, and so are fields it does not know.
+// note or a run comes from those records: a record's words are its
+// "lines", brackle-sim's own text form of it, and the page lays them out.
+// Record kinds without lines are shown with all their fields, so nothing
+// a record says is hidden.
 //
-// Every shown field is a <span data-f="FIELD" data-v="JSON of the value">,
-// inside a <div class="rec" data-kind="KIND">, one per record in order; the
-// browser tests compare those with brackle-sim's output.
+// The C++ runs in a Web Worker (engine_worker.js and the engine, started
+// from a blob of their script elements: a file:// page may load no script
+// from disk), one for the note and one for the mission, so the page never
+// waits on either: a new input cancels an answer nobody wants any more (by
+// ending that worker and starting another), a run can be stopped, and an
+// answer is drawn part by part as it arrives.
 //
-// The address: #note=TEXT[&mission=JSON] explains a note (against the
-// mission), #run=JSON opens the Mission tab and runs the mission, #tab=mission
-// opens the Mission tab. Values are percent-encoded as far as needed; the
-// page keeps the address in step with what is typed.
+// Each record is a <div class="rec" data-kind="KIND">, in order; a note
+// record without lines shows each field as <span data-f="FIELD" data-v=
+// "JSON of the value">. The browser tests compare both with brackle-sim.
+//
+// The address holds what the designer gave, exactly: #note=TEXT,
+// missionz= and runz= (the missions deflated, base64url; plain mission=
+// and run= are read too), tab=mission. A new address sets every input (what
+// it does not give is emptied); typing pushes a history entry at a pause.
 'use strict';
-
-var Module = {
-  onRuntimeInitialized: function () { Page.start(); },
-  print: function () {},
-  printErr: function (text) { console.warn(text); },
-};
 
 var Page = (function () {
   const $ = (id) => document.getElementById(id);
   const encoder = new TextEncoder();
 
   // ------------------------------------------------------------ the C++
-  function records(answer) {
-    const out = [];
-    for (const line of answer.split('\n')) {
-      if (line !== '') out.push(JSON.parse(line));
+  // The worker's script: the glue and the engine, from the page itself.
+  let workerUrl = null;
+  function workerScript() {
+    if (!workerUrl) {
+      const source = $('engine-glue').textContent + '\n' + $('engine-source').textContent;
+      workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
     }
-    return out;
+    return workerUrl;
   }
-  // Calls `fn` with the texts as C strings on the module's heap (not its
-  // stack, which a large mission would overflow) and reads its answer.
-  function call(fn, ...texts) {
-    const pointers = texts.map((text) => {
-      const size = Module.lengthBytesUTF8(text) + 1;
-      const pointer = Module._malloc(size);
-      if (!pointer) throw new Error('out of memory for a text of ' + size + ' bytes');
-      Module.stringToUTF8(text, pointer, size);
-      return pointer;
-    });
-    try {
-      return Module.UTF8ToString(fn(...pointers));
-    } finally {
-      for (const pointer of pointers) Module._free(pointer);
+
+  // One worker and the request it answers. ask() sends a request (a newer
+  // one waits for the current answer unless `cancel`, which ends the busy
+  // worker); each part of the answer goes to onPart(records, last).
+  function Engine(onReady) {
+    let worker = null, ready = false, current = null, waiting = null, nextId = 1;
+    const engine = {
+      version: '',
+      get busy() { return current !== null; },
+      busySince: 0,
+      ask(message, onPart, cancel) {
+        waiting = { message: Object.assign({ id: nextId++ }, message), onPart };
+        if (current && cancel) engine.stop();
+        pump();
+      },
+      // Ends the busy worker (its answer is dropped) and starts another.
+      stop() {
+        const had = current;
+        current = null;
+        if (had) {
+          worker.terminate();
+          start();
+        }
+        return had !== null;
+      },
+    };
+    function pump() {
+      if (!ready || current || !waiting) return;
+      current = waiting;
+      waiting = null;
+      engine.busySince = performance.now();
+      worker.postMessage(current.message);
     }
+    function start() {
+      ready = false;
+      worker = new Worker(workerScript());
+      worker.onmessage = (event) => {
+        const data = event.data;
+        if (data.kind === 'ready') {
+          ready = true;
+          engine.version = data.version;
+          if (onReady) { onReady(engine); onReady = null; }
+          pump();
+          return;
+        }
+        if (!current || data.id !== current.message.id) return;
+        const onPart = current.onPart;
+        if (data.last) current = null;
+        onPart(data.records, data.last);
+        if (data.last) pump();
+      };
+      worker.onerror = (event) => { console.error('the engine failed: ' + event.message); };
+    }
+    start();
+    return engine;
   }
-  const api = {
-    ready: false,
-    version: () => Module.UTF8ToString(Module._brackle_version()),
-    explain: (note, mission, name) => records(call(Module._brackle_explain, note, mission, name)),
-    run: (mission, name) => records(call(Module._brackle_run, mission, name)),
-  };
 
   // ------------------------------------------------------------ helpers
   function el(tag, cls, text) {
@@ -63,8 +101,9 @@ var Page = (function () {
     return node;
   }
 
-  // How brackle-sim shows a name or value: between double quotes, with
-  // backslash, double quote and control characters escaped.
+  // How brackle-sim shows a name or value in a note record that has no
+  // lines yet (the note explainer's records gain them): between double
+  // quotes, with backslash, double quote and control characters escaped.
   function quoted(text) {
     let out = '"';
     for (const ch of String(text)) {
@@ -80,9 +119,11 @@ var Page = (function () {
     return out + '"';
   }
 
-  function colourText(colour) {
-    const hex = (n) => n.toString(16).toUpperCase().padStart(2, '0');
-    return '#' + hex(colour & 255) + hex((colour >>> 8) & 255) + hex((colour >>> 16) & 255);
+  // A record shown by its lines, brackle-sim's words for it.
+  function linesView(rec) {
+    const node = el('div', 'rec lines kind-' + String(rec.kind).replace(/[^a-z0-9-]/gi, '_'), rec.lines.join('\n'));
+    node.dataset.kind = rec.kind;
+    return node;
   }
 
   // One record's element: fields go in through field(), and rest() shows
@@ -130,7 +171,7 @@ var Page = (function () {
     for (let i = 0; i < text.length; i++) {
       starts.push(bytes);
       const code = text.codePointAt(i);
-      bytes += encoder.encode(String.fromCodePoint(code)).length;
+      bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
       if (code > 0xffff) { starts.push(bytes); i++; }
     }
     starts.push(bytes);
@@ -144,9 +185,53 @@ var Page = (function () {
     };
   }
 
+  // Draws part of an answer into `out`, in boxes of a hundred records,
+  // which the browser lays out only when they come into view.
+  // `linesOf(node)` estimates a node's height in lines.
+  const BOX_RECORDS = 100;
+  function drawPart(out, nodes, linesOf) {
+    for (let i = 0; i < nodes.length; i += BOX_RECORDS) {
+      const some = nodes.slice(i, i + BOX_RECORDS);
+      const box = el('div', 'part');
+      let lines = 0;
+      for (const node of some) lines += linesOf ? linesOf(node) : 1;
+      box.style.containIntrinsicSize = 'auto ' + Math.max(1, lines) * 20 + 'px';
+      box.append(...some);
+      out.append(box);
+    }
+  }
+
   // -------------------------------------------------------- the address
-  const keys = ['note', 'mission', 'run', 'tab'];
-  function readAddress() {
+  // The longest address the page writes: Chromium takes 2 MB; below that
+  // every browser keeps it.
+  const ADDRESS_LIMIT = 2000000;
+  const keys = ['note', 'mission', 'missionz', 'run', 'runz', 'tab'];
+
+  function base64url(bytes) {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  function fromBase64url(text) {
+    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+  async function through(stream, bytes) {
+    const piped = new Blob([bytes]).stream().pipeThrough(stream);
+    return new Uint8Array(await new Response(piped).arrayBuffer());
+  }
+  async function deflate(text) {
+    return base64url(await through(new CompressionStream('deflate-raw'), encoder.encode(text)));
+  }
+  async function inflate(text) {
+    return new TextDecoder().decode(await through(new DecompressionStream('deflate-raw'), fromBase64url(text)));
+  }
+
+  // What the address gives: {note, mission, run, tab}, each absent when
+  // not given. Throws for a compressed value that does not inflate.
+  async function readAddress() {
     const found = {};
     let last = null;
     for (const piece of location.hash.replace(/^#/, '').split('&')) {
@@ -156,41 +241,66 @@ var Page = (function () {
         last = key;
         found[key] = piece.slice(eq + 1);
       } else if (last) {
-        found[last] += '&' + piece;  // a "&" typed inside a value
+        found[last] += '&' + piece;  // a "&" typed inside a value, in a link written by hand
       }
     }
     for (const key of Object.keys(found)) {
+      if (key.endsWith('z')) continue;
       try { found[key] = decodeURIComponent(found[key]); } catch (e) { /* kept as typed */ }
     }
+    if (found.missionz !== undefined) found.mission = await inflate(found.missionz);
+    if (found.runz !== undefined) found.run = await inflate(found.runz);
     return found;
   }
-  // Encodes only what would change the value's meaning in the address.
+
+  // Percent-encodes all but the characters a note reads well with and the
+  // address keeps as they are (a blank is encoded: browsers trim one at the
+  // end of an address).
   function encodeValue(text) {
-    return encodeURIComponent(text).replace(/%(20|3B|3D|2C|2F|3A|24|40|27|28|29|21|2A)/gi,
-      (m) => decodeURIComponent(m));
+    return encodeURIComponent(text).replace(/%(3B|3D|2C|2F|3A|24|40)/gi, (m) => decodeURIComponent(m));
   }
-  function writeAddress() {
+
+  let addressWrites = 0;
+  let lastHash = null;
+  // Puts what is typed into the address: a new history entry when `push`,
+  // else the current one changed. A link that would be too long is not
+  // written; the page says so.
+  async function writeAddress(push) {
+    const write = ++addressWrites;
     const parts = [];
     const note = $('note-input').value;
     const noteMission = $('note-mission').value;
     const missionTab = !$('pane-mission').hidden;
     if (note !== '') parts.push('note=' + encodeValue(note));
-    if (noteMission.trim() !== '') parts.push('mission=' + encodeValue(noteMission));
+    if (noteMission !== '') parts.push('missionz=' + await deflate(noteMission));
     if (missionTab) {
       const run = $('mission-input').value;
-      if (run.trim() !== '' && run.length < 4000) parts.push('run=' + encodeValue(run));
-      else parts.push('tab=mission');
+      parts.push(run !== '' ? 'runz=' + await deflate(run) : 'tab=mission');
+    } else if (!$('pane-help').hidden) {
+      parts.push('tab=help');
     }
-    const hash = parts.length ? '#' + parts.join('&') : '';
-    if (hash === location.hash) return;
-    try {
-      history.replaceState(null, '', hash || location.pathname);
-    } catch (e) {
-      location.replace(hash || '#');
+    if (write !== addressWrites) return;  // a later write is on its way
+    let hash = parts.length ? '#' + parts.join('&') : '';
+    const base = location.href.length - location.hash.length;
+    const tooLong = base + hash.length > ADDRESS_LIMIT;
+    const notice = $('link-notice');
+    notice.hidden = !tooLong;
+    if (tooLong) {
+      notice.textContent = 'This input is too large for a link (' + (base + hash.length).toLocaleString('en') +
+        ' characters, compressed; a link holds at most ' + ADDRESS_LIMIT.toLocaleString('en') +
+        '): the address keeps the last input that fit. Save the mission as a file to pass it on.';
+      return;
     }
+    if (hash === location.hash || (hash === '' && location.hash === '')) return;
+    lastHash = hash;
+    const url = hash || location.pathname;
+    if (push) history.pushState(null, '', url); else history.replaceState(null, '', url);
   }
 
   // ----------------------------------------------------------- the note
+  // The views below show a note record that has no "lines" yet, field by
+  // field; a record with lines is shown by its lines (linesView), and these
+  // go once every note record carries them.
   function entryHead(rec, view) {
     const n = 'entry ' + rec.entry + ': ';
     view.add(view.field('entry', n));
@@ -221,34 +331,88 @@ var Page = (function () {
     view.quiet('offset', 'length', 'raw');
   }
 
-  function showNoteView(note, recs) {
+  // The note as typed, each entry a span and each warning a <mark> on the
+  // characters it is about (markOffset/markLength; the entry's span when a
+  // record has none), focusable, its warning's words shown on hover and on
+  // focus. Marks that overlap are shown as one, with both warnings.
+  // REQUIRES: `tips` gives each warning record's shown words and the id of
+  // its element.
+  // Drawn a few hundred entries at a time, each slice its own task, so a
+  // long note never holds the page up; then calls `done` (not when a newer
+  // note's view has started meanwhile).
+  let noteViewToken = 0;
+  function showNoteView(note, recs, tips, done) {
+    const token = ++noteViewToken;
     const view = $('note-view');
-    view.textContent = '';
     const at = byteIndexer(note);
-    const warned = new Map();  // entry -> warning texts
+    view.textContent = '';
+    const marks = new Map();  // entry -> [{start, end, tips, ids}] in note order
     for (const rec of recs) {
-      if (rec.kind === 'warning') {
-        if (!warned.has(rec.entry)) warned.set(rec.entry, []);
-        warned.get(rec.entry).push(rec.text);
-      }
+      if (rec.kind !== 'warning' || rec.offset === undefined) continue;
+      const byte = rec.markOffset !== undefined ? rec.markOffset : rec.offset;
+      const bytes = rec.markLength !== undefined ? rec.markLength : rec.length;
+      const start = at(byte), end = Math.max(at(byte + bytes), start);
+      if (!marks.has(rec.entry)) marks.set(rec.entry, []);
+      marks.get(rec.entry).push({ start, end, tips: [tips.get(rec).text], ids: [tips.get(rec).id] });
     }
     let shown = 0;
-    const frag = document.createDocumentFragment();
-    for (const rec of recs) {
-      if (rec.kind !== 'entry') continue;
+    const addMark = (parent, m, text) => {
+      const mark = el('mark', '', text === '' ? '\u2038' : text);  // an empty span marked by a caret
+      mark.tabIndex = 0;
+      mark.dataset.entry = m.entry;
+      mark.dataset.tip = m.tips.join('\n');
+      mark.setAttribute('aria-describedby', m.ids.join(' '));
+      parent.append(mark);
+    };
+    // Each slice a block of its own, which the browser lays out only when it
+    // is in view (a long note's view is long), so adding one costs only its
+    // own layout.
+    const entries = recs.filter((rec) => rec.kind === 'entry');
+    const slice = (from) => {
+      if (token !== noteViewToken) return;
+      // (Only a long note's: a block clips what overflows it, a mark's words too.)
+      const block = el('div', entries.length > 500 ? 'view-part long' : 'view-part');
+      for (const rec of entries.slice(from, from + 500)) drawEntry(block, rec);
+      if (from + 500 < entries.length) {
+        view.append(block);
+        setTimeout(() => slice(from + 500), 0);
+        return;
+      }
+      if (shown < note.length) block.append(el('span', 'sep', note.slice(shown)));
+      view.append(block);
+      done();
+    };
+    function drawEntry(frag, rec) {
       const start = at(rec.offset), end = at(rec.offset + rec.length);
       if (start > shown) frag.append(el('span', 'sep', note.slice(shown, start)));
-      const texts = warned.get(rec.entry);
-      const seg = el(texts ? 'mark' : 'span',
-        'seg ' + (rec.form === 'value' || rec.form === 'name-only' || rec.form === 'hidden' ? 'counts' : '') +
-        (rec.ignoredFor !== undefined ? ' ignored' : ''), note.slice(start, end));
+      const seg = el('span', 'seg ' + (rec.form === 'value' || rec.form === 'name-only' || rec.form === 'hidden' ? 'counts' : '') +
+        (rec.ignoredFor !== undefined ? ' ignored' : ''));
       seg.dataset.entry = rec.entry;
-      seg.title = texts ? texts.map((t) => 'entry ' + rec.entry + ': ' + t).join('\n') : 'entry ' + rec.entry;
+      // The entry's marks, in order, overlapping ones merged.
+      const list = (marks.get(rec.entry) || []).slice().sort((x, y) => x.start - y.start);
+      const merged = [];
+      for (const m of list) {
+        const last = merged[merged.length - 1];
+        if (last && m.start < last.end) {
+          last.end = Math.max(last.end, m.end);
+          last.tips.push(...m.tips);
+          last.ids.push(...m.ids);
+        } else {
+          merged.push(Object.assign({ entry: rec.entry }, m, { tips: m.tips.slice(), ids: m.ids.slice() }));
+        }
+      }
+      let inside = start;
+      for (const m of merged) {
+        const from = Math.max(m.start, inside), to = Math.max(m.end, from);
+        if (from > inside) seg.append(note.slice(inside, from));
+        addMark(seg, m, note.slice(from, to));
+        inside = to;
+      }
+      if (end > inside) seg.append(note.slice(inside, end));
       frag.append(seg);
-      shown = Math.max(shown, end);
+      shown = Math.max(shown, end, inside);
     }
-    if (shown < note.length) frag.append(el('span', 'sep', note.slice(shown)));
-    view.append(frag);
+    slice(0);
   }
 
   function selectBytes(textarea, byteStart, byteLength) {
@@ -302,187 +466,151 @@ var Page = (function () {
     view.quiet('line', 'column', 'path');
   }
 
+  // ---------------------------------------------------- note: the answer
+  let noteEngine = null, missionEngine = null;
+  let explainCount = 0, runCount = 0;
+  const shownRecords = { note: [], mission: [], lookup: [] };
+
   function explainNow() {
-    if (!api.ready) return;
+    if (!noteEngine) return;
     const note = $('note-input').value;
     const mission = $('note-mission').value;
-    const recs = api.explain(note, mission.trim() === '' ? '' : mission, 'mission.json');
     const out = $('note-output');
-    out.textContent = '';
-    clearPlace($('note-mission'));
-    const frag = document.createDocumentFragment();
-    let warnings = 0, entries = 0;
-    for (const rec of recs) {
-      if (rec.kind === 'warning') {
-        if (warnings++ === 0) frag.append(el('div', 'summary', 'warnings:'));
-      }
-      if (rec.kind === 'entry' && rec.form !== 'empty') entries++;
-      if (rec.kind === 'ledger') {
-        if (entries === 0) frag.append(el('div', 'summary', '  no entries'));
-        if (warnings === 0) frag.append(el('div', 'summary', 'No warnings.'));
-      }
-      frag.append(noteRecordView(rec));
-      if (rec.kind === 'exit' && rec.status !== 0 && rec.line !== undefined) {
-        placeError($('note-mission'), rec, out);
-        $('note-mission-box').open = true;
-      }
-    }
-    if (mission.trim() === '') {
-      frag.append(el('div', 'help', '(Give a mission, above, to read "$" quest variables and object names against it.)'));
-    }
-    out.append(frag);
-    showNoteView(note, recs);
-    out.dataset.done = String(++explainCount);
-  }
-  let explainCount = 0;
-
-  // -------------------------------------------------------- the mission
-  function missionRecordView(rec, depth) {
-    const view = recordView(rec);
-    const obj = () => view.field('object', rec.object ? 'object ' + rec.object : '', 'obj');
-    const seq = () => view.field('seq', rec.seq !== undefined ? String(rec.seq) : '', 'seq');
-    const args = rec.args || [];
-    const sender = (n) => (n ? ' from object ' + n : '');
-    switch (rec.kind) {
-      case 'version':
-        view.add(view.field('brackle-sim', 'brackle-sim ' + rec['brackle-sim']));
-        if (rec.module !== undefined) view.add(view.field('module', ', module version ' + rec.module));
-        break;
-      case 'mission':
-        view.add('mission ', view.field('file', rec.file),
-          view.field('description', rec.description ? ': ' + rec.description : ''),
-          el('br'), 'module ', view.field('module', quoted(rec.module)), ' offers ',
-          view.field('classes', rec.classes.map(quoted).join(', ')));
-        break;
-      case 'quests': {
-        const names = Object.keys(rec.values);
-        const table = el('table');
-        for (const name of names) {
-          const row = el('tr');
-          row.append(el('td', '', name), el('td', '', String(rec.values[name])));
-          table.append(row);
+    const recs = [];
+    const tips = new Map();          // warning record -> {text, id} of its element
+    const entryEnds = new Map();     // entry -> the last element shown for it
+    let warnings = 0, entries = 0, started = false;
+    const explanation = ++explainCount;
+    // A busy worker's answer is for an older note: a slow one is ended.
+    const cancel = noteEngine.busy && performance.now() - noteEngine.busySince > 200;
+    noteEngine.ask({ op: 'explain', note, mission: mission.trim() === '' ? '' : mission, name: 'mission.json' },
+      (part, last) => {
+        if (!started) {
+          started = true;
+          out.textContent = '';
+          clearPlace($('note-mission'));
         }
-        const values = view.field('values', '');
-        values.append(table);
-        view.add('quest variables at the end:' + (names.length ? '' : ' none'), values);
-        break;
-      }
-      case 'param-cache':
-        view.add(view.field('built', ''), 'parameter cache: not built: ', view.field('why', rec.why));
-        break;
-      case 'allocation-fault':
-        view.add('allocation fault: ', view.field('text', rec.text));
-        break;
-      case 'ledger':
-        view.node.classList.add(rec.balanced ? 'ok' : 'bad');
-        view.add(view.field('balanced', rec.balanced ?
-          'ledger: balanced (every reference released, every host allocation freed)' : 'ledger: NOT balanced:'));
-        view.add(el('br'), view.field('problems', rec.problems.join('\n'), 'mono'));
-        break;
-      case 'exit':
-        exitView(rec, view);
-        break;
-      default:
-        if (rec.seq !== undefined) timelineEvent(rec, view, obj, seq, args, sender, depth);
-    }
-    return view.rest();
+        const nodes = [];
+        for (const rec of part) {
+          const index = recs.length;
+          recs.push(rec);
+          if (rec.kind === 'version') continue;  // the page shows its version once, above
+          if (rec.kind === 'warning') warnings++;
+          if (rec.kind === 'entry' && rec.form !== 'empty') entries++;
+          if (!rec.lines && rec.kind === 'ledger') {
+            // Until the explainer's records carry their lines.
+            if (entries === 0) nodes.push(el('div', 'summary', '  no entries'));
+            if (warnings === 0) nodes.push(el('div', 'summary', 'No warnings.'));
+          }
+          const node = rec.lines ? linesView(rec) : noteRecordView(rec);
+          node.dataset.i = String(index);
+          if (rec.kind === 'warning') {
+            // Under its own entry, and a target for the entry's mark.
+            node.id = 'warning-' + explanation + '-' + index;
+            node.tabIndex = 0;
+            tips.set(rec, { text: node.textContent, id: node.id });
+            const after = entryEnds.get(rec.entry);
+            if (after) {
+              if (after.parentNode) after.after(node); else nodes.splice(nodes.indexOf(after) + 1, 0, node);
+              entryEnds.set(rec.entry, node);
+              continue;
+            }
+          }
+          if (rec.kind === 'entry') entryEnds.set(rec.entry, node);
+          nodes.push(node);
+          if (rec.kind === 'exit' && rec.status !== 0 && rec.line !== undefined) {
+            placeError($('note-mission'), rec);
+            $('note-mission-box').open = true;
+          }
+        }
+        drawPart(out, nodes, null);
+        if (!last) return;
+        shownRecords.note = recs;
+        showNoteView(note, recs, tips, () => { out.dataset.done = String(explanation); });
+      }, cancel);
   }
 
-  // One event of the timeline, in the words of brackle-sim's text form.
-  function timelineEvent(rec, view, obj, seq, args, sender, depth) {
-    view.node.style.paddingLeft = (0.5 + depth * 1.6) + 'em';
-    view.add(seq(), obj());
-    const text = (shown, cls) => view.field('text', shown, cls);
-    const argsField = (shown) => view.field('args', shown);
-    const value = (shown) => view.field('value', shown);
-    switch (rec.kind) {
-      case 'screen': {
-        const box = text(rec.text, 'screen');
-        box.style.color = colourText(rec.colour);
-        view.add('on screen for ', view.field('timeMs', rec.timeMs + ' ms'), ', colour ',
-          view.field('colour', colourText(rec.colour)), ': ', box);
-        break;
+  // ------------------------------------------------- mission: the answer
+  function missionRecordView(rec) {
+    if (rec.lines) {
+      const node = linesView(rec);
+      if (rec.kind === 'exit') node.classList.add(rec.status === 0 ? 'ok' : 'bad');
+      if (rec.kind === 'ledger') node.classList.add(rec.balanced ? 'ok' : 'bad');
+      if (rec.kind === 'screen') {
+        // The colour the text is shown in on screen (red in the low byte).
+        const c = rec.colour >>> 0;
+        node.style.borderLeftColor = 'rgb(' + (c & 255) + ',' + ((c >>> 8) & 255) + ',' + ((c >>> 16) & 255) + ')';
       }
-      case 'monitor':
-        view.add('monitor: ', text(rec.text, 'mono'));
-        break;
-      case 'command': {
-        const shown = args.slice();
-        while (shown.length && shown[shown.length - 1] === '') shown.pop();
-        view.add('debug command ', text(quoted(rec.text)),
-          argsField(shown.length ? ' with ' + shown.map(quoted).join(', ') : ' (no arguments)'));
-        break;
-      }
-      case 'debug-print':
-        view.add('debug print: ', text(rec.text, 'mono'), argsField(args.join('')));
-        break;
-      case 'quest-set':
-        view.add('quest variable ', text(quoted(rec.text)), ' set to ', value(String(rec.value)));
-        break;
-      case 'book':
-        view.add('book ', text(quoted(rec.text)), ' opened', argsField(args[0] ? ' with art ' + quoted(args[0]) : ''));
-        break;
-      case 'create':
-        view.add('script ', text(rec.text), value(rec.value !== 0 ? ' created' : ' NOT created (the factory returned null)'));
-        break;
-      case 'message':
-        view.add(el('span', 'badge', 'message'), text(quoted(rec.text)),
-          argsField((args.length > 1 ? ' (' + args[1] + ')' : '') + (args.length ? ' delivered to ' + args[0] : '')),
-          value(sender(rec.value)));
-        break;
-      case 'answer':
-        view.add(argsField((args.length ? args[0] + ' ' : '') + 'answered '), text(quoted(rec.text)),
-          value(': result ' + rec.value),
-          ', ' + (args.length > 1 && args[1] !== '' ? 'reply ' + args[1] : 'no reply'));
-        break;
-      case 'send':
-      case 'post': {
-        // args: each value as the host describes it (already quoted when a
-        // text), '' for one left absent; trailing absent ones say nothing.
-        const data = args.slice();
-        while (data.length && data[data.length - 1] === '') data.pop();
-        view.add(el('span', 'badge ' + rec.kind, rec.kind), text(quoted(rec.text)),
-          value(' from object ' + rec.value),
-          argsField(data.length ? ' with data ' + data.map((v) => (v === '' ? 'absent' : v)).join(', ') : ' with no data'));
-        break;
-      }
-      case 'broadcast': {
-        const receivers = args.slice(1).join(', ');
-        view.add(el('span', 'badge broadcast', 'broadcast'), text(quoted(rec.text)),
-          value(' along ' + (rec.value !== 0 ? 'links of flavor ' + rec.value : 'all its links')),
-          argsField((args[0] ? ' with data ' + args[0] : '') +
-            (receivers ? ' to object(s) ' + receivers : ': no link, no receiver')));
-        break;
-      }
-      case 'note-set':
-        view.add(argsField(args[0] === 'removed' ? 'design note removed' : 'design note set to '),
-          text(args[0] === 'removed' ? '' : quoted(rec.text)));
-        break;
-      case 'stopped':
-        view.add('run stopped: ', text(rec.text));
-        break;
-      default:
-        view.node.classList.add('generic');
-        view.add(rec.kind, text(rec.text ? ' ' + quoted(rec.text) : ''),
-          argsField(args.length ? ' [' + args.map(quoted).join(', ') + ']' : ''),
-          value(rec.value ? ' value ' + rec.value : ''),
-          view.field('timeMs', rec.timeMs ? ' time ' + rec.timeMs + ' ms' : ''),
-          view.field('colour', rec.colour ? ' colour ' + colourText(rec.colour) : ''));
+      return node;
     }
-    // The event fields every event has, said above or saying nothing.
-    // depth (when the record gives it) is the indentation above.
-    view.quiet('text', 'args', 'value', 'timeMs', 'colour', 'depth');
+    const node = el('div', 'rec generic', JSON.stringify(rec));
+    node.dataset.kind = rec.kind;
+    return node;
+  }
+
+  function setRunning(running) {
+    $('mission-stop').disabled = !running;
+    $('mission-status').textContent = running ? 'Running…' : '';
+  }
+
+  function runNow() {
+    if (!missionEngine) return;
+    const input = $('mission-input');
+    const out = $('mission-output');
+    out.textContent = '';
+    clearPlace(input);
+    const recs = [];
+    setRunning(true);
+    missionEngine.ask({ op: 'run', mission: input.value, name: $('mission-name').textContent }, (part, last) => {
+      const nodes = [];
+      for (const rec of part) {
+        recs.push(rec);
+        const node = missionRecordView(rec);
+        node.lineCount = rec.lines ? rec.lines.length : 1;
+        nodes.push(node);
+        if (rec.kind === 'exit' && rec.line !== undefined) placeError(input, rec);
+      }
+      drawPart(out, nodes, (node) => node.lineCount);
+      if (!last) return;
+      setRunning(false);
+      shownRecords.mission = recs;
+      out.dataset.done = String(++runCount);
+    }, true);
+  }
+
+  // The object view: brackle-sim note --object's words for the mission in
+  // the editor, on the note worker (a run may be going on).
+  let lookupCount = 0;
+  function lookUp() {
+    const out = $('lookup-output');
+    const recs = [];
+    noteEngine.ask({ op: 'lookup', mission: $('mission-input').value, object: $('lookup-object').value.trim(),
+      name: $('lookup-name').value }, (part, last) => {
+      recs.push(...part);
+      if (!last) return;
+      out.textContent = '';
+      drawPart(out, recs.map(missionRecordView), null);
+      shownRecords.lookup = recs;
+      out.dataset.done = String(++lookupCount);
+    }, true);
+  }
+
+  function stopRun() {
+    if (missionEngine.stop()) {
+      setRunning(false);
+      $('mission-status').textContent = 'Stopped: what is above is as far as the run got.';
+    }
   }
 
   function clearPlace(textarea) {
-    const box = textarea.parentNode.querySelector('.error-place');
+    const box = textarea.closest('section').querySelector('.error-place');
     if (box) box.remove();
     if (textarea === $('mission-input')) gutter();
   }
 
   // Puts the cursor on an error's line and column (bytes in the line) and
-  // shows the line with a caret under the place.
-  function placeError(textarea, rec, near) {
+  // shows the line with a caret under the place, under the editor.
+  function placeError(textarea, rec) {
     const lines = textarea.value.split('\n');
     const lineText = lines[rec.line - 1] !== undefined ? lines[rec.line - 1] : '';
     const column = Math.min(byteIndexer(lineText)(Math.max(rec.column - 1, 0)), lineText.length);
@@ -492,37 +620,27 @@ var Page = (function () {
     textarea.setSelectionRange(index, Math.min(index + 1, textarea.value.length));
     const box = el('div', 'error-place', 'line ' + rec.line + ', column ' + rec.column + ':\n' + lineText + '\n' +
       ' '.repeat(column) + '^');
-    textarea.parentNode.append(box);
+    const editor = textarea.closest('.editor') || textarea;
+    editor.after(box);
     if (textarea === $('mission-input')) gutter(rec.line);
-    if (near) near.prepend(box);
   }
 
   function gutter(errorLine) {
     const count = $('mission-input').value.split('\n').length;
     const g = $('mission-gutter');
     g.textContent = '';
+    let plain = '';
     for (let i = 1; i <= count; i++) {
-      g.append(i === errorLine ? el('span', 'err', String(i)) : String(i), i < count ? '\n' : '');
+      if (i === errorLine) {
+        g.append(plain, el('span', 'err', String(i)));
+        plain = '';
+      } else {
+        plain += String(i);
+      }
+      if (i < count) plain += '\n';
     }
+    g.append(plain);
   }
-
-  function runNow() {
-    if (!api.ready) return;
-    const input = $('mission-input');
-    const recs = api.run(input.value, $('mission-name').textContent);
-    const out = $('mission-output');
-    out.textContent = '';
-    clearPlace(input);
-    const frag = document.createDocumentFragment();
-    for (const rec of recs) {
-      // Every event carries its depth; the other records sit at the left.
-      frag.append(missionRecordView(rec, typeof rec.depth === 'number' ? rec.depth : 0));
-      if (rec.kind === 'exit' && rec.line !== undefined) placeError(input, rec, null);
-    }
-    out.append(frag);
-    out.dataset.done = String(++runCount);
-  }
-  let runCount = 0;
 
   function openFile(file) {
     const reader = new FileReader();
@@ -530,7 +648,7 @@ var Page = (function () {
       $('mission-input').value = String(reader.result);
       $('mission-name').textContent = file.name;
       gutter();
-      writeAddress();
+      writeAddress(true);
       runNow();
     };
     reader.readAsText(file);
@@ -538,9 +656,10 @@ var Page = (function () {
 
   // ------------------------------------------------------------ wiring
   function showTab(name) {
-    for (const tab of document.querySelectorAll('nav button')) {
+    for (const tab of document.querySelectorAll('[role="tab"]')) {
       const on = tab.dataset.pane === name;
       tab.setAttribute('aria-selected', String(on));
+      tab.tabIndex = on ? 0 : -1;
       $('pane-' + tab.dataset.pane).hidden = !on;
     }
   }
@@ -550,19 +669,52 @@ var Page = (function () {
     return () => { clearTimeout(timer); timer = setTimeout(fn, ms); };
   }
 
-  function wire() {
-    for (const tab of document.querySelectorAll('nav button')) {
-      tab.addEventListener('click', () => { showTab(tab.dataset.pane); writeAddress(); });
+  async function copyLink() {
+    const status = $('link-status');
+    try {
+      await navigator.clipboard.writeText(location.href);
+      status.textContent = 'Link copied.';
+    } catch (e) {
+      // No clipboard (a page opened from a file may have none): the link
+      // selected, for the designer to copy.
+      const field = $('link-field');
+      field.hidden = false;
+      field.value = location.href;
+      field.select();
+      status.textContent = 'Copy the selected link.';
     }
-    const explainSoon = debounce(() => { explainNow(); writeAddress(); }, 150);
-    $('note-input').addEventListener('input', explainSoon);
-    $('note-mission').addEventListener('input', explainSoon);
-    $('mission-run').addEventListener('click', () => { runNow(); writeAddress(); });
+  }
+
+  function wire() {
+    const tabs = [...document.querySelectorAll('[role="tab"]')];
+    for (const tab of tabs) {
+      tab.addEventListener('click', () => { showTab(tab.dataset.pane); writeAddress(true); });
+      tab.addEventListener('keydown', (e) => {
+        const step = { ArrowRight: 1, ArrowLeft: -1 }[e.key];
+        const to = e.key === 'Home' ? tabs[0] : e.key === 'End' ? tabs[tabs.length - 1] :
+          step ? tabs[(tabs.indexOf(tab) + step + tabs.length) % tabs.length] : null;
+        if (!to) return;
+        e.preventDefault();
+        to.focus();
+        to.click();
+      });
+    }
+    // The view follows each key at once. The history gets an entry for the
+    // first key after a pause; the keys after it change that entry.
+    let typing = false;
+    const paused = debounce(() => { typing = false; }, 1000);
+    const remember = () => { writeAddress(!typing); typing = true; paused(); };
+    const typed = () => { explainNow(); remember(); };
+    $('note-input').addEventListener('input', typed);
+    $('note-mission').addEventListener('input', typed);
+    $('mission-run').addEventListener('click', () => { runNow(); writeAddress(true); });
+    $('mission-stop').addEventListener('click', stopRun);
+    $('copy-link').addEventListener('click', copyLink);
     const input = $('mission-input');
-    input.addEventListener('input', () => { gutter(); writeAddress(); });
+    input.addEventListener('input', () => { gutter(); remember(); });
     input.addEventListener('scroll', () => { $('mission-gutter').scrollTop = input.scrollTop; });
     input.addEventListener('keydown', (e) => {
-      if (e.key === 'Enter' && (e.ctrlKey || e.metaKey)) { e.preventDefault(); runNow(); }
+      if (e.key === 'Enter' && (e.ctrlKey || e.metaKey)) { e.preventDefault(); runNow(); writeAddress(true); }
     });
     $('mission-file').addEventListener('change', (e) => { if (e.target.files[0]) openFile(e.target.files[0]); });
     const editor = $('mission-editor');
@@ -573,40 +725,147 @@ var Page = (function () {
       editor.classList.remove('drop');
       if (e.dataTransfer.files[0]) openFile(e.dataTransfer.files[0]);
     });
+    $('mission-download').addEventListener('click', downloadMission);
+    $('lookup-form').addEventListener('submit', (e) => { e.preventDefault(); lookUp(); });
+    $('mission-copy').addEventListener('click', () => copyText(textOf('mission'), $('mission-status')));
+    $('note-copy').addEventListener('click', () => copyText(textOf('note'), $('note-copy-status')));
+    wireExamples();
+    window.addEventListener('popstate', fromAddress);
     window.addEventListener('hashchange', fromAddress);
   }
 
-  function fromAddress() {
-    const given = readAddress();
-    if (given.note !== undefined && given.note !== $('note-input').value) $('note-input').value = given.note;
-    if (given.mission !== undefined && given.mission !== $('note-mission').value) {
-      $('note-mission').value = given.mission;
-      $('note-mission-box').open = true;
-    }
+  // ------------------------------------------- examples, copy, download
+  let examples = [];  // [{name, text}], from the page (read once it is loaded)
+
+  function openNote(note, missionName) {
+    const mission = examples.find((e) => e.name === missionName);
+    $('note-input').value = note;
+    $('note-mission').value = mission ? mission.text : '';
+    if (mission) $('note-mission-box').open = true;
+    showTab('note');
     explainNow();
-    if (given.run !== undefined) {
-      showTab('mission');
-      if (given.run !== $('mission-input').value) {
-        $('mission-input').value = given.run;
-        gutter();
-        runNow();
-      }
-    } else if (given.tab === 'mission') {
-      showTab('mission');
+    writeAddress(true);
+  }
+
+  function openMission(name) {
+    const mission = examples.find((e) => e.name === name);
+    $('mission-input').value = mission.text;
+    $('mission-name').textContent = name;
+    showTab('mission');
+    gutter();
+    runNow();
+    writeAddress(true);
+  }
+
+  // The menu: every example mission, and each note example of the guide
+  // (the Help tab's buttons, which open them too).
+  function wireExamples() {
+    examples = JSON.parse($('examples-data').textContent);
+    for (const e of examples) {
+      const option = el('option', '', e.name);
+      option.value = 'mission:' + e.name;
+      $('examples-missions').append(option);
+    }
+    for (const button of document.querySelectorAll('#pane-help button.try')) {
+      const option = el('option', '', button.dataset.note + (button.dataset.mission ? '  (with ' + button.dataset.mission + ')' : ''));
+      option.value = 'note:' + JSON.stringify([button.dataset.note, button.dataset.mission]);
+      $('examples-notes').append(option);
+      button.addEventListener('click', () => openNote(button.dataset.note, button.dataset.mission));
+    }
+    $('examples').addEventListener('change', (event) => {
+      const value = event.target.value;
+      event.target.value = '';
+      if (value.startsWith('mission:')) openMission(value.slice(8));
+      else if (value.startsWith('note:')) openNote(...JSON.parse(value.slice(5)));
+    });
+  }
+
+  // brackle-sim's text form of what a pane shows: the records' lines (a
+  // record without them as the page shows it, until the explainer's
+  // records carry theirs).
+  function textOf(pane) {
+    const out = [];
+    if (pane === 'note') {
+      for (const node of document.querySelectorAll('#note-output .rec, #note-output .summary')) out.push(node.textContent);
+      return out.join('\n') + '\n';
+    }
+    for (const rec of shownRecords.mission) {
+      if (rec.kind === 'exit' && rec.status === 0) continue;
+      if (rec.lines) out.push(...rec.lines);
+    }
+    return out.join('\n') + '\n';
+  }
+
+  async function copyText(text, status) {
+    try {
+      await navigator.clipboard.writeText(text);
+      status.textContent = 'Copied.';
+    } catch (e) {
+      status.textContent = 'The browser gave no clipboard: select the text and copy it.';
     }
   }
 
-  function start() {
-    api.ready = true;
-    const version = api.version();
+  function downloadMission() {
+    const url = URL.createObjectURL(new Blob([$('mission-input').value], { type: 'application/json' }));
+    const link = el('a');
+    link.href = url;
+    link.download = $('mission-name').textContent || 'mission.json';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  // Sets every input from the address: what it gives, and empty what it
+  // does not (a second link in the same tab keeps nothing of the first).
+  let addressApplied = null;
+  async function fromAddress() {
+    if (location.hash === addressApplied || location.hash === lastHash) {
+      addressApplied = location.hash;
+      return;
+    }
+    addressApplied = location.hash;
+    let given;
+    try {
+      given = await readAddress();
+    } catch (e) {
+      given = {};
+      $('link-notice').hidden = false;
+      $('link-notice').textContent = 'The link\'s mission could not be read (the link is cut short or damaged).';
+    }
+    lastHash = location.hash;
+    $('note-input').value = given.note !== undefined ? given.note : '';
+    $('note-mission').value = given.mission !== undefined ? given.mission : '';
+    if (given.mission !== undefined) $('note-mission-box').open = true;
+    explainNow();
+    const run = given.run !== undefined ? given.run : '';
+    const missionChanged = run !== $('mission-input').value;
+    $('mission-input').value = run;
+    gutter();
+    showTab(given.run !== undefined || given.tab === 'mission' ? 'mission' : given.tab === 'help' ? 'help' : 'note');
+    if (given.run !== undefined && missionChanged) runNow();
+    if (given.run === undefined && missionChanged) {
+      missionEngine.stop();
+      setRunning(false);
+      $('mission-output').textContent = '';
+    }
+  }
+
+  function started() {
+    if (!noteEngine || !missionEngine || noteEngine.version === '' || missionEngine.version === '') return;
+    const version = noteEngine.version;
     $('version').textContent = 'module code ' + version + ' (brackle-sim ' + version + ')';
     $('version').dataset.version = version;
     wire();
     gutter();
-    fromAddress();
-    document.body.dataset.ready = 'true';
+    fromAddress().then(() => { document.body.dataset.ready = 'true'; });
   }
 
-  return { start, api, explainNow, runNow };
+  function start() {
+    noteEngine = Engine(() => started());
+    missionEngine = Engine(() => started());
+  }
+
+  return { start, explainNow, runNow, records: (pane) => shownRecords[pane] };
 })();
-window.brackle = Page.api;
+document.addEventListener('DOMContentLoaded', Page.start);

@@ -7,22 +7,32 @@
 //
 // The page ends each answer with a record the command line does not print,
 // because the command line says it with its exit status and standard error:
-//   {"kind":"exit","status":N,"stderr":"...","line":L,"column":C,"path":P}
+//   {"kind":"exit","status":N,"stderr":"...","line":L,"column":C,"path":P,"lines":[...]}
 // status as brackle-sim's exit status; stderr what brackle-sim would have
-// written there (without the final newline); for the page's editor, line
-// and column when the mission's error names a place in its text, path
-// when it names a place in its JSON ("objects[0].scripts[1]"; "" for the
-// mission as a whole), each read from the error's own fields.
+// written there (without the final newline), in the page's wording: without
+// the program's name in front; for the page's editor, line and column when
+// the mission's error names a place in its text, path when it names a place
+// in its JSON ("objects[0].scripts[1]"; "" for the mission as a whole), each
+// read from the error's own fields; lines, the message's lines as the page
+// shows them.
+//
+// The page's wording throughout: no version line in a run (the page shows
+// its version once), no program name before a message.
 //
 // Each answer is kept until the next call; the page copies it at once.
+// Its JSON never holds a raw NUL (JSON escapes it), so it ends at the first.
 #include <emscripten/emscripten.h>
 
+#include <cstddef>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "module/entry_point.h"
 #include "tools/brackle-sim/common/mission_error.h"
@@ -44,18 +54,22 @@ void AppendExit(std::ostringstream& out, int status, std::string stderrText,
         line["column"] = error->Column();
     }
     if (error && error->HasPath()) line["path"] = error->Path();
+    std::vector<std::string> lines;
+    std::istringstream text(stderrText);
+    for (std::string one; std::getline(text, one);) lines.push_back(one);
+    line["lines"] = lines;
     out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
 
 // Runs `work` as brackle-sim's main does, what it throws turned into the
-// exit record's status and message. `prefix` starts the message for bad
-// input.
+// exit record's status and message (a message for bad input as it is, with
+// no program name before it).
 template <typename Work>
-const char* Answer(const char* prefix, Work work) {
+const char* Answer(Work work) {
     std::ostringstream out;
     std::ostringstream err;
     std::optional<brackle_sim::MissionError> error;
-    const int status = brackle_sim::ExitStatusOf(prefix, err, [&] { return work(out, err); }, &error);
+    const int status = brackle_sim::ExitStatusOf("", err, [&] { return work(out, err); }, &error);
     AppendExit(out, status, err.str(), error);
     g_answer = out.str();
     return g_answer.c_str();
@@ -69,34 +83,84 @@ extern "C" {
 // code the page carries (one build: the same).
 EMSCRIPTEN_KEEPALIVE const char* brackle_version() { return BRACKLE_VERSION; }
 
-// "brackle-sim MISSION --json" for the mission text `mission`, named
-// `name` in messages. REQUIRES: both are NUL-terminated UTF-8.
-EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, const char* name) {
-    const std::string text(mission);
+// "brackle-sim MISSION --json" for the mission text: `length` bytes at
+// `mission` (any bytes, NUL too, as a file holds them), named `name` in
+// messages. REQUIRES: `name` is NUL-terminated UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, int length, const char* name) {
+    const std::string text(mission, static_cast<std::size_t>(length));
     const std::string file(name);
-    return Answer("brackle-sim: ", [&](std::ostream& out, std::ostream& err) {
+    return Answer([&](std::ostream& out, std::ostream& err) {
         brackle_sim::ModuleSource module;
         module.linked = &ScriptModuleInit;
         const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
             return brackle_sim::ReadMissionText(text, file, host);
         };
-        return brackle_sim::RunMissionCommand(read, file, module, true, out, err);
+        return brackle_sim::RunMissionCommand(read, file, module, true, out, err,
+                                              brackle_sim::Wording::kPage);
     });
 }
 
-// "brackle-sim note [--mission NAME] --json NOTE", the mission given as
-// its text `mission` (empty: none). REQUIRES: NUL-terminated UTF-8.
-EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, const char* mission, const char* name) {
-    const std::string text(note);
-    const std::string missionText(mission);
+// "brackle-sim note [--mission NAME] --json NOTE", the note the
+// `noteLength` bytes at `note` (a NUL among them kept, as a note property
+// holds it), the mission the `missionLength` bytes at `mission` (none:
+// 0). REQUIRES: `name` is NUL-terminated UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, int noteLength, const char* mission,
+                                                 int missionLength, const char* name) {
+    const std::string text(note, static_cast<std::size_t>(noteLength));
+    const std::string missionText(mission, static_cast<std::size_t>(missionLength));
     const std::string file(name);
-    return Answer("brackle-sim note: ", [&](std::ostream& out, std::ostream&) {
+    return Answer([&](std::ostream& out, std::ostream&) {
         brackle_sim::MissionReadFunction read;
         if (!missionText.empty()) {
             read = [&](sim::SimHost& host) { return brackle_sim::ReadMissionText(missionText, file, host); };
         }
-        brackle_sim::ExplainNote(text, file, read, true, out);
+        brackle_sim::ExplainNote(text, file, read, true, out, brackle_sim::NoteWording::kPage);
         return 0;
+    });
+}
+
+// "brackle-sim note --mission mission.json --object OBJECT [NAME]" for the
+// mission text (`length` bytes at `mission`): how the module finds NAME for
+// OBJECT (an id or a name), as brackle-sim prints it, in one record
+//   {"kind":"lookup","lines":[...]}
+// (the command's text form, line by line), then the exit record. The
+// command itself runs, on the mission written to the in-memory file
+// mission.json, so the page's view and the command line's cannot differ.
+// REQUIRES: `object` and `name` are NUL-terminated UTF-8 (`name` empty:
+// left off the command line).
+EMSCRIPTEN_KEEPALIVE const char* brackle_lookup(const char* mission, int length, const char* object,
+                                                const char* name) {
+    const std::string text(mission, static_cast<std::size_t>(length));
+    std::vector<std::string> args{"brackle-sim", "note", "--mission", "mission.json", "--object", object};
+    if (name[0] != '\0') args.push_back(name);
+    return Answer([&](std::ostream& out, std::ostream& err) {
+        {
+            std::ofstream file("mission.json", std::ios::binary | std::ios::trunc);
+            file << text;
+            if (!file) throw std::runtime_error("the mission could not be written to the page's memory");
+        }
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::ostringstream printed;
+        std::ostringstream said;
+        const int status = brackle_sim::RunNoteCommand(static_cast<int>(args.size()), argv.data(), printed, said);
+        std::vector<std::string> lines;
+        std::istringstream split(printed.str());
+        for (std::string line; std::getline(split, line);) lines.push_back(line);
+        if (!lines.empty()) {
+            out << nlohmann::ordered_json{{"kind", "lookup"}, {"lines", lines}}.dump(
+                       -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << "\n";
+        }
+        // The command line's message, in the page's wording.
+        std::string message = said.str();
+        const std::string program = "brackle-sim note: ";
+        for (std::size_t at = 0; (at = message.find(program, at)) != std::string::npos;) {
+            if (at == 0 || message[at - 1] == '\n') message.erase(at, program.size()); else at += program.size();
+        }
+        err << message;
+        return status;
     });
 }
 

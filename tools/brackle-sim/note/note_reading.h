@@ -10,12 +10,10 @@
 
 #include "tools/brackle-sim/common/display_quote.h"  // the explainer's lines quote what it reads
 #include "lib/notes/note_grammar.h"
+#include "tools/brackle-sim/common/wording.h"
 
 namespace brackle_sim {
 
-// Where the words of a reading are shown: brackle-sim's command line, or
-// the web page, where command-line words ("--mission FILE") do not apply.
-enum class NoteWording { kCommandLine, kPage };
 
 struct NoteEntryReading {
     std::string raw;          // the entry as written, between its delimiters

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/brackle-sim/common/wording.h"
+
 namespace sim {
 struct World;
 }
@@ -22,7 +24,6 @@ struct World;
 namespace brackle_sim {
 
 struct NoteReading;
-enum class NoteWording;
 
 // One reader's answer for a value it may refuse to convert.
 struct ReaderAnswer {

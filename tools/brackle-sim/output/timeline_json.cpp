@@ -5,6 +5,7 @@
 #include "tools/brackle-sim/common/json_lines.h"
 #include "tools/brackle-sim/output/run_changes.h"
 #include "tools/brackle-sim/output/run_ending.h"
+#include "tools/brackle-sim/output/run_text.h"
 #include "sim/host.h"
 #include "tools/brackle-sim/output/timeline_output.h"
 
@@ -21,12 +22,14 @@ public:
                          {"file", mission.file},
                          {"description", mission.description},
                          {"module", report.moduleName},
-                         {"classes", report.classes}});
+                         {"classes", report.classes},
+                         {"lines", MissionLines(mission, report)}});
     }
 
     void Take(const sim::TimelineEvent& e) override {
         m_changes.Take(e);
-        OrderedJson record{{"seq", ++m_count},
+        ++m_count;
+        OrderedJson record{{"seq", m_count},
                            {"kind", e.kind},
                            {"object", e.object},
                            {"text", e.text},
@@ -37,24 +40,29 @@ public:
                            {"depth", e.depth}};
         // Only the events that concern one flavor carry its name.
         if (!e.flavor.empty()) record["flavor"] = e.flavor;
+        record["lines"] = EventLines(m_count, e);
         Dump(record);
     }
 
     void End(const RunReport& report, const sim::SimHost& host) override {
         OrderedJson quests = OrderedJson::object();
         for (const auto& quest : host.world.quests) quests[quest.first] = quest.second;
-        Dump(OrderedJson{{"kind", "quests"}, {"values", quests}});
+        Dump(OrderedJson{{"kind", "quests"}, {"values", quests}, {"lines", QuestLines(m_count, host)}});
         DumpChanges(host);
         if (!report.paramCacheProblem.empty()) {
-            Dump(OrderedJson{{"kind", "param-cache"}, {"built", false}, {"why", report.paramCacheProblem}});
+            Dump(OrderedJson{{"kind", "param-cache"}, {"built", false},
+                             {"why", report.paramCacheProblem},
+                             {"lines", ParamCacheLines(report.paramCacheProblem)}});
         }
         const std::string fault = AllocationFaultText(host);
-        if (!fault.empty()) Dump(OrderedJson{{"kind", "allocation-fault"}, {"text", fault}});
-        Dump(LedgerRecord(host));
+        if (!fault.empty()) Dump(OrderedJson{{"kind", "allocation-fault"}, {"text", fault}, {"lines", AllocationFaultLines(fault)}});
+        OrderedJson ledger = LedgerRecord(host);
+        ledger["lines"] = LedgerLines(host);
+        Dump(ledger);
     }
 
 private:
-    // {"kind":"changes","notes":[{"object","before","after"}],"links":[{"change","id","flavor","from","to","data"}]}:
+    // {"kind":"changes","notes":[{"object","before","after"}],"links":[{"change","id","flavor","from","to","data"}],"lines":[...]}:
     // a note's texts without their quotes, null for none; a link's data as the timeline describes it.
     void DumpChanges(const sim::SimHost& host) {
         OrderedJson notes = OrderedJson::array();
@@ -72,7 +80,7 @@ private:
                                         {"to", link.to},
                                         {"data", link.data}});
         }
-        Dump(OrderedJson{{"kind", "changes"}, {"notes", notes}, {"links", links}});
+        Dump(OrderedJson{{"kind", "changes"}, {"notes", notes}, {"links", links}, {"lines", m_changes.TextLines(host)}});
     }
 
     void Dump(const OrderedJson& line) { WriteJsonLine(m_out, line); }

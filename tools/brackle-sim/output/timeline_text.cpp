@@ -11,6 +11,7 @@
 #include "sim/host.h"
 #include "sim/managers/property_manager.h"
 #include "sim/script_instances.h"
+#include "tools/brackle-sim/output/run_text.h"
 #include "tools/brackle-sim/output/timeline_output.h"
 
 namespace brackle_sim {
@@ -227,48 +228,28 @@ EventText Describe(const sim::TimelineEvent& event) {
     return Generic(event);
 }
 
+void Print(std::ostream& out, const TextLines& lines) {
+    for (const std::string& line : lines) out << line << "\n";
+}
+
 class TextPrinter : public RunPrinter {
 public:
     explicit TextPrinter(std::ostream& out) : m_out(out) {}
 
-    void Begin(const Mission& mission, const RunReport& report) override {
-        m_out << "mission " << mission.file;
-        if (!mission.description.empty()) m_out << ": " << mission.description;
-        m_out << "\nmodule " << PlainQuoted(report.moduleName) << " offers " << JoinQuoted(report.classes) << "\n\n";
-    }
+    void Begin(const Mission& mission, const RunReport& report) override { Print(m_out, MissionLines(mission, report)); }
 
     void Take(const sim::TimelineEvent& event) override {
         m_changes.Take(event);
-        const EventText text = Describe(event);
-        char prefix[48];
-        ++m_count;
-        if (event.object != 0) {
-            std::snprintf(prefix, sizeof prefix, "%4zu  object %-6d ", m_count, event.object);
-        } else {
-            std::snprintf(prefix, sizeof prefix, "%4zu  %-13s ", m_count, "");
-        }
-        // Nested deliveries indented, so a chain of sends reads as a tree.
-        const std::string indent(static_cast<std::size_t>(event.depth > 0 ? event.depth : 0) * 2, ' ');
-        m_out << prefix << indent << text.head << "\n";
-        for (const std::string& line : text.body) m_out << "                      " << indent << "| " << line << "\n";
+        Print(m_out, EventLines(++m_count, event));
     }
 
     void End(const RunReport& report, const sim::SimHost& host) override {
-        if (m_count == 0) m_out << "(nothing happened)\n";
-        m_out << "\n";
-        const auto& quests = host.world.quests;
-        m_out << "quest variables at the end:" << (quests.empty() ? " none" : "") << "\n";
-        for (const auto& quest : quests) m_out << "  " << quest.first << " = " << quest.second << "\n";
-        for (const std::string& line : m_changes.TextLines(host)) m_out << line << "\n";
-        if (!report.paramCacheProblem.empty()) m_out << "parameter cache: not built: " << report.paramCacheProblem << "\n";
+        Print(m_out, QuestLines(m_count, host));
+        Print(m_out, m_changes.TextLines(host));
+        if (!report.paramCacheProblem.empty()) Print(m_out, ParamCacheLines(report.paramCacheProblem));
         const std::string fault = AllocationFaultText(host);
-        if (!fault.empty()) m_out << "allocation fault: " << fault << "\n";
-        if (host.ledger.Balanced()) {
-            m_out << "ledger: balanced (every reference released, every host allocation freed)\n";
-        } else {
-            m_out << "ledger: NOT balanced:\n";
-            for (const std::string& line : SplitLines(host.ledger.Report())) m_out << "  " << line << "\n";
-        }
+        if (!fault.empty()) Print(m_out, AllocationFaultLines(fault));
+        Print(m_out, LedgerLines(host));
     }
 
 private:
@@ -278,6 +259,47 @@ private:
 };
 
 }  // namespace
+
+TextLines MissionLines(const Mission& mission, const RunReport& report) {
+    return {"mission " + mission.file + (mission.description.empty() ? "" : ": " + mission.description),
+            "module " + PlainQuoted(report.moduleName) + " offers " + JoinQuoted(report.classes), ""};
+}
+
+TextLines EventLines(std::size_t seq, const sim::TimelineEvent& event) {
+    const EventText text = Describe(event);
+    char prefix[48];
+    if (event.object != 0) {
+        std::snprintf(prefix, sizeof prefix, "%4zu  object %-6d ", seq, event.object);
+    } else {
+        std::snprintf(prefix, sizeof prefix, "%4zu  %-13s ", seq, "");
+    }
+    // Nested deliveries indented, so a chain of sends reads as a tree.
+    const std::string indent(static_cast<std::size_t>(event.depth > 0 ? event.depth : 0) * 2, ' ');
+    TextLines lines{prefix + indent + text.head};
+    for (const std::string& line : text.body) lines.push_back("                      " + indent + "| " + line);
+    return lines;
+}
+
+TextLines QuestLines(std::size_t events, const sim::SimHost& host) {
+    TextLines lines;
+    if (events == 0) lines.push_back("(nothing happened)");
+    lines.push_back("");
+    const auto& quests = host.world.quests;
+    lines.push_back(std::string("quest variables at the end:") + (quests.empty() ? " none" : ""));
+    for (const auto& quest : quests) lines.push_back("  " + quest.first + " = " + std::to_string(quest.second));
+    return lines;
+}
+
+TextLines ParamCacheLines(const std::string& why) { return {"parameter cache: not built: " + why}; }
+
+TextLines AllocationFaultLines(const std::string& text) { return {"allocation fault: " + text}; }
+
+TextLines LedgerLines(const sim::SimHost& host) {
+    if (host.ledger.Balanced()) return {"ledger: balanced (every reference released, every host allocation freed)"};
+    TextLines lines{"ledger: NOT balanced:"};
+    for (const std::string& line : SplitLines(host.ledger.Report())) lines.push_back("  " + line);
+    return lines;
+}
 
 std::unique_ptr<RunPrinter> MakeTextPrinter(std::ostream& out) { return std::make_unique<TextPrinter>(out); }
 

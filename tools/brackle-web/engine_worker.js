@@ -1,0 +1,74 @@
+// The page's worker: brackle-sim's C++ (the engine script that follows this
+// one in the worker's blob) answering the page's requests off the page's
+// thread, so the page never waits on a run. The page owns the worker: it
+// ends one that is busy with an answer nobody wants any more and starts
+// another.
+//
+// Messages:
+//   to the page, once:   {kind: 'ready', version}
+//   from the page:       {id, op: 'explain', note, mission, name}
+//                        {id, op: 'run', mission, name}
+//                        {id, op: 'lookup', mission, object, name}
+//   to the page, per request, in order: {id, records: [...], last}, the
+//   answer's JSON lines parsed, a few thousand records at a time, so that
+//   the page can draw each part in one short step; `last` on the final part.
+// Texts go to the C++ as UTF-8 bytes with their length, so every byte (a
+// NUL too) reaches it.
+'use strict';
+
+// Small enough that the page draws a part well within one frame's budget.
+const CHUNK_RECORDS = 500;
+
+var Module = {
+  print() {},
+  printErr(text) { console.warn(text); },
+  onRuntimeInitialized() {
+    postMessage({ kind: 'ready', version: Module.UTF8ToString(Module._brackle_version()) });
+  },
+};
+
+const workerEncoder = new TextEncoder();
+
+// Calls `fn` with each of `sized` as (pointer, length) and then each of
+// `plain` as a NUL-terminated pointer, all on the module's heap, and gives
+// back its answer.
+function callEngine(fn, sized, plain) {
+  const pointers = [];
+  try {
+    const args = [];
+    const put = (text) => {
+      const bytes = workerEncoder.encode(text);
+      const pointer = Module._malloc(bytes.length + 1);
+      if (!pointer) throw new Error('out of memory for a text of ' + bytes.length + ' bytes');
+      pointers.push(pointer);
+      Module.HEAPU8.set(bytes, pointer);
+      Module.HEAPU8[pointer + bytes.length] = 0;
+      return [pointer, bytes.length];
+    };
+    for (const text of sized) args.push(...put(text));
+    for (const text of plain) args.push(put(text)[0]);
+    return Module.UTF8ToString(fn(...args));
+  } finally {
+    for (const pointer of pointers) Module._free(pointer);
+  }
+}
+
+onmessage = (event) => {
+  const { id, op, note, mission, name, object } = event.data;
+  const answer = op === 'explain' ? callEngine(Module._brackle_explain, [note, mission], [name])
+    : op === 'lookup' ? callEngine(Module._brackle_lookup, [mission], [object, name])
+    : callEngine(Module._brackle_run, [mission], [name]);
+  let records = [];
+  let start = 0;
+  while (start < answer.length) {
+    let end = answer.indexOf('\n', start);
+    if (end < 0) end = answer.length;
+    if (end > start) records.push(JSON.parse(answer.slice(start, end)));
+    start = end + 1;
+    if (records.length === CHUNK_RECORDS) {
+      postMessage({ id, records, last: false });
+      records = [];
+    }
+  }
+  postMessage({ id, records, last: true });
+};
