@@ -14,6 +14,7 @@ add_custom_command(OUTPUT ${BRACKLE_RELAY_FILES}
                            -P ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
                    DEPENDS ${PROJECT_SOURCE_DIR}/docs/writing-scripts.md
                            ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
+                           ${CMAKE_CURRENT_LIST_DIR}/guide_blocks.cmake
                    COMMENT "Taking the relay example out of docs/writing-scripts.md")
 
 brackle_add_script_module(brackle_relay_example OUTPUT_NAME RelayExample

@@ -22,6 +22,7 @@ add_custom_command(OUTPUT ${BRACKLE_GUIDE_FILES}
                    COMMAND ${CMAKE_COMMAND} -DGUIDE=${BRACKLE_GUIDE} -DOUT=${BRACKLE_GUIDE_OUT}
                            -P ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
                    DEPENDS ${BRACKLE_GUIDE} ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
+                           ${CMAKE_CURRENT_LIST_DIR}/guide_blocks.cmake
                    COMMENT "Taking the worked example out of docs/writing-scripts.md")
 # One target drives the extraction; the module and its tests wait for it.
 add_custom_target(brackle_script_example_files DEPENDS ${BRACKLE_GUIDE_FILES})
