@@ -453,6 +453,22 @@ async function main() {
       assert.strictEqual(recs.find((r) => r.kind === 'note').fields.mission, null, 'the note read without a mission');
       await p.close();
     });
+    await check('a note\'s mission with an error at a JSON path: placed in the mission box', async () => {
+      const mission = '{\n  "quests": { "Kills": "seven" }\n}';
+      const p = await open(pageUrl + '#note=a=1&mission=' + encodeURIComponent(mission));
+      // Placed as the answer is drawn, before the explanation is done.
+      assert.ok(await p.$('#pane-note .error-place'), 'the place shown under the mission box');
+      const exit = (await p.evaluate(() => Page.records('note'))).pop();
+      assert.strictEqual(exit.path, 'quests.Kills', 'the exit record gives the path');
+      const caret = await p.$eval('#note-mission', (t) => {
+        const before = t.value.slice(0, t.selectionStart).split('\n');
+        return { line: before.length, column: before[before.length - 1].length + 1, at: t.value.slice(t.selectionStart) };
+      });
+      assert.deepStrictEqual({ line: caret.line, column: caret.column }, { line: exit.line, column: exit.column },
+        'the cursor on the error');
+      assert.ok(caret.at.startsWith('"seven" }'), 'the cursor at the value of the path: ' + caret.at.slice(0, 20));
+      await p.close();
+    });
     await check('Back and Forward restore what each entry showed', async () => {
       const p = await open(pageUrl + '#note=a=1');
       const mission = fs.readFileSync(path.join(examples, 'difficulty-hard.json'), 'utf8');
