@@ -7,8 +7,8 @@
 //   - every note of the note-case table (tests/brackle_sim/notes), with its
 //     mission when the case has one;
 //   - every example mission (examples/*.json), opened through the page's
-//     file picker, and a mission with a syntax error, whose place the page
-//     must put the editor's cursor on;
+//     file picker, a mission with a syntax error and one with an error at
+//     a JSON path, whose places the page must put the editor's cursor on;
 //   - the address: a note given after "#" is explained on opening, a small
 //     mission given there is run, and typing keeps the address in step.
 // Screenshots of both tabs go to OUT_DIR (note.png, mission.png). With
