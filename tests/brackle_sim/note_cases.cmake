@@ -85,6 +85,15 @@ brackle_sim_case(note_lookup_unknown_object EXIT 2 ARGS note --mission ${notes} 
 brackle_sim_case(note_without_arguments EXIT 2 ARGS note
   EXPECT "give one note text or --file NOTE-FILE (with --mission FILE to read it against a mission), or --mission FILE --object OBJECT NAME"
          "usage: brackle-sim note [--mission FILE] 'TEXT'")
+# The page's words, asked for on the command line so the page's tests can
+# compare with them: no option of this command named in them.
+brackle_sim_case(note_page_wording EXIT 0 ARGS note --wording page "k=$Kills"
+  EXPECT "(give a mission to read it)" "(Give a mission to read \"$\" quest variables and object names against it.)"
+  ABSENT "--mission")
+brackle_sim_case(note_wording_unknown EXIT 2 ARGS note --wording web "k=1"
+  EXPECT "brackle-sim note: unexpected argument \"--wording\"")
+brackle_sim_case(note_wording_with_object EXIT 2 ARGS note --wording page --mission ${notes} --object 5 delay
+  EXPECT "give one note text or --file NOTE-FILE")
 brackle_sim_case(note_bad_mission EXIT 2 ARGS note --mission tests/brackle_sim/inheritance-loop.json --object 1 x
   EXPECT "tests/brackle_sim/inheritance-loop.json: objects[1].archetype: object 1 already inherits from object 2: the inheritance would loop")
 brackle_sim_case(example_design_notes EXIT 0 ARGS ${notes}

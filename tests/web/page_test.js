@@ -7,8 +7,8 @@
 //   - every note of the note-case table (tests/brackle_sim/notes), with its
 //     mission when the case has one;
 //   - every example mission (examples/*.json), opened through the page's
-//     file picker, and a mission with a syntax error, whose place the page
-//     must put the editor's cursor on;
+//     file picker, a mission with a syntax error and one with an error at
+//     a JSON path, whose places the page must put the editor's cursor on;
 //   - the address: a note given after "#" is explained on opening, a small
 //     mission given there is run, and typing keeps the address in step.
 // Screenshots of both tabs go to OUT_DIR (note.png, mission.png). With
@@ -56,14 +56,23 @@ function cli(args, cwd) {
   return { records, status, stderr: stderr.replace(/\n+$/, '') };
 }
 
-// What the page shows in `selector`: per record its kind and each field's value.
+// What the page shows in `selector` ("#note-output": the note pane's):
+// per shown record its kind and words from the page, its fields from the
+// record the page was given for it (records with lines show those, not
+// their fields), and its place on the page (`at`).
 async function shown(page, selector) {
+  const pane = selector.replace(/^#/, '').replace(/-output$/, '');
   // In record order (a note's warnings are laid out under their entries).
-  const recs = await page.$$eval(selector + ' .rec', (nodes) => nodes.map((node, at) => {
-    const fields = {};
-    for (const span of node.querySelectorAll('[data-f]')) fields[span.dataset.f] = JSON.parse(span.dataset.v);
-    return { kind: node.dataset.kind, fields, text: node.textContent, at, i: node.dataset.i === undefined ? at : Number(node.dataset.i) };
-  }));
+  const recs = await page.evaluate(([sel, name]) => {
+    const records = Page.records(name);
+    return [...document.querySelectorAll(sel + ' .rec')].map((node, at) => {
+      const i = node.dataset.i === undefined ? at : Number(node.dataset.i);
+      const fields = Object.assign({}, records[i]);
+      delete fields.kind;
+      return { kind: node.dataset.kind, given: records[i] && records[i].kind, fields, text: node.textContent, at, i };
+    });
+  }, [selector, pane]);
+  for (const rec of recs) assert.strictEqual(rec.kind, rec.given, `shown record ${rec.at + 1}: the kind of its record`);
   return recs.sort((a, b) => a.i - b.i);
 }
 
@@ -162,7 +171,8 @@ function compareRun(got, expected, textLines) {
   assert.strictEqual(got.records.length, want.length, `the page has ${got.records.length} records, brackle-sim ${want.length}`);
   want.forEach((rec, i) => {
     const have = Object.assign({}, got.records[i]);
-    if (rec.kind === 'exit') { delete have.line; delete have.column; }
+    // The editor's places, which the error tests check.
+    if (rec.kind === 'exit') { delete have.line; delete have.column; delete have.path; }
     assert.deepStrictEqual(have, rec, `record ${i + 1} (${rec.kind})`);
   });
   const words = [];
@@ -212,7 +222,8 @@ async function main() {
         const note = fs.readFileSync(path.join(notesDir, name), 'utf8').replace(/\n$/, '');
         const missionList = path.join(notesDir, base + '.mission');
         const missionFile = fs.existsSync(missionList) ? fs.readFileSync(missionList, 'utf8').split('\n')[0] : '';
-        const args = ['note'].concat(missionFile ? ['--mission', missionFile] : [], ['--json', note]);
+        // The page's words: brackle-sim's own for the page, which name no option.
+        const args = ['note', '--wording', 'page'].concat(missionFile ? ['--mission', missionFile] : [], ['--json', note]);
         const expected = cli(args, sourceDir);
         // The page names the mission of its note box "mission.json".
         for (const rec of expected.records) {
@@ -301,14 +312,25 @@ async function main() {
       });
       assert.deepStrictEqual(caret, { line: place.line, column: place.column }, 'the cursor on the error');
     });
-    await check('a mission error at a JSON path gives the path', async () => {
+    await check('a mission error at a JSON path gives the path, placed in the editor', async () => {
       const file = path.join(sourceDir, 'tests/brackle_sim/contains-itself.json');
       const expected = cli(['--json', path.basename(file)], path.dirname(file));
+      const width = await page.$eval('#mission-input', (t) => t.getBoundingClientRect().width);
       const got = await runInPage(page, file);
-      compare(got, expected);
-      const place = got[got.length - 1].fields;
+      compareRun(got, expected, []);
+      const place = got.records[got.records.length - 1];
       assert.strictEqual(place.path, 'objects[0].contents[0]', 'the exit record gives the path');
-      assert.strictEqual(place.line, undefined, 'no line for an error that has none');
+      assert.ok(place.line > 0 && place.column > 0, 'the exit record gives the path\'s line and column');
+      assert.strictEqual(await page.$eval('#mission-input', (t) => t.getBoundingClientRect().width), width, 'the editor\'s width');
+      assert.ok(await page.$eval('.error-place', (box) => box.previousElementSibling.id === 'mission-editor'), 'the place under the editor');
+      const caret = await page.$eval('#mission-input', (t) => {
+        const before = t.value.slice(0, t.selectionStart).split('\n');
+        return { line: before.length, column: before[before.length - 1].length + 1, at: t.value.slice(t.selectionStart) };
+      });
+      assert.deepStrictEqual({ line: caret.line, column: caret.column }, { line: place.line, column: place.column },
+        'the cursor on the error');
+      // The place is the value the path names: the first of objects[0]'s contents.
+      assert.ok(caret.at.startsWith('"Chest"] }'), 'the cursor at the value of the path: ' + caret.at.slice(0, 20));
     });
     await runInPage(page, path.join(examples, 'links-and-books.json'));
     await page.screenshot({ path: path.join(outDir, 'mission.png'), fullPage: true });
@@ -431,6 +453,22 @@ async function main() {
       assert.strictEqual(recs.find((r) => r.kind === 'note').fields.mission, null, 'the note read without a mission');
       await p.close();
     });
+    await check('a note\'s mission with an error at a JSON path: placed in the mission box', async () => {
+      const mission = '{\n  "quests": { "Kills": "seven" }\n}';
+      const p = await open(pageUrl + '#note=a=1&mission=' + encodeURIComponent(mission));
+      // Placed as the answer is drawn, before the explanation is done.
+      assert.ok(await p.$('#pane-note .error-place'), 'the place shown under the mission box');
+      const exit = (await p.evaluate(() => Page.records('note'))).pop();
+      assert.strictEqual(exit.path, 'quests.Kills', 'the exit record gives the path');
+      const caret = await p.$eval('#note-mission', (t) => {
+        const before = t.value.slice(0, t.selectionStart).split('\n');
+        return { line: before.length, column: before[before.length - 1].length + 1, at: t.value.slice(t.selectionStart) };
+      });
+      assert.deepStrictEqual({ line: caret.line, column: caret.column }, { line: exit.line, column: exit.column },
+        'the cursor on the error');
+      assert.ok(caret.at.startsWith('"seven" }'), 'the cursor at the value of the path: ' + caret.at.slice(0, 20));
+      await p.close();
+    });
     await check('Back and Forward restore what each entry showed', async () => {
       const p = await open(pageUrl + '#note=a=1');
       const mission = fs.readFileSync(path.join(examples, 'difficulty-hard.json'), 'utf8');
@@ -543,8 +581,13 @@ async function main() {
         await p.locator('#pane-help button.try').nth(i).click();
         await p.waitForFunction((b) => Number(document.getElementById('note-output').dataset.done || 0) > b, before);
         assert.strictEqual(await p.$eval('#note-input', (n) => n.value), note);
-        const expected = cli(['note'].concat(mission ? ['--mission', 'examples/' + mission] : [], ['--json', note]), sourceDir);
-        for (const rec of expected.records) if (rec.kind === 'note' && rec.mission !== null) rec.mission = 'mission.json';
+        const expected = cli(['note', '--wording', 'page'].concat(mission ? ['--mission', 'examples/' + mission] : [],
+          ['--json', note]), sourceDir);
+        for (const rec of expected.records) {
+          if (rec.kind !== 'note' || rec.mission === null) continue;
+          rec.lines = rec.lines.map((line) => line.split(rec.mission).join('mission.json'));
+          rec.mission = 'mission.json';
+        }
         compare(await shown(p, '#note-output'), expected);
       }
       await accessible(p, 'the Help tab opened an example');

@@ -88,10 +88,11 @@ std::string ReadNoteFile(const std::string& file) {
 
 // The note on an object of its own (in the mission FILE's world when one
 // is given), read by the grammar and by the scripts' typed readers.
-int RunTextForm(const std::string& text, const std::string& file, bool json, std::ostream& out) {
+int RunTextForm(const std::string& text, const std::string& file, bool json, std::ostream& out,
+                NoteWording wording = NoteWording::kCommandLine) {
     MissionReadFunction read;
     if (!file.empty()) read = [&file](sim::SimHost& host) { return ReadMission(file, host); };
-    ExplainNote(text, file, read, json, out);
+    ExplainNote(text, file, read, json, out, wording);
     return kExitSuccess;
 }
 
@@ -160,7 +161,8 @@ std::string NoteUsageText() {
            "  scripts' readers make of each value, and warnings; or where OBJECT's\n"
            "  parameter NAME comes from in a mission. --file reads the note from a file,\n"
            "  every byte of it (a note of any size). --json before TEXT: the reading\n"
-           "  as JSON lines (\"kind\" first), as the web page shows it.\n";
+           "  as JSON lines (\"kind\" first), as the web page shows it. --wording page:\n"
+           "  the web page's words, which name no option of this command.\n";
 }
 
 void PrintNoteReading(std::ostream& out, const NoteReading& reading) {
@@ -263,6 +265,8 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
     }
     std::string file, object, positional, noteFile;
     bool haveFile = false, haveObject = false, havePositional = false, haveNoteFile = false, json = false;
+    bool haveWording = false;
+    NoteWording wording = NoteWording::kCommandLine;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--mission" && i + 1 < args.size() && !haveFile) {
             file = args[++i];
@@ -273,6 +277,10 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
         } else if (args[i] == "--file" && i + 1 < args.size() && !haveNoteFile) {
             noteFile = args[++i];
             haveNoteFile = true;
+        } else if (args[i] == "--wording" && i + 1 < args.size() && !haveWording &&
+                   (args[i + 1] == "page" || args[i + 1] == "command-line")) {
+            wording = args[++i] == "page" ? NoteWording::kPage : NoteWording::kCommandLine;
+            haveWording = true;
         } else if (args[i] == "--json" && !json) {
             json = true;
         } else if (!havePositional && args[i].rfind("--", 0) != 0) {
@@ -287,15 +295,15 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
     // object form names a parameter, not a note.
     const bool oneNote = havePositional != haveNoteFile;
     if (!oneNote || (haveFile && file.empty()) || (haveNoteFile && noteFile.empty()) ||
-        (haveObject && (object.empty() || !haveFile || haveNoteFile)) || (json && haveObject)) {
+        (haveObject && (object.empty() || !haveFile || haveNoteFile)) || ((json || haveWording) && haveObject)) {
         err << "brackle-sim note: give one note text or --file NOTE-FILE (with --mission FILE to read it against a"
                " mission), or --mission FILE --object OBJECT NAME\n"
             << NoteUsageText();
         return kExitBadInput;
     }
     try {
-        if (haveNoteFile) return RunTextForm(ReadNoteFile(noteFile), file, json, out);
-        if (!haveObject) return RunTextForm(positional, file, json, out);
+        if (haveNoteFile) return RunTextForm(ReadNoteFile(noteFile), file, json, out, wording);
+        if (!haveObject) return RunTextForm(positional, file, json, out, wording);
         return RunMissionForm(file, object, positional, out, err);
     } catch (const NoteFileError& failure) {
         err << "brackle-sim note: " << (noteFile == "-" ? "standard input" : noteFile) << ": " << failure.reason

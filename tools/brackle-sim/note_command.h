@@ -11,6 +11,9 @@
 //       input), so a note of any size can be explained;
 //   brackle-sim note [--mission FILE] --json 'TEXT'
 //       the same as JSON lines (note_json.h), as the web page shows it;
+//   brackle-sim note --wording page ...
+//       the note forms above in the web page's words (which name no option
+//       of this command), so the page's words can be checked against these;
 //   brackle-sim note --mission FILE --object OBJECT NAME
 //       how the module finds parameter NAME for OBJECT (id or name) in the
 //       mission: which object on the inheritance path supplied the value,

@@ -13,8 +13,10 @@
 // the program's name in front; for the page's editor, line and column when
 // the mission's error names a place in its text, path when it names a place
 // in its JSON ("objects[0].scripts[1]"; "" for the mission as a whole), each
-// read from the error's own fields; lines, the message's lines as the page
-// shows them.
+// read from the error's own fields, and for an error at a path of the
+// mission given, line and column of where that path's value starts in its
+// text (json_path_place.h; only here: the message keeps its words); lines,
+// the message's lines as the page shows them.
 //
 // The page's wording throughout: no version line in a run (the page shows
 // its version once), no program name before a message.
@@ -36,6 +38,7 @@
 
 #include "module/entry_point.h"
 #include "tools/brackle-sim/common/mission_error.h"
+#include "tools/brackle-sim/mission/json_path_place.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note_command.h"
 #include "tools/brackle-sim/common/exit_status.h"
@@ -45,13 +48,25 @@ namespace {
 
 std::string g_answer;
 
+// The mission an answer reads, for placing its errors: its text and the
+// name its errors carry.
+struct GivenMission {
+    const std::string* text = nullptr;
+    const std::string* file = nullptr;
+};
+
 void AppendExit(std::ostringstream& out, int status, std::string stderrText,
-                const std::optional<brackle_sim::MissionError>& error) {
+                const std::optional<brackle_sim::MissionError>& error, GivenMission mission) {
     while (!stderrText.empty() && stderrText.back() == '\n') stderrText.pop_back();
     nlohmann::ordered_json line{{"kind", "exit"}, {"status", status}, {"stderr", stderrText}};
     if (error && error->Line() != 0) {
         line["line"] = error->Line();
         line["column"] = error->Column();
+    } else if (error && error->HasPath() && mission.text != nullptr && error->File() == *mission.file) {
+        if (const auto place = brackle_sim::PlaceOfJsonPath(*mission.text, error->Path())) {
+            line["line"] = place->line;
+            line["column"] = place->column;
+        }
     }
     if (error && error->HasPath()) line["path"] = error->Path();
     std::vector<std::string> lines;
@@ -63,14 +78,14 @@ void AppendExit(std::ostringstream& out, int status, std::string stderrText,
 
 // Runs `work` as brackle-sim's main does, what it throws turned into the
 // exit record's status and message (a message for bad input as it is, with
-// no program name before it).
+// no program name before it); an error of `mission` placed in its text.
 template <typename Work>
-const char* Answer(Work work) {
+const char* Answer(Work work, GivenMission mission = {}) {
     std::ostringstream out;
     std::ostringstream err;
     std::optional<brackle_sim::MissionError> error;
     const int status = brackle_sim::ExitStatusOf("", err, [&] { return work(out, err); }, &error);
-    AppendExit(out, status, err.str(), error);
+    AppendExit(out, status, err.str(), error, mission);
     g_answer = out.str();
     return g_answer.c_str();
 }
@@ -97,7 +112,7 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, int length, co
         };
         return brackle_sim::RunMissionCommand(read, file, module, true, out, err,
                                               brackle_sim::Wording::kPage);
-    });
+    }, GivenMission{&text, &file});
 }
 
 // "brackle-sim note [--mission NAME] --json NOTE", the note the
@@ -116,7 +131,7 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, int noteLengt
         }
         brackle_sim::ExplainNote(text, file, read, true, out, brackle_sim::NoteWording::kPage);
         return 0;
-    });
+    }, GivenMission{&missionText, &file});
 }
 
 // "brackle-sim note --mission mission.json --object OBJECT [NAME]" for the
