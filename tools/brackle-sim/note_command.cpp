@@ -329,6 +329,24 @@ void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope
 
 }  // namespace
 
+void PrintObjectsJson(std::ostream& out, const sim::World& world) {
+    std::vector<int> ids;
+    ids.reserve(world.objects.size());
+    for (const auto& entry : world.objects) ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    for (const int id : ids) {
+        const sim::WorldObject& object = world.objects.at(id);
+        std::string label = ObjectLabel(world, id);
+        if (object.archetype != 0) label += ", archetype " + ObjectLabel(world, object.archetype);
+        WriteJsonLine(out, OrderedJson{{"kind", "object"},
+                                       {"id", id},
+                                       {"name", object.name},
+                                       {"archetype", object.archetype},
+                                       {"value", object.name.empty() ? std::to_string(id) : object.name},
+                                       {"label", label}});
+    }
+}
+
 int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args(argv + 2, argv + argc);
     // One argument is the note, whatever it looks like ("--x=1" too).
