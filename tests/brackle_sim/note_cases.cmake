@@ -77,13 +77,36 @@ brackle_sim_case(note_lookup_own_note_any_case EXIT 0 ARGS note --mission ${note
 brackle_sim_case(note_lookup_absent_with_warning EXIT 0 ARGS note --mission ${notes} --object Lever1 speed
   EXPECT "warning, entry 1: a quote in this entry never closes"
          "Result: no value (readers give their default)")
+# Without NAME: every name the object can read, first seen first along the
+# walk, each once whatever its letter case, hidden ones too, and nothing
+# from a note off the object's path.
+set(names_mission tests/brackle_sim/readable-names.json)
+brackle_sim_case(note_lookup_all_names EXIT 0 ARGS note --mission ${names_mission} --object Thing
+  EXPECT "Object 1 \"Thing\" can read 4 names (from its own note and its ancestors' notes, first seen first):"
+         "Looking up \"SOUND\" for object 1 \"Thing\""
+         "Result: \"boom\", supplied by object -1 \"Base\""
+         "-2 \"Hush\" (metaproperty of 1): entry 3 \"quiet=!\" hides it"
+         "Result: no value; hidden by entry 3 of object -2 \"Hush\" (readers give their default)"
+  ABSENT "\"far\"" "Looking up \"sound\"" "Looking up \"Volume\"" "the walk above disagrees")
+brackle_sim_case(note_lookup_all_names_json EXIT 0 ARGS note --json --mission ${names_mission} --object Thing
+  EXPECT "{\"kind\":\"names\",\"object\":1,\"names\":"
+         "\"volume\",\"tone\",\"SOUND\",\"quiet\""
+         "{\"kind\":\"lookup\",\"name\":\"quiet\",\"lines\":"
+         "hides it: nothing above this object is asked"
+         "{\"kind\":\"ledger\",\"balanced\":true")
+brackle_sim_case(note_lookup_no_names EXIT 0 ARGS note --mission ${names_mission} --object Plain
+  EXPECT "Object 2 \"Plain\" can read no names: no note on its inheritance path names any"
+  ABSENT "Looking up")
+brackle_sim_case(note_lookup_one_name_json EXIT 0 ARGS note --json --mission ${notes} --object 5 delay
+  EXPECT "{\"kind\":\"lookup\",\"name\":\"delay\",\"lines\":"
+         "entry 1 \\\"delay=500\\\" gives \\\"500\\\"")
 brackle_sim_case(note_lookup_without_trait_manager EXIT 0
   ARGS note --mission tests/brackle_sim/no-trait-manager.json --object Thing count
   EXPECT "Result: the readers give their default: the module's cache could not be built on this mission's host (interface not available (ITraitManager)); with a cache the result would be \"5\"")
 brackle_sim_case(note_lookup_unknown_object EXIT 2 ARGS note --mission ${notes} --object Nobody speed
   EXPECT "brackle-sim note: ${notes}: no object is named or numbered \"Nobody\"")
 brackle_sim_case(note_without_arguments EXIT 2 ARGS note
-  EXPECT "give one note text or --file NOTE-FILE (with --mission FILE to read it against a mission), or --mission FILE --object OBJECT NAME"
+  EXPECT "give one note text or --file NOTE-FILE (with --mission FILE to read it against a mission), or --mission FILE --object OBJECT [NAME]"
          "usage: brackle-sim note [--mission FILE] 'TEXT'")
 # The page's words, asked for on the command line so the page's tests can
 # compare with them: no option of this command named in them.

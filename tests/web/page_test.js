@@ -749,6 +749,52 @@ async function main() {
       });
     }
 
+    // The object view's picker and its "every name" form: the picker holds
+    // the objects the C++ mission reader reads, each named as brackle-sim
+    // names it, and refills when the mission changes; an empty name shows
+    // exactly what brackle-sim note --object prints without one.
+    await check('the object picker and every name an object can read', async () => {
+      const p = await open(pageUrl);
+      const note = (args) => execFileSync(sim, ['note', '--mission', args[0], '--object', ...args.slice(1)],
+        { cwd: examples, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).replace(/\n$/, '');
+      const filled = () => p.$eval('#lookup-objects', (n) => Number(n.dataset.filled || 0));
+      const picked = () => p.$$eval('#lookup-objects option', (n) => n.map((o) => [o.value, o.label]));
+      await p.selectOption('#examples', 'mission:design-notes.json');
+      await p.waitForFunction(() => document.getElementById('mission-output').dataset.done);
+      await p.click('#lookup-box summary');
+      await p.waitForFunction(() => Number(document.getElementById('lookup-objects').dataset.filled || 0) > 0);
+      const options = await picked();
+      assert.ok(options.some(([value]) => value === 'FrontDoor'), 'FrontDoor is offered');
+      for (const [value, label] of options) {
+        const head = note(['design-notes.json', value]).split('\n')[0];
+        assert.ok(head.startsWith('Object ' + label.replace(/, archetype .*$/, '') + ' can read'),
+          `option ${value}: ${label} against ${head}`);
+      }
+      for (const object of ['FrontDoor', 'Lever1']) {
+        const before = await p.$eval('#lookup-output', (n) => Number(n.dataset.done || 0));
+        await p.fill('#lookup-object', object);
+        await p.fill('#lookup-name', '');
+        await p.click('#lookup-run');
+        await p.waitForFunction((b) => Number(document.getElementById('lookup-output').dataset.done || 0) > b, before);
+        const words = await p.$$eval('#lookup-output .rec', (n) => n.filter((r) => getComputedStyle(r).display !== 'none')
+          .map((r) => r.textContent).join('\n'));
+        assert.strictEqual(words, note(['design-notes.json', object]).replace(/design-notes\.json/g, 'mission.json'),
+          `object ${object}, every name`);
+      }
+      await accessible(p, 'the object view, every name of an object');
+      const was = await filled();
+      await p.selectOption('#examples', 'mission:links-and-books.json');
+      await p.waitForFunction(() => Number(document.getElementById('mission-output').dataset.done) > 1);
+      await p.focus('#lookup-object');
+      await p.waitForFunction((b) => Number(document.getElementById('lookup-objects').dataset.filled || 0) > b, was);
+      const other = await picked();
+      assert.notDeepStrictEqual(other, options, 'the picker follows the mission');
+      const [value, label] = other[0];
+      assert.ok(note(['links-and-books.json', value]).startsWith('Object ' + label.replace(/, archetype .*$/, '')),
+        `the new mission's ${value}`);
+      await p.close();
+    });
+
     await check('no script error and nothing fetched', async () => {
       assert.deepStrictEqual(consoleErrors, []);
     });

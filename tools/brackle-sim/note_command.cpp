@@ -9,14 +9,18 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 
+#include "tools/brackle-sim/common/json_lines.h"
 #include "tools/brackle-sim/common/library_scope.h"
 #include "lib/notes/param_cache.h"
 #include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note/note_json.h"
+#include "tools/brackle-sim/note/note_lookup.h"
 #include "tools/brackle-sim/note/note_text.h"
 #include "tools/brackle-sim/note/note_values.h"
 #include "tools/brackle-sim/common/exit_status.h"
@@ -96,8 +100,57 @@ int RunTextForm(const std::string& text, const std::string& file, bool json, std
     return kExitSuccess;
 }
 
-int RunMissionForm(const std::string& file, const std::string& objectText, const std::string& name,
-                   std::ostream& out, std::ostream& err) {
+void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope& library, int obj,
+                       const std::string& name);
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::istringstream in(text); std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Every name OBJECT can read, each looked up as the one-name form looks it
+// up, under one head line; one library scope serves them all, so the cost
+// is one cache build and one walk per name. JSON: a "names" record, then
+// one "lookup" record per name with the text form's lines.
+void PrintAllLookups(std::ostream& out, sim::SimHost& host, int obj, bool json) {
+    const std::vector<std::string> names = ReadableNames(host.world, obj);
+    std::vector<std::vector<std::string>> lookups;
+    {
+        const LibraryScope library(host);
+        for (const std::string& name : names) {
+            std::ostringstream one;
+            PrintScopedLookup(one, host, library, obj, name);
+            lookups.push_back(SplitLines(one.str()));
+        }
+    }
+    const std::string head =
+        names.empty()
+            ? "Object " + ObjectLabel(host.world, obj) +
+                  " can read no names: no note on its inheritance path names any (readers give their default)"
+            : "Object " + ObjectLabel(host.world, obj) + " can read " + std::to_string(names.size()) +
+                  (names.size() == 1 ? " name" : " names") +
+                  " (from its own note and its ancestors' notes, first seen first):";
+    if (json) {
+        PrintVersionLine(out, true, "");
+        WriteJsonLine(out, OrderedJson{{"kind", "names"}, {"object", obj}, {"names", names}, {"text", head}});
+        for (size_t i = 0; i < names.size(); ++i) {
+            WriteJsonLine(out, OrderedJson{{"kind", "lookup"}, {"name", names[i]}, {"lines", lookups[i]}});
+        }
+        PrintNoteLedgerJson(out, host);
+        return;
+    }
+    out << head << "\n";
+    for (const std::vector<std::string>& lines : lookups) {
+        out << "\n";
+        PrintLines(out, lines);
+    }
+    ReportUnbalancedLedger(out, host);
+}
+
+int RunMissionForm(const std::string& file, const std::string& objectText, const std::optional<std::string>& name,
+                   bool json, std::ostream& out, std::ostream& err) {
     sim::SimHost host;
     ReadMission(file, host);
     const int obj = FindObject(host.world, objectText);
@@ -106,7 +159,19 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
             << "\n";
         return kExitBadInput;
     }
-    PrintNoteLookup(out, host, obj, name);
+    if (!name) {
+        PrintAllLookups(out, host, obj, json);
+        return kExitSuccess;
+    }
+    if (json) {
+        std::ostringstream one;
+        PrintNoteLookup(one, host, obj, *name);
+        PrintVersionLine(out, true, "");
+        WriteJsonLine(out, OrderedJson{{"kind", "lookup"}, {"name", *name}, {"lines", SplitLines(one.str())}});
+        PrintNoteLedgerJson(out, host);
+        return kExitSuccess;
+    }
+    PrintNoteLookup(out, host, obj, *name);
     ReportUnbalancedLedger(out, host);
     return kExitSuccess;
 }
@@ -156,10 +221,11 @@ bool IsNoteCommand(int argc, char** argv) { return argc >= 2 && std::strcmp(argv
 std::string NoteUsageText() {
     return "usage: brackle-sim note [--mission FILE] 'TEXT'\n"
            "       brackle-sim note [--mission FILE] --file NOTE-FILE   (- for standard input)\n"
-           "       brackle-sim note --mission FILE --object OBJECT NAME\n"
+           "       brackle-sim note --mission FILE --object OBJECT [NAME]\n"
            "  Shows a design note's entries exactly as the module reads them, what the\n"
            "  scripts' readers make of each value, and warnings; or where OBJECT's\n"
-           "  parameter NAME comes from in a mission. --file reads the note from a file,\n"
+           "  parameter NAME comes from in a mission (without NAME: every name OBJECT\n"
+           "  can read, from its own note and its ancestors'). --file reads the note from a file,\n"
            "  every byte of it (a note of any size). --json before TEXT: the reading\n"
            "  as JSON lines (\"kind\" first), as the web page shows it. --wording page:\n"
            "  the web page's words, which name no option of this command.\n";
@@ -188,6 +254,15 @@ std::string StepIndent(int depth, int extra) {
 }  // namespace
 
 void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::string& name) {
+    const LibraryScope library(host);
+    PrintScopedLookup(out, host, library, obj, name);
+}
+
+namespace {
+
+// PrintNoteLookup with the library already lent to `host` by `library`.
+void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope& library, int obj,
+                       const std::string& name) {
     const sim::World& world = host.world;
     const LookupTrace trace = TraceNoteLookup(world, obj, name);
     out << "Looking up " << QuoteForDisplay(name) << " for object " << ObjectLabel(world, obj)
@@ -218,7 +293,6 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
             out << StepIndent(step.depth, 2) << "warning, " << warning << "\n";
         }
     }
-    const LibraryScope library(host);
     if (library.Cache() == nullptr) {
         // The walk above is what the note says; without a cache the readers never look.
         out << "Result: the readers give their default: the module's cache could not be built on this mission's"
@@ -252,6 +326,26 @@ void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::
     out << "Read as " << DescribeReadings(*trace.value, readings, &world, true, NoteWording::kCommandLine) << "\n";
     for (const ValueSurprise& surprise : ValueSurprises(*trace.value, readings, &world, true)) {
         out << "warning, " << surprise.text << "\n";
+    }
+}
+
+}  // namespace
+
+void PrintObjectsJson(std::ostream& out, const sim::World& world) {
+    std::vector<int> ids;
+    ids.reserve(world.objects.size());
+    for (const auto& entry : world.objects) ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    for (const int id : ids) {
+        const sim::WorldObject& object = world.objects.at(id);
+        std::string label = ObjectLabel(world, id);
+        if (object.archetype != 0) label += ", archetype " + ObjectLabel(world, object.archetype);
+        WriteJsonLine(out, OrderedJson{{"kind", "object"},
+                                       {"id", id},
+                                       {"name", object.name},
+                                       {"archetype", object.archetype},
+                                       {"value", object.name.empty() ? std::to_string(id) : object.name},
+                                       {"label", label}});
     }
 }
 
@@ -293,18 +387,19 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
     }
     // One note: the text on the command line or a file, never both; the
     // object form names a parameter, not a note.
-    const bool oneNote = havePositional != haveNoteFile;
+    const bool oneNote = haveObject ? !haveNoteFile : havePositional != haveNoteFile;
     if (!oneNote || (haveFile && file.empty()) || (haveNoteFile && noteFile.empty()) ||
-        (haveObject && (object.empty() || !haveFile || haveNoteFile)) || ((json || haveWording) && haveObject)) {
+        (haveObject && (object.empty() || !haveFile || haveNoteFile)) || (haveWording && haveObject)) {
         err << "brackle-sim note: give one note text or --file NOTE-FILE (with --mission FILE to read it against a"
-               " mission), or --mission FILE --object OBJECT NAME\n"
+               " mission), or --mission FILE --object OBJECT [NAME]\n"
             << NoteUsageText();
         return kExitBadInput;
     }
     try {
         if (haveNoteFile) return RunTextForm(ReadNoteFile(noteFile), file, json, out, wording);
         if (!haveObject) return RunTextForm(positional, file, json, out, wording);
-        return RunMissionForm(file, object, positional, out, err);
+        return RunMissionForm(file, object, havePositional ? std::optional<std::string>(positional) : std::nullopt,
+                              json, out, err);
     } catch (const NoteFileError& failure) {
         err << "brackle-sim note: " << (noteFile == "-" ? "standard input" : noteFile) << ": " << failure.reason
             << "\n";

@@ -63,6 +63,14 @@ void PrintNoteReading(std::ostream& out, const NoteReading& reading);
 // built on that host. REQUIRES: no LibraryScope is open on `host`.
 void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::string& name);
 
+// The objects of `world`, for a picker of the object to look up: one JSON
+// line each, in order of id,
+//   {"kind":"object","id":ID,"name":N,"archetype":A,"value":V,"label":L}
+// with archetype 0 for none, V the text the lookup's OBJECT takes for it
+// (its name, or its id when it has none) and L how the lookup names it,
+// with its archetype.
+void PrintObjectsJson(std::ostream& out, const sim::World& world);
+
 }  // namespace brackle_sim
 
 #endif

@@ -9,6 +9,7 @@
 //   from the page:       {id, op: 'explain', note, mission, name}
 //                        {id, op: 'run', mission, name}
 //                        {id, op: 'lookup', mission, object, name}
+//                        {id, op: 'objects', mission}
 //   to the page, per request, in order: {id, records: [...], last}, the
 //   answer's JSON lines parsed, a few thousand records at a time, so that
 //   the page can draw each part in one short step; `last` on the final part.
@@ -57,6 +58,7 @@ onmessage = (event) => {
   const { id, op, note, mission, name, object } = event.data;
   const answer = op === 'explain' ? callEngine(Module._brackle_explain, [note, mission], [name])
     : op === 'lookup' ? callEngine(Module._brackle_lookup, [mission], [object, name])
+    : op === 'objects' ? callEngine(Module._brackle_objects, [mission], [])
     : callEngine(Module._brackle_run, [mission], [name]);
   let records = [];
   let start = 0;

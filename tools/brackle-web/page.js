@@ -45,6 +45,8 @@ var Page = (function () {
     const engine = {
       version: '',
       get busy() { return current !== null; },
+      // Nothing asked and not answered: a request now displaces none.
+      get idle() { return ready && current === null && waiting === null; },
       busySince: 0,
       ask(message, onPart, cancel) {
         waiting = { message: Object.assign({ id: nextId++ }, message), onPart };
@@ -595,6 +597,38 @@ var Page = (function () {
     }, true);
   }
 
+  // The object picker: the mission's objects as the C++ mission reader
+  // reads them, offered on the object field, asked again only when the
+  // mission text differs from the one they came from. It waits for an idle
+  // worker, so it never displaces an explanation waiting its turn.
+  let pickerMission = null, pickerRetry = null;
+  function fillPicker() {
+    const mission = $('mission-input').value;
+    if (!noteEngine || mission === pickerMission || pickerRetry !== null) return;
+    if (!noteEngine.idle) {
+      pickerRetry = setTimeout(() => { pickerRetry = null; fillPicker(); }, 100);
+      return;
+    }
+    const recs = [];
+    noteEngine.ask({ op: 'objects', mission }, (part, last) => {
+      recs.push(...part);
+      if (!last || mission !== $('mission-input').value) return;
+      pickerMission = mission;
+      const list = $('lookup-objects');
+      const options = document.createDocumentFragment();
+      for (const rec of recs) {
+        if (rec.kind !== 'object') continue;
+        const option = document.createElement('option');
+        option.value = rec.value;
+        option.label = rec.label;
+        option.textContent = rec.label;
+        options.appendChild(option);
+      }
+      list.replaceChildren(options);
+      list.dataset.filled = String(Number(list.dataset.filled || 0) + 1);
+    }, false);
+  }
+
   function stopRun() {
     if (missionEngine.stop()) {
       setRunning(false);
@@ -727,6 +761,8 @@ var Page = (function () {
     });
     $('mission-download').addEventListener('click', downloadMission);
     $('lookup-form').addEventListener('submit', (e) => { e.preventDefault(); lookUp(); });
+    $('lookup-box').addEventListener('toggle', () => { if ($('lookup-box').open) fillPicker(); });
+    $('lookup-object').addEventListener('focus', fillPicker);
     $('mission-copy').addEventListener('click', () => copyText(textOf('mission'), $('mission-status')));
     $('note-copy').addEventListener('click', () => copyText(textOf('note'), $('note-copy-status')));
     wireExamples();

@@ -1,4 +1,4 @@
-// The web page's way into the C++: three functions the page calls, each
+// The web page's way into the C++: the functions the page calls, each
 // giving back JSON lines, the same records as "brackle-sim --json" and
 // "brackle-sim note --json" for the same input (the same functions make
 // them). The module is linked into the page and reached only through its
@@ -43,6 +43,7 @@
 #include "tools/brackle-sim/note_command.h"
 #include "tools/brackle-sim/common/exit_status.h"
 #include "tools/brackle-sim/run_command.h"
+#include "sim/host.h"
 
 namespace {
 
@@ -176,6 +177,19 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_lookup(const char* mission, int length,
         }
         err << message;
         return status;
+    });
+}
+
+// The objects of the mission text (`length` bytes at `mission`) for the
+// page's object picker, as PrintObjectsJson writes them, then the exit
+// record (a mission that cannot be read: its message).
+EMSCRIPTEN_KEEPALIVE const char* brackle_objects(const char* mission, int length) {
+    const std::string text(mission, static_cast<std::size_t>(length));
+    return Answer([&](std::ostream& out, std::ostream&) {
+        sim::SimHost host;
+        brackle_sim::ReadMissionText(text, "mission.json", host);
+        brackle_sim::PrintObjectsJson(out, host.world);
+        return 0;
     });
 }
 

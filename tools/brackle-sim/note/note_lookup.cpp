@@ -1,5 +1,7 @@
 #include "tools/brackle-sim/note/note_lookup.h"
 
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "host/engine_text.h"
@@ -23,13 +25,19 @@ std::string RelationTo(const sim::World& world, int ancestor, int child) {
     return std::string(isArchetype ? "archetype of " : "metaproperty of ") + std::to_string(child);
 }
 
+// True for an entry that a lookup of its name stops at: one that gives or
+// hides a value, not one an earlier entry of the same name shadows.
+bool DecidesItsName(const NoteEntryReading& entry) {
+    const bool named = entry.kind == eNoteEntryKind::kNameOnly || entry.kind == eNoteEntryKind::kValue ||
+                       entry.kind == eNoteEntryKind::kHidden;
+    return named && entry.shadowedBy < 0;
+}
+
 // The entry that decides `name` in a note: the first of that name, or -1.
 int DecidingEntry(const NoteReading& reading, const std::string& name) {
     for (size_t i = 0; i < reading.entries.size(); ++i) {
         const NoteEntryReading& entry = reading.entries[i];
-        const bool named = entry.kind == eNoteEntryKind::kNameOnly || entry.kind == eNoteEntryKind::kValue ||
-                           entry.kind == eNoteEntryKind::kHidden;
-        if (named && entry.shadowedBy < 0 && EqualNoCase(entry.name, name)) return static_cast<int>(i);
+        if (DecidesItsName(entry) && EqualNoCase(entry.name, name)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -77,6 +85,20 @@ void Walk(const sim::World& world, int obj, const std::string& name, LookupTrace
 }
 
 }  // namespace
+
+std::vector<std::string> ReadableNames(const sim::World& world, int obj) {
+    std::vector<std::string> names;
+    if (world.Find(obj) == nullptr) return names;
+    std::set<std::string, stringless_nocase> seen;
+    for (const int each : sim::SelfAndAllAncestors(world, obj)) {
+        const std::string* note = OwnNote(world, each);
+        if (note == nullptr) continue;
+        for (const NoteEntryReading& entry : ReadNoteForDesigner(*note).entries) {
+            if (DecidesItsName(entry) && seen.insert(entry.name).second) names.push_back(entry.name);
+        }
+    }
+    return names;
+}
 
 LookupTrace TraceNoteLookup(const sim::World& world, int obj, const std::string& name) {
     LookupTrace trace;

@@ -39,6 +39,13 @@ struct LookupTrace {
 
 LookupTrace TraceNoteLookup(const sim::World& world, int obj, const std::string& name);
 
+// Every name `obj` can read: the names the entries of its own note and of
+// every note on its inheritance path give or hide, each once (names compared
+// as the engine compares them, the first spelling kept), in the order the
+// walk first meets them. Names a hiding mark hides are kept, so a lookup of
+// each shows what hides it. REQUIRES: nothing; an unknown object has none.
+std::vector<std::string> ReadableNames(const sim::World& world, int obj);
+
 }  // namespace brackle_sim
 
 #endif
