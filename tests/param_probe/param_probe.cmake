@@ -11,16 +11,10 @@ if(NOT TARGET brackle_module_objects)
 endif()
 
 set(BRACKLE_PARAM_PROBE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/param_probe.cpp ${CMAKE_CURRENT_LIST_DIR}/class_table.cpp)
-add_library(brackle_param_probe SHARED $<TARGET_OBJECTS:brackle_module_objects> ${BRACKLE_PARAM_PROBE_SOURCES})
-brackle_module_compile_options(brackle_param_probe)
+brackle_add_probe_module(brackle_param_probe ParamProbe ${BRACKLE_PARAM_PROBE_SOURCES})
 if(WIN32)
-  brackle_windows_module(brackle_param_probe)
-  set_target_properties(brackle_param_probe PROPERTIES OUTPUT_NAME ParamProbe)
   return()
 endif()
-
-brackle_linux_module(brackle_param_probe)
-set_target_properties(brackle_param_probe PROPERTIES OUTPUT_NAME ParamProbe)
 
 target_sources(brackle_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/param_probe_test.cpp)
 target_compile_definitions(brackle_tests PRIVATE
