@@ -21,14 +21,22 @@ if(NOT EXISTS "${MODULE}")
   message(FATAL_ERROR "check_osm: ${MODULE} does not exist")
 endif()
 
-execute_process(COMMAND "${OBJDUMP}" -p "${MODULE}"
-                OUTPUT_VARIABLE dump ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "check_osm: ${OBJDUMP} -p failed (${rc}): ${err}")
-endif()
+# objdump_lines(FLAG DUMP_VAR LINES_VAR): `objdump FLAG MODULE`'s output in
+# DUMP_VAR and as a list of its lines (semicolons kept) in LINES_VAR; fails
+# the check when objdump does.
+function(objdump_lines flag dump_var lines_var)
+  execute_process(COMMAND "${OBJDUMP}" ${flag} "${MODULE}"
+                  OUTPUT_VARIABLE dump ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "check_osm: ${OBJDUMP} ${flag} failed (${rc}): ${err}")
+  endif()
+  string(REPLACE ";" "\\;" dump "${dump}")
+  string(REPLACE "\n" ";" lines "${dump}")
+  set(${dump_var} "${dump}" PARENT_SCOPE)
+  set(${lines_var} "${lines}" PARENT_SCOPE)
+endfunction()
 
-string(REPLACE ";" "\\;" dump "${dump}")
-string(REPLACE "\n" ";" lines "${dump}")
+objdump_lines(-p dump lines)
 
 set(failures "")
 set(base "")
@@ -77,13 +85,7 @@ endif()
 
 # The sections that hold code (objdump -h: a header line, then its flags),
 # as ranges of addresses relative to the image base.
-execute_process(COMMAND "${OBJDUMP}" -h "${MODULE}"
-                OUTPUT_VARIABLE section_dump ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "check_osm: ${OBJDUMP} -h failed (${rc}): ${err}")
-endif()
-string(REPLACE ";" "\\;" section_dump "${section_dump}")
-string(REPLACE "\n" ";" section_lines "${section_dump}")
+objdump_lines(-h section_dump section_lines)
 set(code_ranges "")       # entries "first-end", decimal, end excluded
 set(pending "")
 foreach(line IN LISTS section_lines)

@@ -163,14 +163,15 @@ void CheckLeadingZero(const std::string& value, const ValueReadings& readings, s
     if (digits[0] != '0' || digits[1] < '0' || digits[1] > '9' || readings.integer.how != ReaderAnswer::How::kValue) {
         return;
     }
-    if (ReadInt32Span(value.c_str(), 10).value == readings.integer.value) return;
+    const sIntegerRead decimal = ReadInt32Span(value.c_str(), 10);
+    if (decimal.value == readings.integer.value) return;
     size_t at = 0, length = 0;
     MarkNumber(value, at, length);
     Say(out,
         QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) +
             ": a number that starts with 0 is octal (digits 0 to 7), so 010 is 8 and 08 is 0;"
             " leave out the leading zero",
-        at, ReadInt32Span(value.c_str(), 10).length - at);
+        at, decimal.length - at);
 }
 
 // A value split where the time reader's number ends: "5ms" is the number
