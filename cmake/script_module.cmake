@@ -57,7 +57,6 @@ function(brackle_add_script_module name)
 
   if(MODULE_TESTS AND TARGET brackle_sim AND TARGET GTest::gtest_main)
     add_executable(${name}_tests ${MODULE_TESTS})
-    target_compile_options(${name}_tests PRIVATE -Wall -Wextra)
     target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${name}_tests PRIVATE
                                BRACKLE_SCRIPT_MODULE_PATH="$<TARGET_FILE:${name}>"

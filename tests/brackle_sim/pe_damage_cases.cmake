@@ -7,7 +7,6 @@ if(NOT DEFINED BRACKLE_WIN32_MODULE)
 endif()
 
 add_executable(brackle_pe_damage ${CMAKE_CURRENT_LIST_DIR}/pe_damage.cpp)
-target_compile_options(brackle_pe_damage PRIVATE -Wall -Wextra)
 target_link_libraries(brackle_pe_damage PRIVATE brackle_sim)
 
 # brackle_sim_damaged(<kind> <reason>)

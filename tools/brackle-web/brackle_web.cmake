@@ -13,7 +13,6 @@
 set(BRACKLE_WEB_DIR ${PROJECT_SOURCE_DIR}/tools/brackle-web)
 
 add_executable(brackle-web-engine ${BRACKLE_WEB_DIR}/web_api.cpp)
-target_compile_options(brackle-web-engine PRIVATE -Wall -Wextra)
 # brackle_module: the module's code, reached only through ScriptModuleInit
 # (and, for the note explainer, the library's readers, as brackle-sim note
 # links them).

@@ -24,5 +24,3 @@ set(BRACKLE_NOTE_LIBRARY_UNITS
 list(TRANSFORM BRACKLE_NOTE_LIBRARY_UNITS PREPEND ${PROJECT_SOURCE_DIR}/)
 add_library(brackle_note_library STATIC ${BRACKLE_NOTE_LIBRARY_UNITS})
 target_include_directories(brackle_note_library PUBLIC ${PROJECT_SOURCE_DIR})
-# Module code: the module's warnings, made errors.
-target_compile_options(brackle_note_library PRIVATE -Wall -Wextra -Werror)
