@@ -35,7 +35,7 @@ struct sPropertyListenMsg {
 };
 
 // The user-data pointer given at a property listener's registration.
-struct PropListenerData__ {
+struct PropListenerData__ {  // NOLINT(bugprone-reserved-identifier): the host's own name
     int32_t unused;
 };
 typedef PropListenerData__* PropListenerData;

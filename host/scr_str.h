@@ -10,13 +10,13 @@
 class cScrStr {
 public:
     // The shared empty text that stands for "no text".
-    static const char* const _ChNil;
+    static const char* const _ChNil;  // NOLINT(bugprone-reserved-identifier): the host's own name
 
     cScrStr() : m_pszString(_ChNil) {}
     // Holds `text` itself (not a copy), or `_ChNil` when it is null.
     cScrStr(const char* text) : m_pszString(text ? text : _ChNil) {}
 
-    cScrStr& operator=(char* text) {
+    cScrStr& operator=(char* text) {  // NOLINT(readability-non-const-parameter): the host's own signature
         m_pszString = text ? text : _ChNil;
         return *this;
     }

@@ -63,7 +63,7 @@ std::string Text(const char* text) { return text ? "\"" + std::string(text) + "\
 
 // A host-allocated result, described and given back to the host allocator.
 std::string HostText(char* text) {
-    const std::string described = Text(text);
+    std::string described = Text(text);
     if (text != nullptr) g_pMalloc->Free(text);
     return described;
 }
@@ -712,7 +712,7 @@ std::vector<Row> RecordRows() {
         {"cMultiParm from text, vector and copies", nullptr,
          [](Run&) {
              const mxs_vector v{1, 2, 3};
-             cMultiParm text("abc"), vector(&v), copy(text), vectorCopy(static_cast<const sMultiParm&>(vector));
+             cMultiParm text("abc"), vector(&v), copy(text), vectorCopy(static_cast<const sMultiParm&>(vector));  // NOLINT(performance-unnecessary-copy-initialization): the copies are the case under test
              return Record(text) + "|" + Record(vector) + "|" + Record(copy) + "|" + Record(vectorCopy);
          },
          nullptr, {}, {},
@@ -745,7 +745,7 @@ std::vector<Row> RecordRows() {
         {"cScrStr::Free", nullptr,
          [](Run& run) {
              cScrStr text(run.host.AllocText("abc"));
-             const std::string outcome = Text(text);
+             std::string outcome = Text(text);
              text.Free();
              cScrStr empty;
              empty.Free();

@@ -147,6 +147,7 @@ TEST_F(LoadedModuleTest, HostSeesTheModuleThroughItsExport) {
     // too, where this suite runs through the PE loader).
     const std::vector<sim::OfferedClass> offered = sim::LoadedModule::Classes(module);
     std::vector<sScrClassEntry> rows;
+    rows.reserve(offered.size());
     for (const sim::OfferedClass& each : offered) {
         rows.push_back({each.moduleName.c_str(), each.className.c_str(), each.baseClassName.c_str(), each.factory});
     }

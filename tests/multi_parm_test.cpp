@@ -194,7 +194,8 @@ TEST_F(MultiParmTest, VectorAssignmentReusesTheHeldVector) {
 
 TEST_F(MultiParmTest, SelfAssignmentAndOwnTextDoNotReadFreedMemory) {
     cMultiParm value("keep me");
-    value = value;  // self-assignment
+    cMultiParm& same = value;  // through a reference, so the compiler lets the self-assignment stand
+    value = same;              // self-assignment
     EXPECT_EQ(Text(value), "keep me");
     value = static_cast<const char*>(value.psz);  // its own text
     EXPECT_EQ(Text(value), "keep me");

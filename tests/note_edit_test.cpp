@@ -145,7 +145,7 @@ TEST_F(NoteEditTest, SizesHoldWhateverTheInput) {
     std::string scratch = note;
     const auto result = Take(SetParamString(scratch.data(), longName.c_str(), longValue.c_str()));
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->size(), longName.size() + longValue.size() + 4 + 2000 * 2);
+    EXPECT_EQ(result->size(), longName.size() + longValue.size() + 4 + std::size_t{2000} * 2);
 }
 
 TEST_F(NoteEditTest, ObjectLevelWritesAndRemoves) {

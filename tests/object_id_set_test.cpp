@@ -19,6 +19,7 @@ namespace {
 // positive, neighbours close together.
 std::vector<int> Ids(int first, int count) {
     std::vector<int> ids;
+    ids.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) ids.push_back(first + (i % 2 == 0 ? i : -i));
     return ids;
 }

@@ -160,7 +160,7 @@ TEST_F(PeModule, WrongFilesAreRefusedWithAReason) {
     const std::string name = "ScriptModuleInit";
     auto at = std::search(renamed.begin(), renamed.end(), name.begin(), name.end());
     ASSERT_NE(at, renamed.end());
-    at[name.size() - 1] = 'X';
+    at[static_cast<std::ptrdiff_t>(name.size() - 1)] = 'X';
     EXPECT_NE(LoadError(renamed, "renamed.osm").find("does not export ScriptModuleInit"), std::string::npos);
 }
 

@@ -78,6 +78,7 @@ public:
 class SkipsTheLayer : public cScriptKR {
 public:
     using cScriptKR::cScriptKR;
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): skipping cScriptKR's step is the fault under test
     void InitScriptData() override { cScript::InitScriptData(); }
 };
 class KeepsTheContract : public cScriptKR {

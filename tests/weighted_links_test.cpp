@@ -235,6 +235,7 @@ TEST_F(WeightedLinkTest, HugeWeightsNeitherHangNorAllocate) {
 TEST_F(WeightedLinkTest, SeededDrawsAreReproducible) {
     for (int i = 0; i < 4; ++i) AddWeighted(std::to_string(i + 1));
     std::vector<tLinkId> firstRun;
+    firstRun.reserve(8);
     for (int i = 0; i < 8; ++i) firstRun.push_back(GetAnyWeightedLink(40, 50, nullptr));
     Data().Seed(sim::SimDataSrv::kDefaultSeed);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(GetAnyWeightedLink(40, 50, nullptr), firstRun[static_cast<std::size_t>(i)]);

@@ -78,7 +78,7 @@ int CalcTextTime(const char* text, int timePerWord) {
     uint32_t words = 0;
     std::size_t shortWordCarry = 0;
     while (*walk != '\0') {
-        if (!IsWhiteSpace(*walk)) {
+        if (!IsWhiteSpace(static_cast<char>(*walk))) {
             ++walk;
             continue;
         }
@@ -88,7 +88,7 @@ int CalcTextTime(const char* text, int timePerWord) {
             ++words;
             shortWordCarry = 0;
         }
-        while (*walk != '\0' && IsWhiteSpace(*walk)) ++walk;
+        while (*walk != '\0' && IsWhiteSpace(static_cast<char>(*walk))) ++walk;
         wordStart = walk;
     }
     if (static_cast<std::size_t>(walk - wordStart) + shortWordCarry >= kCountedWordLength) ++words;

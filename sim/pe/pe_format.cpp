@@ -94,8 +94,8 @@ bool ReadHeaders(const uint8_t* data, std::size_t size, Headers* out, std::strin
     if (directoryCount > (optionalSize - kOptDirectories) / 8) return Fail(error, "malformed PE file (data directories)");
     out->directories.assign(directoryCount < kDirIat + 1 ? kDirIat + 1 : directoryCount, DataDirectory{});
     for (uint32_t i = 0; i < directoryCount; ++i) {
-        Read32(data, size, opt + kOptDirectories + 8 * i, &out->directories[i].rva);
-        Read32(data, size, opt + kOptDirectories + 8 * i + 4, &out->directories[i].size);
+        Read32(data, size, opt + kOptDirectories + std::size_t{8} * i, &out->directories[i].rva);
+        Read32(data, size, opt + kOptDirectories + std::size_t{8} * i + 4, &out->directories[i].size);
     }
     const std::size_t table = opt + optionalSize;
     if (table + sectionCount * kSectionHeaderSize > size) return Fail(error, "truncated PE file (in the section table)");

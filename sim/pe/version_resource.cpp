@@ -34,8 +34,8 @@ int FindEntry(const RvaReader& image, uint32_t treeRva, uint32_t directory, bool
     const uint8_t* entries = image.Bytes(at + kDirectoryHeaderSize, std::size_t{count} * kEntrySize);
     if (entries == nullptr) return -1;
     for (uint32_t i = 0; i < count; ++i) {
-        if (anyEntry || Le32(entries + i * kEntrySize) == typeId) {
-            *target = Le32(entries + i * kEntrySize + 4);
+        if (anyEntry || Le32(entries + std::size_t{i} * kEntrySize) == typeId) {
+            *target = Le32(entries + std::size_t{i} * kEntrySize + 4);
             return 1;
         }
     }

@@ -16,10 +16,14 @@ add_custom_command(OUTPUT ${BRACKLE_RELAY_FILES}
                            ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
                            ${CMAKE_CURRENT_LIST_DIR}/guide_blocks.cmake
                    COMMENT "Taking the relay example out of docs/writing-scripts.md")
+add_custom_target(brackle_relay_example_files DEPENDS ${BRACKLE_RELAY_FILES})
+add_dependencies(brackle_generated_sources brackle_relay_example_files)
 
 brackle_add_script_module(brackle_relay_example OUTPUT_NAME RelayExample
   SOURCES ${BRACKLE_RELAY_FILES} ${CMAKE_CURRENT_LIST_DIR}/relay_class_table.cpp
   INCLUDE_DIRECTORIES ${BRACKLE_RELAY_OUT})
+# One target drives the extraction; the module waits for it.
+add_dependencies(brackle_relay_example brackle_relay_example_files)
 
 target_sources(brackle_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/relay_example_test.cpp)
 target_compile_definitions(brackle_tests PRIVATE

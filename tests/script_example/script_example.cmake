@@ -26,6 +26,7 @@ add_custom_command(OUTPUT ${BRACKLE_GUIDE_FILES}
                    COMMENT "Taking the worked example out of docs/writing-scripts.md")
 # One target drives the extraction; the module and its tests wait for it.
 add_custom_target(brackle_script_example_files DEPENDS ${BRACKLE_GUIDE_FILES})
+add_dependencies(brackle_generated_sources brackle_script_example_files)
 
 # The page's own folders first: its module/class_table.cpp includes its script/.
 brackle_add_script_module(brackle_script_example OUTPUT_NAME ScriptExample

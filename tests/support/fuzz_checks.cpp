@@ -275,7 +275,9 @@ std::vector<std::string> Fields(const uint8_t* data, size_t size, size_t count) 
 }
 
 // Text up to the first NUL, as the module sees a C text.
-std::string CText(const std::string& bytes) { return std::string(bytes.c_str()); }
+std::string CText(const std::string& bytes) {
+    return std::string(bytes.c_str());  // NOLINT(readability-redundant-string-cstr): c_str() cuts at the first NUL
+}
 
 }  // namespace
 

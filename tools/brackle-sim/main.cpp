@@ -83,6 +83,7 @@ void OnSanitizerDeath() {
 // The undefined-behaviour sanitizer asks for these defaults when the
 // program starts (a build without it never calls them); UBSAN_OPTIONS
 // still comes after, and wins.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the sanitizer runtime calls
 extern "C" __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
     return kSanitizerExitOptions;
 }

@@ -4,7 +4,7 @@ namespace {
 
 // Object ids are small, dense, and of either sign: a multiplicative hash
 // spreads runs of neighbouring ids over the table.
-size_t HashOf(int obj, size_t mask) { return (static_cast<uint32_t>(obj) * 2654435761u) & mask; }
+size_t HashOf(int obj, size_t mask) { return static_cast<size_t>(static_cast<uint32_t>(obj) * 2654435761u) & mask; }
 
 }  // namespace
 

@@ -53,6 +53,7 @@ public:
     void Read(const std::string& path, MissionContext& context) const;
 
 private:
+    // NOLINTNEXTLINE(bugprone-exception-escape): a false finding on the implicit moves, which throw nothing
     struct Kept {
         std::string flavor;
         Json from, to, data;

@@ -70,7 +70,7 @@ std::unique_ptr<sim::LoadedModule> OpenModule(const std::string& modulePath, sim
 
 RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& modulePath, RunPrinter& printer) {
     std::unique_ptr<sim::LoadedModule> library = OpenModule(modulePath, host);
-    const RunReport report = RunMissionOn(mission, host, *library, modulePath, printer);
+    RunReport report = RunMissionOn(mission, host, *library, modulePath, printer);
     library.reset();
     return report;
 }
