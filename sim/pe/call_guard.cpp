@@ -52,6 +52,7 @@ extern "C" {
 void brk_guard_enter();
 void brk_guard_after();
 }
+// clang-format off: one instruction a line, as an assembler listing reads
 __asm__(
     ".text\n"
     ".p2align 4\n"
@@ -102,6 +103,7 @@ __asm__(
     "    pushl %edx\n"
     "    call *" BRK_N(BRK_CTX_REPORT) "(%ecx)\n"
     "    ud2\n");
+// clang-format on
 
 namespace sim {
 namespace pe32 {
