@@ -10,13 +10,15 @@ set -euo pipefail
 # chromium runs its browser tests; zip packs the release bundle.
 # clang-14 with lld-14 builds Brackle.osm a second way for the toolchain
 # checks of the linux32 tests (cmake/clang-mingw-i686.cmake); clang-14 also
-# builds the fuzz targets.
+# builds the fuzz targets. clang-format, clang-tidy and cppcheck (with
+# python3) are the checks of the code (tools/checks/).
 packages=(
   cmake make g++ g++-multilib qemu-user
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   googletest nlohmann-json3-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev lld-14
   emscripten node-acorn chromium zip
+  clang-format-14 clang-tidy-14 cppcheck python3
 )
 
 missing=()

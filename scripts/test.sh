@@ -5,7 +5,8 @@
 # with -flto and with clang and lld, in build/win32-lto and
 # build/win32-clang, and run it), win32 statically; builds the web page and
 # runs its browser tests (scripts/web-test.sh); then runs the fuzz targets
-# for a bounded time (scripts/fuzz.sh).
+# for a bounded time (scripts/fuzz.sh); then the checks of the code
+# (tools/checks/: layout, header guards, clang-tidy, cppcheck).
 # Exits non-zero if any build or test fails; every preset's tests run anyway.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,6 +47,19 @@ if ((fuzz_seconds > 0)); then
   fi
   echo "== fuzz: $((SECONDS - start)) s"
 fi
+
+# The checks of the code, each on its own: one failing does not hide the
+# others (tools/checks/; the README's "Checks of the code").
+for check in "format:bash tools/checks/format.sh" "header-guards:python3 tools/checks/header_guards.py" \
+             "tidy:bash tools/checks/tidy.sh" "cppcheck:bash tools/checks/cppcheck.sh"; do
+  name=${check%%:*}
+  echo "== check $name"
+  start=$SECONDS
+  if ! ${check#*:}; then
+    failed+=("$name")
+  fi
+  echo "== check $name: $((SECONDS - start)) s"
+done
 
 if ((${#failed[@]} > 0)); then
   echo "test: FAILED in ${failed[*]}" >&2
