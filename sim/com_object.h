@@ -42,6 +42,8 @@ enum class Lifetime { HostOwned, Transient };
 template <class Iface>
 class SimPlaceholderSlots : public Iface {
 public:
+// The placeholders by tens, as the positions count, laid out by hand:
+// clang-format off
 #define BRK_SIM_SLOT(n) \
     tResult BRK_CALL UnusedSlot##n() { return kE_NOTIMPL; }
 #define BRK_SIM_SLOT_DECADE(d)                                                          \
@@ -52,6 +54,7 @@ public:
     BRK_SIM_SLOT_DECADE(1) BRK_SIM_SLOT_DECADE(2) BRK_SIM_SLOT_DECADE(3)
 #undef BRK_SIM_SLOT_DECADE
 #undef BRK_SIM_SLOT
+    // clang-format on
 };
 
 template <class Iface>

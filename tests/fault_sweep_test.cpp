@@ -712,7 +712,9 @@ std::vector<Row> RecordRows() {
         {"cMultiParm from text, vector and copies", nullptr,
          [](Run&) {
              const mxs_vector v{1, 2, 3};
-             cMultiParm text("abc"), vector(&v), copy(text), vectorCopy(static_cast<const sMultiParm&>(vector));  // NOLINT(performance-unnecessary-copy-initialization): the copies are the case under test
+             cMultiParm text("abc"), vector(&v);
+             // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copies are the case under test
+             cMultiParm copy(text), vectorCopy(static_cast<const sMultiParm&>(vector));
              return Record(text) + "|" + Record(vector) + "|" + Record(copy) + "|" + Record(vectorCopy);
          },
          nullptr, {}, {},

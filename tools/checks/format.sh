@@ -15,7 +15,10 @@ mapfile -t files < <(bash tools/checks/cpp_files.sh)
 if [[ "${1:-}" == "--fix" ]]; then
   printf '%s\0' "${files[@]}" | xargs -0 -n 32 -P 4 "$clang_format" -i
   echo "format: laid out ${#files[@]} files"
-  exit 0
+  # A layout that a second run would change again never settles: say where
+  # (lay those lines out by hand between "// clang-format off" and
+  # "// clang-format on", with a comment before them that says why).
+  exec bash "$0"
 elif [[ $# -gt 0 ]]; then
   echo "usage: tools/checks/format.sh [--fix]" >&2
   exit 2

@@ -52,7 +52,8 @@ extern "C" {
 void brk_guard_enter();
 void brk_guard_after();
 }
-// clang-format off: one instruction a line, as an assembler listing reads
+// One instruction a line, as an assembler listing reads, laid out by hand:
+// clang-format off
 __asm__(
     ".text\n"
     ".p2align 4\n"
