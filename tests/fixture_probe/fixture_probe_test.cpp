@@ -129,6 +129,9 @@ TEST_F(FixtureProbeTest, ASetUpMistakeIsReportedAtTheTestsOwnLine) {
         std::function<int()> mistake;  // makes the mistake; answers the line it is on
         const char* message;
     };
+    // Each mistake and its __LINE__ stand on one line (the failure must
+    // name that line), so the table is laid out by hand:
+    // clang-format off
     const Case cases[] = {
         {"a link to an unknown name", [this] { Link("Lever", "ControlDevice", "Dorr"); return __LINE__; },
          "Link(\"ControlDevice\") to \"Dorr\""},
@@ -144,6 +147,7 @@ TEST_F(FixtureProbeTest, ASetUpMistakeIsReportedAtTheTestsOwnLine) {
         {"a class the module lacks", [this] { Object(41).Script("KRNoSuchProbe"); return __LINE__; },
          "the module offers no such class"},
     };
+    // clang-format on
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
         ::testing::TestPartResultArray failures;
@@ -170,7 +174,10 @@ TEST_F(FixtureProbeTest, AMistakeFoundAtTheFirstDeliveryNamesTheScriptCallsLine)
     {
         ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        // The call and its __LINE__ on one line, laid out by hand:
+        // clang-format off
         Object(50).Script("KRNoSuchProbe"); line = __LINE__;
+        // clang-format on
         Send("Count", "Lever");
     }
     ASSERT_EQ(failures.size(), 1);
