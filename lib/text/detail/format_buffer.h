@@ -13,9 +13,11 @@ struct FormatBuffer {
     char text[kMaxFormattedText + 1];
 };
 
-// Formats into `buffer` with printf rules, keeping at most 999 characters
-// and always terminating it, also with runtimes whose vsnprintf leaves a
-// cut text unterminated. REQUIRES: `format` non-null and matching `values`.
-void FormatInto(FormatBuffer& buffer, const char* format, va_list values);
+// `format` with `values` by printf rules, at most 999 characters kept and
+// always terminated, also with runtimes whose vsnprintf leaves a cut text
+// unterminated: the one place the library's printf-style functions format
+// (each then hands the text on after va_end). REQUIRES: `format` non-null
+// and matching `values`.
+FormatBuffer FormatText(const char* format, va_list values);
 
 #endif
