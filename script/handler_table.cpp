@@ -14,15 +14,16 @@ constexpr std::size_t kFirstBlockRows = 4;
 }  // namespace
 
 cHandlerTable::Rows cHandlerTable::KeyRows(const char* name) const noexcept {
-    std::size_t first = 0;
-    if (name[0] != '\0') {
-        first = static_cast<std::size_t>(std::lower_bound(m_entries.begin(), m_entries.end(), name,
-                                                          [](const Entry& entry, const char* key) {
-                                                              return strless_nocase()(entry.name, key);
-                                                          }) -
-                                         m_entries.begin());
+    if (name[0] == '\0') {
+        // "" sorts before every other name, so the catch-all rows can only come first.
+        std::size_t last = 0;
+        while (last < m_entries.size() && m_entries[last].name[0] == '\0') ++last;
+        return Rows{0, last};
     }
-    // "" sorts before every other name, so the catch-all rows can only come first.
+    const std::size_t first = static_cast<std::size_t>(
+        std::lower_bound(m_entries.begin(), m_entries.end(), name,
+                         [](const Entry& entry, const char* key) { return strless_nocase()(entry.name, key); }) -
+        m_entries.begin());
     std::size_t last = first;
     while (last < m_entries.size() && StrEqualNoCase(m_entries[last].name, name)) ++last;
     return Rows{first, last};
@@ -71,9 +72,7 @@ bool cHandlerTable::Remove(const char* name, tScrMsgHandler handler) noexcept {
     return false;
 }
 
-void cHandlerTable::CloseDispatch() noexcept {
-    assert(m_openDispatches != 0);
-    if (--m_openDispatches != 0 || !m_anyRemoved) return;
+void cHandlerTable::DropRemoved() noexcept {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) { return entry.removed; }),
                     m_entries.end());
     m_anyRemoved = false;

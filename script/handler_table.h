@@ -28,6 +28,7 @@
 #ifndef BRACKLE_SCRIPT_HANDLER_TABLE_H
 #define BRACKLE_SCRIPT_HANDLER_TABLE_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -76,7 +77,10 @@ public:
     }
     // Closes a dispatch; the outermost close drops the rows removed while
     // it was open. REQUIRES: a dispatch is open.
-    void CloseDispatch() noexcept;
+    void CloseDispatch() noexcept {
+        assert(m_openDispatches != 0);
+        if (--m_openDispatches == 0 && m_anyRemoved) DropRemoved();
+    }
     bool DispatchOpen() const noexcept { return m_openDispatches != 0; }
     // The serial number of the newest registration: a walk bound by it sees
     // the table as it stands.
@@ -109,6 +113,8 @@ private:
         std::size_t last;
     };
     Rows KeyRows(const char* name) const noexcept;
+    // Erases the rows marked by removals during the dispatch just closed.
+    void DropRemoved() noexcept;
 
     tEntries m_entries;  // sorted by strless_nocase on `name`; a key's rows in dispatch order
     tSerial m_newest = 0;

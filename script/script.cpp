@@ -65,7 +65,7 @@ long BRK_CALL cScript::ReceiveMessage(sScrMsg* msg, sMultiParm* reply, eScrTrace
     const DispatchScope scope(*this);
     long result;
     try {
-        result = DispatchMessage(msg, reply, trace);
+        result = DispatchWithin(scope.UpTo(), msg, reply, trace);
     } catch (const std::exception& failure) {
         DebugString(kExceptionCaughtPrefix, failure.what());
         return 1;
@@ -82,11 +82,9 @@ long BRK_CALL cScript::ReceiveMessage(sScrMsg* msg, sMultiParm* reply, eScrTrace
     return result;
 }
 
-void cScript::CloseDispatch() noexcept {
-    m_handlerTable.CloseDispatch();
-    if (m_handlerTable.DispatchOpen() || !m_destroyWhenClosed) return;
+void cScript::DestroyPutOff() noexcept {
     m_destroyWhenClosed = false;
-    if (m_refCount == 0) delete this;
+    if (m_refCount == 0) delete this;  // unless a reference was taken again meanwhile
 }
 
 void cScript::InitScriptData() {
@@ -114,22 +112,26 @@ int cScript::UnregisterMessageHandler(const char* name, tScrMsgHandler handler) 
 }
 
 long cScript::DispatchMessage(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace) {
+    const DispatchScope scope(*this);
+    return DispatchWithin(scope.UpTo(), msg, reply, trace);
+}
+
+long cScript::DispatchWithin(cHandlerTable::tSerial upTo, sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace) {
     assert(msg != nullptr);
     // Both walks are bound by the table as the dispatch found it, so a
     // catch-all handler that a named handler added waits for the next one.
-    const DispatchScope scope(*this);
     long result = 1;
     tScrMsgHandler handler;
     // The empty name's own key is the catch-all key: looking it up here too
     // would run the catch-all handlers twice.
     if (msg->messageName != nullptr && msg->messageName[0] != '\0') {
-        cHandlerTable::tWalk named = m_handlerTable.Walk(msg->messageName, scope.UpTo());
+        cHandlerTable::tWalk named = m_handlerTable.Walk(msg->messageName, upTo);
         while (m_handlerTable.Next(named, &handler)) {
             result = (this->*handler)(msg, reply, trace);
             if (result == 0) return 0;
         }
     }
-    cHandlerTable::tWalk every = m_handlerTable.Walk("", scope.UpTo());
+    cHandlerTable::tWalk every = m_handlerTable.Walk("", upTo);
     while (m_handlerTable.Next(every, &handler)) {
         result = (this->*handler)(msg, reply, trace);
         if (result == 0) return 0;

@@ -136,14 +136,22 @@ private:
     };
     // Closes one dispatch; after the outermost, destroys the instance when
     // its last reference went while the dispatch was open.
-    void CloseDispatch() noexcept;
+    void CloseDispatch() noexcept {
+        m_handlerTable.CloseDispatch();
+        if (m_destroyWhenClosed && !m_handlerTable.DispatchOpen()) DestroyPutOff();
+    }
+    // The destruction Release put off. Nothing of the instance may be
+    // touched after it.
+    void DestroyPutOff() noexcept;
+    // DispatchMessage within a dispatch already open, bound by `upTo`.
+    long DispatchWithin(cHandlerTable::tSerial upTo, sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace);
 
     int32_t m_refCount = 0;
     std::unique_ptr<char[]> m_className;
     int32_t m_objectId = 0;
     bool m_simRunning = false;
-    int m_setUpLayers = 0;
     bool m_destroyWhenClosed = false;  // the last reference went during a dispatch
+    int m_setUpLayers = 0;
     cHandlerTable m_handlerTable;
 };
 
