@@ -79,45 +79,20 @@ void cHandlerTable::DropRemoved() noexcept {
     ++m_layout;
 }
 
-cHandlerTable::tWalk cHandlerTable::Walk(const char* name, tSerial upTo) const noexcept {
-    assert(name != nullptr);
-    const Rows rows = KeyRows(name);
-    tWalk walk;
-    walk.m_key = name;
-    walk.m_upTo = upTo;
+void cHandlerTable::Relocate(tWalk& walk) const noexcept {
+    const Rows rows = KeyRows(walk.m_key);
     walk.m_next = rows.first;
     walk.m_last = rows.last;
-    walk.m_layout = m_layout;
-    return walk;
-}
-
-bool cHandlerTable::Next(tWalk& walk, tScrMsgHandler* handler) const noexcept {
-    if (walk.m_layout != m_layout) {
-        // Rows moved (a registration, or a removal outside any dispatch):
-        // find the row handed out last by its serial number, which no
-        // change alters, and go on after it.
-        const Rows rows = KeyRows(walk.m_key);
-        walk.m_next = rows.first;
-        walk.m_last = rows.last;
-        if (walk.m_lastCalled != 0) {
-            walk.m_next = rows.last;
-            for (std::size_t i = rows.first; i < rows.last; ++i) {
-                if (m_entries[i].serial == walk.m_lastCalled) {
-                    walk.m_next = i + 1;
-                    break;
-                }
+    if (walk.m_lastCalled != 0) {
+        walk.m_next = rows.last;
+        for (std::size_t i = rows.first; i < rows.last; ++i) {
+            if (m_entries[i].serial == walk.m_lastCalled) {
+                walk.m_next = i + 1;
+                break;
             }
         }
-        walk.m_layout = m_layout;
     }
-    while (walk.m_next < walk.m_last) {
-        const Entry& entry = m_entries[walk.m_next++];
-        if (entry.removed || entry.serial > walk.m_upTo) continue;
-        walk.m_lastCalled = entry.serial;
-        *handler = entry.handler;
-        return true;
-    }
-    return false;
+    walk.m_layout = m_layout;
 }
 
 void cHandlerTable::Clear() noexcept {

@@ -89,10 +89,32 @@ public:
     // A walk over the handlers of the key equal to `name` without regard
     // to case ("" for the catch-all key) registered no later than `upTo`.
     // REQUIRES: `name` non-null and outliving the walk.
-    tWalk Walk(const char* name, tSerial upTo) const noexcept;
+    // (Inline, with Next: a walk then lives in registers, not in a record
+    // written one way and read another.)
+    tWalk Walk(const char* name, tSerial upTo) const noexcept {
+        assert(name != nullptr);
+        const Rows rows = KeyRows(name);
+        tWalk walk;
+        walk.m_key = name;
+        walk.m_upTo = upTo;
+        walk.m_next = rows.first;
+        walk.m_last = rows.last;
+        walk.m_layout = m_layout;
+        return walk;
+    }
     // The walk's next handler in dispatch order, skipping rows removed or
     // registered after its bound since; false at the end.
-    bool Next(tWalk& walk, tScrMsgHandler* handler) const noexcept;
+    bool Next(tWalk& walk, tScrMsgHandler* handler) const noexcept {
+        if (walk.m_layout != m_layout) Relocate(walk);
+        while (walk.m_next < walk.m_last) {
+            const Entry& entry = m_entries[walk.m_next++];
+            if (entry.removed || entry.serial > walk.m_upTo) continue;
+            walk.m_lastCalled = entry.serial;
+            *handler = entry.handler;
+            return true;
+        }
+        return false;
+    }
 
     // Forgets every key; the name texts are not freed.
     // REQUIRES: no dispatch open.
@@ -113,6 +135,10 @@ private:
         std::size_t last;
     };
     Rows KeyRows(const char* name) const noexcept;
+    // Finds the walk's place again after rows moved (a registration, or a
+    // removal outside any dispatch): after the row it handed out last,
+    // known by its serial number, which no change alters.
+    void Relocate(tWalk& walk) const noexcept;
     // Erases the rows marked by removals during the dispatch just closed.
     void DropRemoved() noexcept;
 
