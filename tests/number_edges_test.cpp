@@ -13,7 +13,7 @@
 #include "host/multi_parm.h"
 #include "host/number_convert.h"
 #include "lib/links/link_weight.h"
-#include "lib/text/detail/number_read.h"
+#include "lib/text/number_read.h"
 #include "lib/text/text_convert.h"
 #include "support/library_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "host/records.h"
-#include "lib/text/detail/number_read.h"
+#include "lib/text/number_read.h"
 
 namespace {
 
