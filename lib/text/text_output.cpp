@@ -98,12 +98,18 @@ int CalcTextTime(const char* text, int timePerWord) {
     return WrapToInt32(words * static_cast<uint32_t>(timePerWord));
 }
 
-FormatBuffer FormatText(const char* format, va_list values) {
-    assert(format != nullptr);
-    FormatBuffer buffer;
+void FormatWith(tFormatter formatter, FormatBuffer& buffer, const char* format, va_list values) {
+    assert(formatter != nullptr && format != nullptr);
     buffer.text[0] = '\0';
-    std::vsnprintf(buffer.text, sizeof buffer.text, format, values);
+    formatter(buffer.text, sizeof buffer.text, format, values);
     buffer.text[kMaxFormattedText] = '\0';
+}
+
+FormatBuffer FormatText(const char* format, va_list values) {
+    FormatBuffer buffer;
+    FormatWith([](char* text, std::size_t size, const char* format, va_list values) {
+        return std::vsnprintf(text, size, format, values);
+    }, buffer, format, values);
     return buffer;
 }
 
