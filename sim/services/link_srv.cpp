@@ -8,6 +8,7 @@ namespace sim {
 
 linkset& BRK_CALL SimLinkSrv::GetAll(linkset& result, int flavor, int src, int dst) {
     Ledger::OperationScope operation(Host().ledger, "ILinkSrv", "GetAll");
+    TakeUnknownFlavorAsEvery(Host(), flavor);
     ILinkQuery* query = SimLinkQuery::Make(Host(), flavor, src, dst);
     if (static_cast<SimLinkQuery*>(query)->Empty()) {
         query->Release();
@@ -18,6 +19,7 @@ linkset& BRK_CALL SimLinkSrv::GetAll(linkset& result, int flavor, int src, int d
 }
 
 tLinkId& BRK_CALL SimLinkSrv::GetOne(tLinkId& result, int flavor, int src, int dst) {
+    TakeUnknownFlavorAsEvery(Host(), flavor);
     result = 0;
     for (const auto& link : Host().world.links) {
         if (World::LinkMatches(link, flavor, src, dst)) {
@@ -30,6 +32,7 @@ tLinkId& BRK_CALL SimLinkSrv::GetOne(tLinkId& result, int flavor, int src, int d
 
 int BRK_CALL SimLinkSrv::BroadcastOnAllLinks(const int& obj, const char* message, int flavor,
                                              const sMultiParm& data) {
+    TakeUnknownFlavorAsEvery(Host(), flavor);
     TimelineEvent event;
     event.kind = "broadcast";
     event.object = obj;
