@@ -25,6 +25,7 @@ public:
                          {"module", report.moduleName},
                          {"classes", report.classes},
                          {"lines", MissionLines(mission, report)}});
+        EndRecord(m_out);
     }
 
     void Take(const sim::TimelineEvent& e) override {
@@ -45,6 +46,7 @@ public:
         if (m_timed) record["atMs"] = e.atMs;
         record["lines"] = EventLines(m_count, e);
         Dump(record);
+        EndRecord(m_out);
     }
 
     void End(const RunReport& report, const sim::SimHost& host) override {

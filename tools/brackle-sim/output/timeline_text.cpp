@@ -262,11 +262,15 @@ class TextPrinter : public RunPrinter {
 public:
     explicit TextPrinter(std::ostream& out) : m_out(out) {}
 
-    void Begin(const Mission& mission, const RunReport& report) override { Print(m_out, MissionLines(mission, report)); }
+    void Begin(const Mission& mission, const RunReport& report) override {
+        Print(m_out, MissionLines(mission, report));
+        EndRecord(m_out);
+    }
 
     void Take(const sim::TimelineEvent& event) override {
         m_changes.Take(event);
         Print(m_out, EventLines(++m_count, event));
+        EndRecord(m_out);
     }
 
     void End(const RunReport& report, const sim::SimHost& host) override {
@@ -305,6 +309,8 @@ TextLines EventLines(std::size_t seq, const sim::TimelineEvent& event) {
     for (const std::string& line : text.body) lines.push_back("                      " + indent + "| " + line);
     return lines;
 }
+
+void EndRecord(std::ostream& out) { out.flush(); }
 
 TextLines QuestLines(std::size_t events, const sim::SimHost& host) {
     TextLines lines;
