@@ -66,6 +66,10 @@ IRelation* BRK_CALL SimLinkManager::GetRelationNamed(const char* name) {
 }
 
 tLinkId BRK_CALL SimLinkManager::Add(int src, int dst, int flavor, void* data) {
+    return AddAs("link-added", src, dst, flavor, data);
+}
+
+tLinkId SimLinkManager::AddAs(const char* kind, int src, int dst, int flavor, const void* data) {
     const LinkDataFormat format = Host().world.FlavorFormat(flavor);
     // Copy first: `data` may point into a link of the same world.
     std::vector<uint8_t> bytes;
@@ -80,16 +84,18 @@ tLinkId BRK_CALL SimLinkManager::Add(int src, int dst, int flavor, void* data) {
     link.hasData = hasData;
     link.dataIsText = hasData && format.kind == LinkDataKind::Text;
     link.data = std::move(bytes);
-    RecordLinkChange(Host(), "link-added", link);
+    RecordLinkChange(Host(), kind, link);
     return link.id;
 }
 
-tResult BRK_CALL SimLinkManager::Remove(tLinkId id) {
+tResult BRK_CALL SimLinkManager::Remove(tLinkId id) { return RemoveAs("link-removed", id) ? kS_OK : kE_FAIL; }
+
+bool SimLinkManager::RemoveAs(const char* kind, tLinkId id) {
     const WorldLink* link = Host().world.FindLink(id);
-    if (link == nullptr) return kE_FAIL;
-    RecordLinkChange(Host(), "link-removed", *link);
+    if (link == nullptr) return false;
+    RecordLinkChange(Host(), kind, *link);
     Host().world.RemoveLink(id);
-    return kS_OK;
+    return true;
 }
 
 int BRK_CALL SimLinkManager::Get(tLinkId id, sLink* out) {
