@@ -144,6 +144,8 @@ TEST_F(FixtureProbeTest, ASetUpMistakeIsReportedAtTheTestsOwnLine) {
         {"a send to an unknown name", [this] { Send("Ask", "Leverr"); return __LINE__; }, "Send(\"Ask\") to"},
         {"a class the module lacks", [this] { Object(41).Script("KRNoSuchProbe"); return __LINE__; },
          "the module offers no such class"},
+        {"a link broken that was never made", [this] { Unlink(99); return __LINE__; },
+         "Unlink(99): no link has that id"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);

@@ -25,8 +25,9 @@
 // a script during a mission.
 //
 // The world may be changed at any time: notes (SetNote), properties
-// (SetProperty), quest variables (Quest), string tables (StringTable,
-// Book) and the data service's next random draws (RandomDraws).
+// (SetProperty), quest variables (Quest), links (Link, Unlink), string
+// tables (StringTable, Book) and the data service's next random draws
+// (RandomDraws).
 //
 // Read-back covers what the scripts did since the test began: screen
 // texts (with colour and time), monitor lines, messages sent, posted and
@@ -189,6 +190,17 @@ protected:
             return 0;
         }
         return host.world.AddBytesLink(number, ends.source, ends.dest, data).id;
+    }
+    // The game breaks link `link` (an id Link() answered), as when an object
+    // steps off a plate; scripts see it in their next link query (tell them
+    // with a Send, as the engine's own message would). An id no link has is
+    // a mistake.
+    void Unlink(int link, CalledFrom at = CalledFrom()) {
+        if (host.world.FindLink(link) == nullptr) {
+            ADD_FAILURE_AT(at.file, at.line) << "Unlink(" << link << "): no link has that id";
+            return;
+        }
+        host.world.RemoveLink(link);
     }
     // What a flavor's links carry, before its first link: text (the
     // default), none, or a fixed number of bytes.
