@@ -43,6 +43,12 @@ add_dependencies(brackle_plate_example brackle_plate_example_files)
 if(TARGET brackle_plate_example_tests)
   add_dependencies(brackle_plate_example_tests brackle_plate_example_files)
 endif()
+# The rows the page prints for its second and third examples are the rows
+# of the tables those test modules are built with.
+add_test(NAME guide.class_rows_are_the_test_modules_rows
+         COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_SOURCE_DIR}/docs/writing-scripts.md
+                 "-DTABLES=${CMAKE_CURRENT_LIST_DIR}/relay_class_table.cpp;${CMAKE_CURRENT_LIST_DIR}/plate_class_table.cpp"
+                 -P ${CMAKE_CURRENT_LIST_DIR}/guide_rows_check.cmake)
 if(NOT COMMAND brackle_sim_case)
   return()
 endif()
