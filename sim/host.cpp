@@ -26,11 +26,34 @@ SimHost::SimHost() {
 }
 
 SimHost::~SimHost() {
+    m_keptReleased.clear();
     while (!m_owned.empty()) m_owned.pop_back();
     if (g_current == this) g_current = nullptr;
 }
 
 SimHost* SimHost::Current() { return g_current; }
+
+void SimHost::KeepReleased(std::unique_ptr<SimObjectBase> object) {
+    m_keptReleased.push_back(std::move(object));
+    if (m_keptReleased.size() > kKeptReleased) m_keptReleased.pop_front();
+}
+
+void SimHost::RecordCallAfterRelease(const std::string& call, const LedgerOrigin& releasedAt) {
+    std::string released = Ledger::DescribeDelivery(releasedAt.delivery);
+    if (releasedAt.operation != nullptr) {
+        released += std::string(" (in ") + (releasedAt.iface != nullptr ? releasedAt.iface : "?") + "::" +
+                    releasedAt.operation + ")";
+    }
+    TimelineEvent event;
+    event.kind = "called-after-release";
+    event.object = ledger.Delivery().object;
+    event.text = call;
+    event.args = {released};
+    timeline.Add(std::move(event));
+    ledger.AddProblem(call + " called " + Ledger::DescribeDelivery(ledger.Delivery()) +
+                      " after the module released its last reference to it (released " + released +
+                      "); the host refused the call");
+}
 
 int SimHost::MonitorPrintf(const char* format, ...) {
     char line[2048];

@@ -9,6 +9,7 @@
 #ifndef BRACKLE_SIM_HOST_H
 #define BRACKLE_SIM_HOST_H
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -105,6 +106,16 @@ public:
         m_managers[iid] = Entry{static_cast<IUnknown*>(&object), T::kName};
         return object;
     }
+    // Takes a transient object whose last reference went back, keeping it
+    // (a stand-in that reports and refuses calls) until kKeptReleased
+    // later ones came; then it is deleted. Bounded, however long the run.
+    static constexpr std::size_t kKeptReleased = 256;
+    void KeepReleased(std::unique_ptr<SimObjectBase> object);
+    // Records a call the module made through an object after giving back
+    // its last reference (SimComObject::CalledAfterRelease): `call` is
+    // "IFace::Operation", `releasedAt` where that reference went back.
+    void RecordCallAfterRelease(const std::string& call, const LedgerOrigin& releasedAt);
+
     // Keeps any host-owned object alive as long as the host.
     template <class T, class... Args>
     T& Own(Args&&... args) {
@@ -133,6 +144,7 @@ private:
     static void NoteOnce(std::vector<std::string>& names, const char* name);
 
     std::vector<std::unique_ptr<SimObjectBase>> m_owned;
+    std::deque<std::unique_ptr<SimObjectBase>> m_keptReleased;  // oldest first
     std::map<GUID, Entry, GuidLess> m_services;
     std::map<GUID, Entry, GuidLess> m_managers;
     std::map<GUID, Entry, GuidLess> m_nullTwins;

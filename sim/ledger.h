@@ -156,6 +156,12 @@ public:
     // How an origin reads in a report: "from IScriptMan::GetService during
     // "Sim" to object 12".
     static std::string Describe(const LedgerOrigin& origin);
+    // Its delivery part alone: "during "Sim" to object 12", "while creating
+    // KRX for object 12", "outside any delivery".
+    static std::string DescribeDelivery(const LedgerDelivery& delivery);
+    // The origin of what happens now (the operation in progress, the
+    // delivery), without counting as activity.
+    LedgerOrigin Now() const;
 
 private:
     struct Block {

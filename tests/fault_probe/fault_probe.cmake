@@ -30,3 +30,27 @@ if(BRACKLE_SANITIZERS MATCHES "address")
       INORDER "message" "UseAfterFree" "${handler_line}" "ERROR: AddressSanitizer: heap-use-after-free")
   endforeach()
 endif()
+
+# brackle_fault_probe_case(<name> EXIT <status> ARGS <mission and options>... EXPECT <text>...):
+# a brackle_sim_case on FaultProbe.so and, in the linux32 build, again on
+# the win32 build's FaultProbe.osm (osm.<name>), through the PE loader.
+function(brackle_fault_probe_case name)
+  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT" "ARGS;EXPECT")
+  brackle_sim_case(${name} EXIT ${CASE_EXIT} ARGS ${CASE_ARGS} --module $<TARGET_FILE:brackle_fault_probe>
+                   EXPECT ${CASE_EXPECT})
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+    set(BRACKLE_WIN32_FAULT_PROBE "${PROJECT_SOURCE_DIR}/build/win32/FaultProbe.osm" CACHE FILEPATH
+        "The win32 build's FaultProbe.osm, run by the linux32 tests")
+    brackle_sim_case(osm.${name} EXIT ${CASE_EXIT} ARGS ${CASE_ARGS} --module ${BRACKLE_WIN32_FAULT_PROBE}
+                     EXPECT ${CASE_EXPECT})
+  endif()
+endfunction()
+
+# Calls through a host service and a link query after the module gave back
+# its last reference to each: reported where they happen and in the
+# ledger, with where the reference went back, and refused (exit status 1).
+brackle_fault_probe_case(fault_probe.calls_after_release EXIT 1 ARGS ${probe}/after-release.json
+  EXPECT "object 40       IQuestSrv::Get called after the module released its last reference to it (released during \"ServiceAfterRelease\" to object 40): the host refused the call"
+         "object 40       ILinkQuery::Done called after the module released its last reference to it (released during \"QueryAfterRelease\" to object 40): the host refused the call"
+         "ledger: NOT balanced:"
+         "  IQuestSrv::Get called during \"ServiceAfterRelease\" to object 40 after the module released its last reference to it (released during \"ServiceAfterRelease\" to object 40); the host refused the call")
