@@ -25,6 +25,7 @@
 #ifndef BRACKLE_SIM_COM_OBJECT_H
 #define BRACKLE_SIM_COM_OBJECT_H
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -89,6 +90,9 @@ public:
     // A host-owned object the module never released answers false, so the
     // host's own calls (and a test's) are never taken for the module's.
     bool CalledAfterRelease(const char* operation);
+    // True when the module gave `operation` a text it had freed
+    // (SimHost::GivenFreedText); the caller then refuses the same way.
+    bool GivenFreedText(const char* operation, std::initializer_list<const char*> texts);
 
 protected:
     // Answers ids other than IUnknown and the object's own; default: none.
@@ -145,6 +149,11 @@ tRefCount BRK_CALL SimComObject<Iface>::Release() {
         return 0;
     }
     return static_cast<tRefCount>(remaining < 0 ? 0 : remaining);
+}
+
+template <class Iface>
+bool SimComObject<Iface>::GivenFreedText(const char* operation, std::initializer_list<const char*> texts) {
+    return m_host.GivenFreedText(Iface::kName, operation, texts);
 }
 
 template <class Iface>

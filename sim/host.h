@@ -10,6 +10,7 @@
 #define BRACKLE_SIM_HOST_H
 
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,6 +116,14 @@ public:
     // its last reference (SimComObject::CalledAfterRelease): `call` is
     // "IFace::Operation", `releasedAt` where that reference went back.
     void RecordCallAfterRelease(const std::string& call, const LedgerOrigin& releasedAt);
+
+    // True when one of `texts` (nulls skipped) points into a block the
+    // module gave back to the host allocator, which the allocator still
+    // keeps (SimMalloc): the first time for that block, a "freed-text-used"
+    // timeline event (object: the delivery's object; text: "IFace::Operation";
+    // args: where the block was handed out, where it was freed) and a
+    // ledger problem saying the same. The caller then refuses the call.
+    bool GivenFreedText(const char* iface, const char* operation, std::initializer_list<const char*> texts);
 
     // Keeps any host-owned object alive as long as the host.
     template <class T, class... Args>

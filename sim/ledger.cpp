@@ -82,7 +82,7 @@ std::vector<void*> Ledger::LiveBlockAddresses() const {
     return blocks;
 }
 
-bool Ledger::Freed(void* block) {
+bool Ledger::Freed(void* block, LedgerOrigin* handedOut, std::size_t* size) {
     auto found = m_blocks.find(block);
     if (found == m_blocks.end()) {
         std::ostringstream text;
@@ -90,6 +90,8 @@ bool Ledger::Freed(void* block) {
         m_problems.push_back(text.str());
         return false;
     }
+    if (handedOut != nullptr) *handedOut = found->second.origin;
+    if (size != nullptr) *size = found->second.size;
     m_blocks.erase(found);
     return true;
 }

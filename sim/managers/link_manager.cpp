@@ -55,7 +55,7 @@ int BRK_CALL SimRelation::AnyLinks(int src, int dst) {
 }
 
 IRelation* BRK_CALL SimLinkManager::GetRelationNamed(const char* name) {
-    if (CalledAfterRelease("GetRelationNamed")) return nullptr;
+    if (CalledAfterRelease("GetRelationNamed") || GivenFreedText("GetRelationNamed", {name})) return nullptr;
     const int flavor = name ? Host().world.FlavorNumber(name) : 0;
     if (flavor == 0) {
         if (name != nullptr) RecordUnknownFlavor(Host(), "ILinkManager", name);

@@ -77,7 +77,7 @@ SimPropertyManager::SimPropertyManager(SimHost& host)
     : SimManagerObject(host), m_designNote(host.Own<SimDesignNoteProperty>()) {}
 
 IProperty* BRK_CALL SimPropertyManager::GetPropertyNamed(const char* name) {
-    if (CalledAfterRelease("GetPropertyNamed")) return nullptr;
+    if (CalledAfterRelease("GetPropertyNamed") || GivenFreedText("GetPropertyNamed", {name})) return nullptr;
     if (name == nullptr || !EqualNoCase(name, kDesignNoteProperty)) return nullptr;
     if (Host().faults.missingProperties.count(kDesignNoteProperty) != 0) return nullptr;
     Ledger::OperationScope operation(Host().ledger, "IPropertyManager", "GetPropertyNamed");

@@ -35,7 +35,7 @@ tLinkId& BRK_CALL SimLinkSrv::GetOne(tLinkId& result, int flavor, int src, int d
 
 int BRK_CALL SimLinkSrv::BroadcastOnAllLinks(const int& obj, const char* message, int flavor,
                                              const sMultiParm& data) {
-    if (CalledAfterRelease("BroadcastOnAllLinks")) return 0;
+    if (CalledAfterRelease("BroadcastOnAllLinks") || GivenFreedText("BroadcastOnAllLinks", {message, TextOf(data)})) return 0;
     TimelineEvent event;
     event.kind = "broadcast";
     event.object = obj;

@@ -17,7 +17,7 @@ true_bool& BRK_CALL SimObjectSrv::Exists(true_bool& result, int obj) {
 }
 
 int& BRK_CALL SimObjectSrv::Named(int& result, const char* name) {
-    if (CalledAfterRelease("Named")) {
+    if (CalledAfterRelease("Named") || GivenFreedText("Named", {name})) {
         result = 0;
         return result;
     }
@@ -74,7 +74,7 @@ true_bool& BRK_CALL SimObjectSrv::InheritsFrom(true_bool& result, int obj, int a
 }
 
 int& BRK_CALL SimObjectSrv::RelativeNamed(int& result, int refObj, const char* name) {
-    if (CalledAfterRelease("RelativeNamed")) {
+    if (CalledAfterRelease("RelativeNamed") || GivenFreedText("RelativeNamed", {name})) {
         result = 0;
         return result;
     }

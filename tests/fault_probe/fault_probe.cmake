@@ -54,3 +54,18 @@ brackle_fault_probe_case(fault_probe.calls_after_release EXIT 1 ARGS ${probe}/af
          "object 40       ILinkQuery::Done called after the module released its last reference to it (released during \"QueryAfterRelease\" to object 40): the host refused the call"
          "ledger: NOT balanced:"
          "  IQuestSrv::Get called during \"ServiceAfterRelease\" to object 40 after the module released its last reference to it (released during \"ServiceAfterRelease\" to object 40); the host refused the call")
+
+# A host text shown after the module freed it: the address sanitizer of the
+# dev build stops the run at the read (exit status 4); in other builds the
+# host allocator still keeps the freed block, so the host finds the text it
+# is given in it, says where it came from and where it was freed, and
+# refuses to show it (exit status 1), rather than showing whatever the
+# memory holds by then.
+if(BRACKLE_SANITIZERS MATCHES "address")
+  brackle_fault_probe_case(fault_probe.text_after_free EXIT 4 ARGS ${probe}/text-after-free.json
+    EXPECT "ERROR: AddressSanitizer: heap-use-after-free")
+else()
+  brackle_fault_probe_case(fault_probe.text_after_free EXIT 1 ARGS ${probe}/text-after-free.json
+    EXPECT "object 40       IDarkUISrv::TextMessage given a text the module had freed (it came from IDataSrv::GetString during \"TextAfterFree\" to object 40 and was freed during \"TextAfterFree\" to object 40): the host refused the call"
+           "  IDarkUISrv::TextMessage given a text during \"TextAfterFree\" to object 40 that the module had freed (the text came from IDataSrv::GetString during \"TextAfterFree\" to object 40 and was freed during \"TextAfterFree\" to object 40); the host refused the call")
+endif()

@@ -222,6 +222,15 @@ EventText CalledAfterRelease(const sim::TimelineEvent& e) {
             {}};
 }
 
+// text: "IFace::Operation"; args: where the text was handed out, where it was freed.
+EventText FreedTextUsed(const sim::TimelineEvent& e) {
+    const std::string came = e.args.empty() ? "?" : e.args[0];
+    const std::string freed = e.args.size() > 1 ? e.args[1] : "?";
+    return {e.text + " given a text the module had freed (it came " + came + " and was freed " + freed +
+                "): the host refused the call",
+            {}};
+}
+
 // value: the time the clock moved to.
 EventText Clock(const sim::TimelineEvent& e) { return {"clock: " + std::to_string(e.value) + " ms", {}}; }
 
@@ -247,6 +256,7 @@ const KindFormat kKindFormats[] = {
     {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},  {"answer", &Answer},
     {"broadcast", &Broadcast}, {"stopped", &Stopped},  {"undelivered", &Undelivered},
     {"unknown-flavor", &UnknownFlavor}, {"called-after-release", &CalledAfterRelease},
+    {"freed-text-used", &FreedTextUsed},
     // What scripts change in the world.
     {"property-set", &PropertySet}, {"property-added", &PropertyAdded},
     {"link-added", &LinkChange},    {"link-removed", &LinkChange},
