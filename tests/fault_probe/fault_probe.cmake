@@ -30,3 +30,42 @@ if(BRACKLE_SANITIZERS MATCHES "address")
       INORDER "message" "UseAfterFree" "${handler_line}" "ERROR: AddressSanitizer: heap-use-after-free")
   endforeach()
 endif()
+
+# brackle_fault_probe_case(<name> EXIT <status> ARGS <mission and options>... EXPECT <text>...):
+# a brackle_sim_case on FaultProbe.so and, in the linux32 build, again on
+# the win32 build's FaultProbe.osm (osm.<name>), through the PE loader.
+function(brackle_fault_probe_case name)
+  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT" "ARGS;EXPECT")
+  brackle_sim_case(${name} EXIT ${CASE_EXIT} ARGS ${CASE_ARGS} --module $<TARGET_FILE:brackle_fault_probe>
+                   EXPECT ${CASE_EXPECT})
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+    set(BRACKLE_WIN32_FAULT_PROBE "${PROJECT_SOURCE_DIR}/build/win32/FaultProbe.osm" CACHE FILEPATH
+        "The win32 build's FaultProbe.osm, run by the linux32 tests")
+    brackle_sim_case(osm.${name} EXIT ${CASE_EXIT} ARGS ${CASE_ARGS} --module ${BRACKLE_WIN32_FAULT_PROBE}
+                     EXPECT ${CASE_EXPECT})
+  endif()
+endfunction()
+
+# Calls through a host service and a link query after the module gave back
+# its last reference to each: reported where they happen and in the
+# ledger, with where the reference went back, and refused (exit status 1).
+brackle_fault_probe_case(fault_probe.calls_after_release EXIT 1 ARGS ${probe}/after-release.json
+  EXPECT "object 40       IQuestSrv::Get called after the module released its last reference to it (released during \"ServiceAfterRelease\" to object 40): the host refused the call"
+         "object 40       ILinkQuery::Done called after the module released its last reference to it (released during \"QueryAfterRelease\" to object 40): the host refused the call"
+         "ledger: NOT balanced:"
+         "  IQuestSrv::Get called during \"ServiceAfterRelease\" to object 40 after the module released its last reference to it (released during \"ServiceAfterRelease\" to object 40); the host refused the call")
+
+# A host text shown after the module freed it: the address sanitizer of the
+# dev build stops the run at the read (exit status 4); in other builds the
+# host allocator still keeps the freed block, so the host finds the text it
+# is given in it, says where it came from and where it was freed, and
+# refuses to show it (exit status 1), rather than showing whatever the
+# memory holds by then.
+if(BRACKLE_SANITIZERS MATCHES "address")
+  brackle_fault_probe_case(fault_probe.text_after_free EXIT 4 ARGS ${probe}/text-after-free.json
+    EXPECT "ERROR: AddressSanitizer: heap-use-after-free")
+else()
+  brackle_fault_probe_case(fault_probe.text_after_free EXIT 1 ARGS ${probe}/text-after-free.json
+    EXPECT "object 40       IDarkUISrv::TextMessage given a text the module had freed (it came from IDataSrv::GetString during \"TextAfterFree\" to object 40 and was freed during \"TextAfterFree\" to object 40): the host refused the call"
+           "  IDarkUISrv::TextMessage given a text during \"TextAfterFree\" to object 40 that the module had freed (the text came from IDataSrv::GetString during \"TextAfterFree\" to object 40 and was freed during \"TextAfterFree\" to object 40); the host refused the call")
+endif()

@@ -10,6 +10,7 @@
 #define BRACKLE_TOOLS_SIM_MISSION_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ struct Mission {
     // carry the simulated clock (the JSON field "atMs").
     bool timed = false;
 };
+
+// Reads the mission into the host it is given (throws MissionError): from
+// a file at the command line, from the editor's text on the page.
+using MissionReadFunction = std::function<Mission(sim::SimHost&)>;
 
 }  // namespace brackle_sim
 

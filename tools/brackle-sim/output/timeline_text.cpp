@@ -224,6 +224,22 @@ EventText LinkChange(const sim::TimelineEvent& e) {
     return {"link " + std::to_string(e.value) + " " + PlainQuoted(e.text) + " to object " + to + data + change, {}};
 }
 
+// text: "IFace::Operation"; args[0]: where the module's last reference went back.
+EventText CalledAfterRelease(const sim::TimelineEvent& e) {
+    return {e.text + " called after the module released its last reference to it (released " +
+                (e.args.empty() ? std::string("?") : e.args[0]) + "): the host refused the call",
+            {}};
+}
+
+// text: "IFace::Operation"; args: where the text was handed out, where it was freed.
+EventText FreedTextUsed(const sim::TimelineEvent& e) {
+    const std::string came = e.args.empty() ? "?" : e.args[0];
+    const std::string freed = e.args.size() > 1 ? e.args[1] : "?";
+    return {e.text + " given a text the module had freed (it came " + came + " and was freed " + freed +
+                "): the host refused the call",
+            {}};
+}
+
 // value: the time the clock moved to.
 EventText Clock(const sim::TimelineEvent& e) { return {"clock: " + std::to_string(e.value) + " ms", {}}; }
 
@@ -248,7 +264,8 @@ const KindFormat kKindFormats[] = {
     {"quest-set", &QuestSet},  {"book", &Book},       {"create", &Create},   {"message", &Message},
     {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},  {"answer", &Answer},
     {"broadcast", &Broadcast}, {"stopped", &Stopped},  {"undelivered", &Undelivered},
-    {"unknown-flavor", &UnknownFlavor},
+    {"unknown-flavor", &UnknownFlavor}, {"called-after-release", &CalledAfterRelease},
+    {"freed-text-used", &FreedTextUsed},
     // What scripts change in the world.
     {"property-set", &PropertySet}, {"property-added", &PropertyAdded},
     {"link-added", &LinkChange},    {"link-removed", &LinkChange},
