@@ -23,6 +23,7 @@ add_custom_command(OUTPUT ${BRACKLE_PLATE_FILES}
                            ${CMAKE_CURRENT_LIST_DIR}/guide_blocks.cmake
                    COMMENT "Taking the pressure-plate example out of docs/writing-scripts.md")
 add_custom_target(brackle_plate_example_files DEPENDS ${BRACKLE_PLATE_FILES})
+add_dependencies(brackle_generated_sources brackle_plate_example_files)
 set(BRACKLE_PLATE_SOURCES ${BRACKLE_PLATE_CLASSES} ${CMAKE_CURRENT_LIST_DIR}/plate_class_table.cpp)
 
 if(WIN32)
