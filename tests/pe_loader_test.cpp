@@ -132,8 +132,12 @@ TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
 // A module's own fault in a call from the host ends the run with status 2
 // and one line saying which fault: a crash at an instruction of the module
 // is a crash, and only a stack pointer off after the return is a
-// calling-convention fault. A crash in the host's code that the module
-// called is told as the host's and ends as the signal would.
+// calling-convention fault. A bad address the module passes to a stand-in
+// is the module's fault too, told with the stand-in and the call site,
+// whether the stand-in sees it (null, the lowest 64 KB) or crashes on it
+// (unmapped memory higher up). A crash in the host's code that the module
+// did not hand a bad address to is told as the host's and ends as the
+// signal would.
 struct FaultCase {
     const char* what;
     std::vector<uint8_t> init;  // ScriptModuleInit's code
@@ -141,18 +145,43 @@ struct FaultCase {
     std::vector<std::string> said;  // each part of what standard error holds
 };
 
+// Host code the module's code may call straight (its address written into
+// the module's code): a memory fault of the host's own, with no stand-in
+// under way.
+volatile uintptr_t g_hostDefectAddress = 0x20;
+extern "C" __attribute__((cdecl)) void HostDefect() { *reinterpret_cast<volatile int*>(g_hostDefectAddress) = 1; }
+
+std::vector<uint8_t> Le32(uint32_t value) {
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+            static_cast<uint8_t>(value >> 24)};
+}
+std::vector<uint8_t> Joined(std::vector<std::vector<uint8_t>> pieces) {
+    std::vector<uint8_t> code;
+    for (const std::vector<uint8_t>& piece : pieces) code.insert(code.end(), piece.begin(), piece.end());
+    return code;
+}
+
+// A pointer no image, heap or stack holds: a page mapped with no access.
+uint32_t UnreadablePage() {
+    static void* page = mmap(nullptr, 0x1000, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(page));
+}
+
 TEST(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConventionAndFromTheHosts) {
     // The child starts afresh: under qemu, fork's child cannot count its threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr uint32_t kInit = kText + 0x30;
     Layout layout;
     Dll withStrlen = CrashingEntryDll();
-    withStrlen.imports = {{"msvcrt.dll", {"strlen"}}};
+    withStrlen.imports = {{"msvcrt.dll", {"strlen", "memcpy"}}};
     Build(withStrlen, &layout);
-    const uint32_t slot = kImageBase + layout.firstSlots;
-    const std::vector<uint8_t> callStrlenOfNull = {0x6A, 0x00,  // push $0; call *slot: strlen(NULL)
-                                                   0xFF, 0x15, static_cast<uint8_t>(slot), static_cast<uint8_t>(slot >> 8),
-                                                   static_cast<uint8_t>(slot >> 16), static_cast<uint8_t>(slot >> 24)};
+    const uint32_t strlenSlot = kImageBase + layout.firstSlots, memcpySlot = strlenSlot + 4;
+    // push $address; call *strlen: returns to kInit + 11
+    const auto strlenOf = [&](uint32_t address) {
+        return Joined({{0x68}, Le32(address), {0xFF, 0x15}, Le32(strlenSlot)});
+    };
+    const uint32_t unreadable = UnreadablePage();
+    ASSERT_NE(unreadable, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(MAP_FAILED)));
     const std::vector<FaultCase> cases = {
         {"a crash", kCrashingInitCode, ::testing::ExitedWithCode(2),
          {"simulated host: the module crashed in ScriptModuleInit (Segmentation fault at fault.osm+0x00001032, "
@@ -160,10 +189,27 @@ TEST(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConventionAndFromTheHosts
         {"a cdecl ScriptModuleInit", kCdeclInitCode, ::testing::ExitedWithCode(2),
          {"simulated host: calling-convention fault in ScriptModuleInit: the module's code popped 0 bytes of "
           "arguments, the host's convention expects 20 (__stdcall: the callee pops)\n"}},
-        {"strlen(NULL) from the module", callStrlenOfNull, ::testing::KilledBySignal(SIGSEGV),
+        {"strlen(NULL) from the module", strlenOf(0), ::testing::ExitedWithCode(2),
+         {"simulated Windows: the module passed a bad address (0x00000000) to msvcrt.dll!strlen, called from "
+          "fault.osm+0x0000103b\n"}},
+        {"strlen of an address in the lowest 64 KB", strlenOf(0x30), ::testing::ExitedWithCode(2),
+         {"simulated Windows: the module passed a bad address (0x00000030) to msvcrt.dll!strlen, called from "
+          "fault.osm+0x0000103b\n"}},
+        {"strlen of an unmapped page: the stand-in crashes on it", strlenOf(unreadable), ::testing::ExitedWithCode(2),
+         // The page lies elsewhere in the child that runs the case: its address is any.
+         {"^simulated Windows: the module passed a bad address \\(0x[0-9a-f]{8}\\) to msvcrt\\.dll!strlen, "
+          "called from fault\\.osm\\+0x0000103b\n$"}},
+        {"memcpy of a length past the end of memory",
+         Joined({{0x6A, 0xFF, 0x68}, Le32(kImageBase + kData), {0x68}, Le32(kImageBase + kData), {0xFF, 0x15},
+                 Le32(memcpySlot)}),
+         ::testing::ExitedWithCode(2),
+         {"simulated Windows: the module passed a bad length (4294967295) to msvcrt.dll!memcpy, called from "
+          "fault.osm+0x00001042\n"}},
+        {"a crash of the host's own code", Joined({{0xB8}, Le32(reinterpret_cast<uintptr_t>(&HostDefect)), {0xFF, 0xD0}}),
+         ::testing::KilledBySignal(SIGSEGV),
          {"simulated host: the program crashed in the host's code during ScriptModuleInit of the module "
           "(Segmentation fault at 0x",
-          ", address 0x00000000)\n"}},
+          ", address 0x00000020)\n"}},
     };
     for (const FaultCase& c : cases) {
         Dll dll = withStrlen;
@@ -178,20 +224,28 @@ TEST(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConventionAndFromTheHosts
         IScriptModule* module = nullptr;
         std::vector<::testing::Matcher<const std::string&>> parts;
         for (const std::string& part : c.said) parts.push_back(::testing::HasSubstr(part));
+        if (c.said.size() == 1) {  // the one line, nothing else
+            parts = {c.said[0][0] == '^' ? ::testing::Matcher<const std::string&>(::testing::MatchesRegex(c.said[0]))
+                                         : ::testing::Matcher<const std::string&>(::testing::StrEq(c.said[0]))};
+        }
         EXPECT_EXIT(loaded->Init(host, "Brackle", &module), c.ended, ::testing::AllOfArray(parts)) << c.what;
     }
 }
 
 // A module of a few hand-made objects in one image: ScriptModuleInit hands
 // out a module object whose class table offers "Crasher", whose factory
-// gives a script whose ReceiveMessage reads address 0. Every address is
-// absolute, for the image at its preferred base (it has no relocations).
+// gives a script whose ReceiveMessage reads address 0 (or, `badStrlen`,
+// passes address 0x30 to msvcrt's strlen). Every address is absolute, for
+// the image at its preferred base (it has no relocations).
 class HandMadeModule {
 public:
     static constexpr uint32_t kModuleObject = kData, kScriptObject = kData + 0x10, kClassEntry = kData + 0x20;
     static constexpr uint32_t kModuleVtable = kData + 0x40, kScriptVtable = kData + 0x80, kNames = kData + 0xC0;
 
-    HandMadeModule() {
+    explicit HandMadeModule(bool badStrlen = false) {
+        if (badStrlen) m_dll.imports = {{"msvcrt.dll", {"strlen"}}};
+        Layout layout;
+        Build(m_dll, &layout);  // where the import's slot lies: the code does not move it
         m_dll.exports = {{"ScriptModuleInit", Code({0x8B, 0x44, 0x24, 0x14, 0xC7, 0x00}, Abs(kModuleObject),
                                                    {0xB8, 0x01, 0x00, 0x00, 0x00, 0xC2, 0x14, 0x00})}};
         // mov 20(%esp), %eax; movl $module, (%eax); mov $1, %eax; ret $20
@@ -204,7 +258,14 @@ public:
         const uint32_t noMoreClasses = Code({0x31, 0xC0, 0xC2, 0x08, 0x00}, {}, {});
         const uint32_t endClasses = Code({0xC2, 0x08, 0x00}, {}, {});
         const uint32_t factory = Code({0xB8}, Abs(kScriptObject), {0xC3});  // cdecl
-        m_receive = Code({0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x10, 0x00}, {}, {});  // reads address 0; ret $16
+        if (badStrlen) {
+            // push $0x30; call *strlen; add $4, %esp; xor %eax, %eax; ret $16
+            m_receive = Code({0x68, 0x30, 0x00, 0x00, 0x00, 0xFF, 0x15}, Le32(kImageBase + layout.firstSlots),
+                             {0x83, 0xC4, 0x04, 0x31, 0xC0, 0xC2, 0x10, 0x00});
+            m_callSite = m_receive + 11;
+        } else {
+            m_receive = Code({0x31, 0xC0, 0x8B, 0x00, 0xC2, 0x10, 0x00}, {}, {});  // reads address 0; ret $16
+        }
         Words(kModuleObject, {kModuleVtable});
         Words(kScriptObject, {kScriptVtable});
         Words(kClassEntry, {kNames, kNames + 8, kNames + 16, factory});
@@ -215,6 +276,8 @@ public:
     const Dll& dll() const { return m_dll; }
     // The RVA of the instruction in ReceiveMessage that crashes.
     uint32_t CrashRva() const { return m_receive + 2; }
+    // The RVA the call of strlen returns to.
+    uint32_t CallSiteRva() const { return m_callSite; }
 
 private:
     static std::vector<uint8_t> Abs(uint32_t rva) {
@@ -244,30 +307,36 @@ private:
     Dll m_dll;
     uint32_t m_next = kText + 0x10;
     uint32_t m_receive = 0;
+    uint32_t m_callSite = 0;
 };
 
-TEST(PeLoader, AMessageHandlerThatCrashesIsToldAsACrashOfTheModule) {
+TEST(PeLoader, AMessageHandlerThatCrashesOrPassesABadAddressIsToldAsTheModulesFault) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const HandMadeModule made;
-    std::unique_ptr<sim::LoadedModule> loaded;
-    ASSERT_EQ(LoadError(Build(made.dll()), "handler.osm", &loaded), "");
-    if (loaded->PeBase() != loaded->PePreferredBase()) GTEST_SKIP() << "the image was not at its preferred base";
-    sim::SimHost host;
-    IScriptModule* module = nullptr;
-    ASSERT_EQ(loaded->Init(host, "Brackle", &module), 1);
-    const std::vector<sim::OfferedClass> classes = sim::LoadedModule::Classes(module);
-    ASSERT_EQ(classes.size(), 1u);
-    EXPECT_EQ(classes[0].className, "Crasher");
-    EXPECT_EXIT(
-        {
-            sim::ScriptInstances scripts(host);
-            scripts.Create(classes[0], 12);
-            sim::Message message = sim::Message::Sim(true, 12);
-            scripts.Deliver(message);
-        },
-        ::testing::ExitedWithCode(2),
-        ::testing::StrEq("simulated host: the module crashed in IScript::ReceiveMessage (Segmentation fault at "
-                         "handler.osm+" + pe::Hex(made.CrashRva()) + ", address 0x00000000)\n"));
+    for (const bool badStrlen : {false, true}) {
+        const HandMadeModule made(badStrlen);
+        std::unique_ptr<sim::LoadedModule> loaded;
+        ASSERT_EQ(LoadError(Build(made.dll()), "handler.osm", &loaded), "");
+        if (loaded->PeBase() != loaded->PePreferredBase()) GTEST_SKIP() << "the image was not at its preferred base";
+        sim::SimHost host;
+        IScriptModule* module = nullptr;
+        ASSERT_EQ(loaded->Init(host, "Brackle", &module), 1);
+        const std::vector<sim::OfferedClass> classes = sim::LoadedModule::Classes(module);
+        ASSERT_EQ(classes.size(), 1u);
+        EXPECT_EQ(classes[0].className, "Crasher");
+        const std::string said =
+            badStrlen ? "simulated Windows: the module passed a bad address (0x00000030) to msvcrt.dll!strlen, "
+                        "called from handler.osm+" + pe::Hex(made.CallSiteRva()) + "\n"
+                      : "simulated host: the module crashed in IScript::ReceiveMessage (Segmentation fault at "
+                        "handler.osm+" + pe::Hex(made.CrashRva()) + ", address 0x00000000)\n";
+        EXPECT_EXIT(
+            {
+                sim::ScriptInstances scripts(host);
+                scripts.Create(classes[0], 12);
+                sim::Message message = sim::Message::Sim(true, 12);
+                scripts.Deliver(message);
+            },
+            ::testing::ExitedWithCode(2), ::testing::StrEq(said));
+    }
 }
 
 // The stand-ins a module reaches through its imports, called as it calls

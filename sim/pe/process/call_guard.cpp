@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sim/pe/process/shim_table.h"
 #include "sim/pe/process/win32_process.h"
 
 // ------------------------------------------------------------ the guard path
@@ -48,9 +49,21 @@
 #define BRK_FRAME_RETURN 8
 #define BRK_TEXT(x) #x
 #define BRK_N(x) BRK_TEXT(x)
+// An import thunk of a framed stand-in ends in "mov $record, %eax; mov
+// $context, %ecx; jmp brk_import_enter": the caller's return address and
+// stack pointer go on the import context's side stack, the stand-in returns
+// to the context's after-stub ("mov $context, %ecx; jmp brk_import_after"),
+// which drops the frame and returns to the caller with EAX:EDX (and ST0) as
+// the stand-in left them. The frame names the stand-in and its call site
+// while it runs (BadAddress, BrkGuardCrash).
+#define BRK_IMP_DEPTH 0
+#define BRK_IMP_AFTER 4
+#define BRK_IMP_FRAMES 8
 extern "C" {
 void brk_guard_enter();
 void brk_guard_after();
+void brk_import_enter();
+void brk_import_after();
 }
 __asm__(
     ".text\n"
@@ -101,7 +114,33 @@ __asm__(
     "    pushl %eax\n"
     "    pushl %edx\n"
     "    call *" BRK_N(BRK_CTX_REPORT) "(%ecx)\n"
-    "    ud2\n");
+    "    ud2\n"
+    ".p2align 4\n"
+    ".globl brk_import_enter\n"
+    ".hidden brk_import_enter\n"
+    "brk_import_enter:\n"
+    "    movl " BRK_N(BRK_IMP_DEPTH) "(%ecx), %edx\n"
+    "    cmpl $" BRK_N(BRK_GUARD_DEPTH) ", %edx\n"
+    "    jae 1f\n"
+    "    shll $" BRK_N(BRK_FRAME_SHIFT) ", %edx\n"
+    "    leal " BRK_N(BRK_IMP_FRAMES) "(%ecx,%edx), %edx\n"
+    "    movl %eax, " BRK_N(BRK_FRAME_RECORD) "(%edx)\n"
+    "    movl %esp, " BRK_N(BRK_FRAME_SP) "(%edx)\n"
+    "    popl " BRK_N(BRK_FRAME_RETURN) "(%edx)\n"
+    "    pushl " BRK_N(BRK_IMP_AFTER) "(%ecx)\n"
+    "    incl " BRK_N(BRK_IMP_DEPTH) "(%ecx)\n"
+    "1:  jmp *" BRK_N(BRK_REC_TARGET) "(%eax)\n"
+    ".p2align 4\n"
+    ".globl brk_import_after\n"
+    ".hidden brk_import_after\n"
+    "brk_import_after:\n"
+    "    decl " BRK_N(BRK_IMP_DEPTH) "(%ecx)\n"
+    "    pushl %eax\n"
+    "    movl " BRK_N(BRK_IMP_DEPTH) "(%ecx), %eax\n"
+    "    shll $" BRK_N(BRK_FRAME_SHIFT) ", %eax\n"
+    "    movl " BRK_N(BRK_IMP_FRAMES) "+" BRK_N(BRK_FRAME_RETURN) "(%ecx,%eax), %eax\n"
+    "    xchgl %eax, (%esp)\n"
+    "    ret\n");
 
 namespace sim {
 namespace pe32 {
@@ -134,83 +173,189 @@ static_assert(offsetof(Context, depth) == BRK_CTX_DEPTH && offsetof(Context, eax
                   offsetof(Context, edx) == BRK_CTX_EDX && offsetof(Context, report) == BRK_CTX_REPORT &&
                   offsetof(Context, frames) == BRK_CTX_FRAMES,
               "the guard path's context layout");
+// The stand-ins under way, innermost last. A longjmp out of a stand-in's
+// callback (only _initterm calls back) leaves its frame behind, under the
+// live ones: a frame is live while the stack pointer lies below its own.
+struct ImportFrame {
+    ImportRecord* record;
+    uint32_t stackPointer;
+    uint32_t returnAddress;
+    uint32_t unused;
+};
+struct ImportContext {
+    uint32_t depth;
+    void* after;
+    ImportFrame frames[kGuardDepth];
+};
+static_assert(offsetof(ImportRecord, target) == BRK_REC_TARGET, "the import path's record layout");
+static_assert(offsetof(ImportContext, depth) == BRK_IMP_DEPTH && offsetof(ImportContext, after) == BRK_IMP_AFTER &&
+                  offsetof(ImportContext, frames) == BRK_IMP_FRAMES,
+              "the import path's context layout");
+static_assert(sizeof(ImportFrame) == (1u << BRK_FRAME_SHIFT) && offsetof(ImportFrame, record) == BRK_FRAME_RECORD &&
+                  offsetof(ImportFrame, stackPointer) == BRK_FRAME_SP &&
+                  offsetof(ImportFrame, returnAddress) == BRK_FRAME_RETURN,
+              "the import path's frame layout");
 static_assert(sizeof(Frame) == (1u << BRK_FRAME_SHIFT) && offsetof(Frame, record) == BRK_FRAME_RECORD &&
                   offsetof(Frame, stackPointer) == BRK_FRAME_SP && offsetof(Frame, returnAddress) == BRK_FRAME_RETURN,
               "the guard path's frame layout");
 
+// One line of a report, composed with what a signal handler may call.
+class Line {
+public:
+    void Add(const char* text) {
+        for (; *text != '\0' && m_used + 1 < sizeof m_text; ++text) m_text[m_used++] = *text;
+        m_text[m_used] = '\0';
+    }
+    void AddHex(uint32_t value) {
+        char text[11] = "0x";
+        for (int i = 0; i < 8; ++i) text[2 + i] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xFu];
+        text[10] = '\0';
+        Add(text);
+    }
+    void AddDecimal(uint32_t value) {
+        char text[11];
+        int n = 10;
+        text[n] = '\0';
+        do {
+            text[--n] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        Add(text + n);
+    }
+    const char* Text() const { return m_text; }
+
+private:
+    char m_text[512] = {};
+    std::size_t m_used = 0;
+};
+
+FaultCatcher g_catcher = nullptr;
+
 extern "C" __attribute__((cdecl, noreturn)) void BrkGuardReport(Frame* frame, uint32_t stackAfter) {
     const long popped = static_cast<long>(stackAfter) - static_cast<long>(frame->stackPointer) - 4;
-    std::fflush(stdout);
-    std::fprintf(stderr,
-                 "simulated host: calling-convention fault in %s: the module's code popped %ld bytes of "
-                 "arguments, the host's convention expects %u (%s)\n",
-                 frame->record->name, popped, frame->record->pops,
-                 frame->record->pops == 0 ? "cdecl: the caller pops" : "__stdcall: the callee pops");
-    std::fflush(stderr);
-    _exit(kModuleFaultStatus);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "simulated host: calling-convention fault in %s: the module's code popped %ld bytes of "
+                  "arguments, the host's convention expects %u (%s)\n",
+                  frame->record->name, popped, frame->record->pops,
+                  frame->record->pops == 0 ? "cdecl: the caller pops" : "__stdcall: the callee pops");
+    EndForModuleFault(line, true);
 }
 
 Context g_context{0, 0, 0, &BrkGuardReport, {}};
+ImportContext g_imports{0, nullptr, {}};
 CodeArena* g_contextArena = nullptr;  // holds the after-stub; lives as long as the process
 void* g_after = nullptr;
 
-// The image whose code a crash is told against.
+// The images whose code a crash is told against.
 struct GuardedImage {
     uintptr_t low = 0, high = 0;
     const char* fileName = "";
 };
-GuardedImage g_image;
+GuardedImage g_images[kMostImages];
+int g_imageCount = 0;
 
-// Only what a signal handler may call: write(2), and hex digits by hand.
-void WriteText(const char* text) {
-    ssize_t ignored = write(2, text, std::strlen(text));
-    (void)ignored;
+const GuardedImage* ImageAt(uint32_t at) {
+    for (int i = 0; i < g_imageCount; ++i) {
+        if (at >= g_images[i].low && at < g_images[i].high) return &g_images[i];
+    }
+    return nullptr;
 }
 
-void WriteHex(uint32_t value) {
-    char text[11] = "0x";
-    for (int i = 0; i < 8; ++i) text[2 + i] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xFu];
-    text[10] = '\0';
-    WriteText(text);
+// "Brackle.osm+0x00001234" for an address in a loaded image, else the address.
+void AddPlace(Line& line, uint32_t at) {
+    if (const GuardedImage* image = ImageAt(at)) {
+        line.Add(image->fileName);
+        line.Add("+");
+        line.AddHex(static_cast<uint32_t>(at - image->low));
+    } else {
+        line.AddHex(at);
+    }
 }
 
-// A crash at an instruction of the module's image is the module's own
-// fault, told as such, with the guarded call under way if there is one: a
-// calling-convention fault shows at the return (BrkGuardReport), so this is
-// not one. A crash in the host's code during a guarded call (a stand-in the
-// module called, say) names that call too, then ends the program as the
-// signal would have: it may be the host's own defect.
+// The innermost stand-in under way with the stack at `stackPointer`; null
+// when none is.
+ImportFrame* LiveImport(uint32_t stackPointer) {
+    const uint32_t depth = g_imports.depth < kGuardDepth ? g_imports.depth : kGuardDepth;
+    for (uint32_t i = depth; i > 0; --i) {
+        if (g_imports.frames[i - 1].stackPointer >= stackPointer) return &g_imports.frames[i - 1];
+    }
+    return nullptr;
+}
+
+// Tells the module's `what` (a bad address or length, given in `value`)
+// passed to the stand-in of `frame` (null: a stand-in the host's own code
+// called) and ends the run. Async-signal-safe.
+[[noreturn]] void ReportPassed(const char* what, uint32_t value, bool decimal, ImportFrame* frame) {
+    Line line;
+    line.Add("simulated Windows: the module passed a bad ");
+    line.Add(what);
+    line.Add(" (");
+    if (decimal) {
+        line.AddDecimal(value);
+    } else {
+        line.AddHex(value);
+    }
+    line.Add(") to ");
+    if (frame != nullptr) {
+        line.Add(frame->record->key.c_str());
+        line.Add(", called from ");
+        AddPlace(line, frame->returnAddress);
+        g_imports.depth = static_cast<uint32_t>(frame - g_imports.frames);  // it and what it called are over
+    } else {
+        line.Add("a stand-in the host called itself");
+    }
+    line.Add("\n");
+    EndForModuleFault(line.Text(), frame == nullptr || !frame->record->streams);
+}
+
+// A crash at an instruction of a loaded image (the module's, or a runtime
+// DLL of it) is the module's own fault, told as such, with the guarded
+// call under way if there is one: a calling-convention fault shows at the
+// return (BrkGuardReport), so this is not one. A memory fault in the host's
+// code while a stand-in the module called runs is a bad address the module
+// passed it, told with the stand-in and its call site. Any other crash in
+// the host's code during a guarded call names that call too, then ends the
+// program as the signal would have: it is the host's own defect.
 extern "C" void BrkGuardCrash(int signal, siginfo_t* info, void* context) {
-    const uint32_t at = static_cast<uint32_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EIP]);
-    const bool inModule = at >= g_image.low && at < g_image.high;
+    const greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    const uint32_t at = static_cast<uint32_t>(registers[REG_EIP]);
+    const uint32_t stack = static_cast<uint32_t>(registers[REG_ESP]);
+    const uint32_t faultAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info->si_addr));
+    const bool memoryFault = signal == SIGSEGV || signal == SIGBUS;
+    const GuardedImage* image = ImageAt(at);
     const bool guarded = g_context.depth > 0 && g_context.depth <= kGuardDepth;
-    if (inModule || guarded) {
-        WriteText(inModule ? "simulated host: the module crashed"
-                           : "simulated host: the program crashed in the host's code");
+    if (image == nullptr && memoryFault) {
+        ImportFrame* standIn = LiveImport(stack);
+        // A stand-in called from inside a guarded call that began later is
+        // not what crashed.
+        if (standIn != nullptr &&
+            (!guarded || g_context.frames[g_context.depth - 1].stackPointer > standIn->stackPointer)) {
+            ReportPassed("address", faultAddress, false, standIn);
+        }
+    }
+    if (image != nullptr || guarded) {
+        Line line;
+        line.Add(image != nullptr ? "simulated host: the module crashed"
+                                  : "simulated host: the program crashed in the host's code");
         if (guarded) {
-            WriteText(inModule ? " in " : " during ");
-            WriteText(g_context.frames[g_context.depth - 1].record->name);
-            if (!inModule) WriteText(" of the module");
+            line.Add(image != nullptr ? " in " : " during ");
+            line.Add(g_context.frames[g_context.depth - 1].record->name);
+            if (image == nullptr) line.Add(" of the module");
         }
-        WriteText(" (");
-        WriteText(strsignal(signal));
-        WriteText(" at ");
-        if (inModule) {
-            WriteText(g_image.fileName);
-            WriteText("+");
-            WriteHex(static_cast<uint32_t>(at - g_image.low));
-        } else {
-            WriteHex(at);
+        line.Add(" (");
+        line.Add(strsignal(signal));
+        line.Add(" at ");
+        AddPlace(line, at);
+        if (memoryFault) {
+            line.Add(", address ");
+            line.AddHex(faultAddress);
         }
-        if (signal == SIGSEGV || signal == SIGBUS) {
-            WriteText(", address ");
-            WriteHex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info->si_addr)));
-        }
-        WriteText(")\n");
-        if (inModule) {
-            std::fflush(stdout);  // the host is not inside stdio: the module's code was running
-            _exit(kModuleFaultStatus);
-        }
+        line.Add(")\n");
+        // The host is not inside stdio when a loaded image's code was running.
+        if (image != nullptr) EndForModuleFault(line.Text(), true);
+        ssize_t ignored = write(2, line.Text(), std::strlen(line.Text()));
+        (void)ignored;
     }
     ::signal(signal, SIG_DFL);
     raise(signal);
@@ -247,6 +392,13 @@ void* AfterStub() {
         PutByte(at, 0xE9);  // jmp brk_guard_after
         Put32(at, Rel(at + 4, reinterpret_cast<void*>(&brk_guard_after)));
         g_after = code;
+        code = g_contextArena->Take(10);
+        at = code;
+        PutByte(at, 0xB9);  // mov $imports, %ecx
+        Put32(at, Addr(&g_imports));
+        PutByte(at, 0xE9);  // jmp brk_import_after
+        Put32(at, Rel(at + 4, reinterpret_cast<void*>(&brk_import_after)));
+        g_imports.after = code;
     }
     return g_after;
 }
@@ -266,8 +418,45 @@ extern "C" __attribute__((cdecl, force_align_arg_pointer)) void BrkImportCalled(
 
 }  // namespace
 
-void SetGuardedImage(uintptr_t low, uintptr_t high, const char* fileName) {
-    g_image = GuardedImage{low, high, fileName != nullptr ? fileName : ""};
+bool AddGuardedImage(uintptr_t low, uintptr_t high, const char* fileName) {
+    if (g_imageCount == kMostImages) return false;
+    g_images[g_imageCount++] = GuardedImage{low, high, fileName != nullptr ? fileName : ""};
+    return true;
+}
+
+void RemoveGuardedImage(uintptr_t low) {
+    for (int i = 0; i < g_imageCount; ++i) {
+        if (g_images[i].low == low) {
+            g_images[i] = g_images[--g_imageCount];
+            return;
+        }
+    }
+}
+
+void EndForModuleFault(const char* line, bool flushStdout) {
+    if (g_catcher != nullptr) {
+        // The run is over for whatever was under way: the catcher jumps past it.
+        g_imports.depth = 0;
+        g_context.depth = 0;
+        g_catcher(line);
+        std::abort();  // a catcher that returns breaks its contract
+    }
+    if (flushStdout) std::fflush(stdout);
+    ssize_t ignored = write(2, line, std::strlen(line));
+    (void)ignored;
+    _exit(kModuleFaultStatus);
+}
+
+void SetFaultCatcher(FaultCatcher catcher) { g_catcher = catcher; }
+
+void BadAddress(const void* address) {
+    const uint32_t here = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+    ReportPassed("address", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)), false, LiveImport(here));
+}
+
+void BadLength(std::size_t length) {
+    const uint32_t here = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+    ReportPassed("length", static_cast<uint32_t>(length), true, LiveImport(here));
 }
 
 CodeArena::CodeArena() {
@@ -297,7 +486,9 @@ uint8_t* CodeArena::Take(std::size_t bytes) {
 }
 
 void* MakeImportThunk(CodeArena& arena, ImportRecord* import) {
-    uint8_t* code = arena.Take(19);
+    AfterStub();
+    InstallCrashReport();
+    uint8_t* code = arena.Take(28);
     uint8_t* at = code;
     PutByte(at, 0x68);  // push $import
     Put32(at, Addr(import));
@@ -306,9 +497,18 @@ void* MakeImportThunk(CodeArena& arena, ImportRecord* import) {
     PutByte(at, 0x83);  // add $4, %esp
     PutByte(at, 0xC4);
     PutByte(at, 0x04);
-    PutByte(at, 0xFF);  // jmp *import->target
-    PutByte(at, 0x25);
-    Put32(at, Addr(&import->target));
+    if (import->framed) {
+        PutByte(at, 0xB8);  // mov $import, %eax
+        Put32(at, Addr(import));
+        PutByte(at, 0xB9);  // mov $imports, %ecx
+        Put32(at, Addr(&g_imports));
+        PutByte(at, 0xE9);  // jmp brk_import_enter
+        Put32(at, Rel(at + 4, reinterpret_cast<void*>(&brk_import_enter)));
+    } else {
+        PutByte(at, 0xFF);  // jmp *import->target
+        PutByte(at, 0x25);
+        Put32(at, Addr(&import->target));
+    }
     return code;
 }
 

@@ -9,6 +9,7 @@
 
 #include "host/engine_text.h"
 #include "sim/pe/format/version_resource.h"
+#include "sim/pe/process/shim_table.h"
 #include "sim/pe/process/win32_process.h"
 
 namespace sim {
@@ -159,11 +160,12 @@ bool PeImage::BindImports(std::string* error) {
     if (!::pe::ReadImports(Mapped(), m_headers, &imports, error)) return false;
     // All resolved first, as Windows does: a file with any import missing is
     // refused whole, naming them, and nothing of it is bound.
-    std::vector<std::pair<void*, bool>> shims(imports.size());
+    std::vector<const Shim*> shims(imports.size());
     std::vector<std::string> missing;
     bool gccRuntime = false;
     for (std::size_t i = 0; i < imports.size(); ++i) {
-        if (!FindShim(imports[i].dll, imports[i].name, &shims[i].first, &shims[i].second)) {
+        shims[i] = LookUpShim(imports[i].dll, imports[i].name);
+        if (shims[i] == nullptr) {
             missing.push_back(imports[i].dll + "!" + imports[i].name);
             gccRuntime = gccRuntime || IsGccRuntime(imports[i].dll);
         }
@@ -171,10 +173,10 @@ bool PeImage::BindImports(std::string* error) {
     if (!missing.empty()) return Fail(error, MissingImportsReason(missing, gccRuntime));
     for (std::size_t i = 0; i < imports.size(); ++i) {
         const ::pe::Import& import = imports[i];
-        void* bound = shims[i].first;
-        if (!shims[i].second) {  // a function: reached through a thunk that counts its calls
-            m_imports.push_back(std::make_unique<ImportRecord>(
-                ImportRecord{bound, import.dll, import.name, import.dll + "!" + import.name}));
+        void* bound = shims[i]->address;
+        if (!shims[i]->data) {  // a function: reached through a thunk that counts its calls
+            m_imports.push_back(std::make_unique<ImportRecord>(ImportRecord{
+                bound, import.dll, import.name, import.dll + "!" + import.name, !shims[i]->frameless, shims[i]->streams}));
             bound = MakeImportThunk(m_arena, m_imports.back().get());
         }
         const uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bound));
@@ -221,7 +223,7 @@ bool PeImage::Attach(std::string* error) {
     g_current = this;
     m_fileName = FileName(m_path);
     SetCurrentImage(ImageInfo{m_base, m_fileName, &FindExportOf});
-    SetGuardedImage(m_base, m_base + m_size, m_fileName.c_str());
+    AddGuardedImage(m_base, m_base + m_size, m_fileName.c_str());
 
     // Implicit TLS: the template copied for the one thread, index 0.
     if (m_tls.present) {
@@ -250,7 +252,7 @@ PeImage::~PeImage() {
     if (g_current == this) {
         g_current = nullptr;
         ClearCurrentImage();
-        SetGuardedImage(0, 0, nullptr);
+        RemoveGuardedImage(m_base);
         ResetPerImageState();
         SetImplicitTls(0, nullptr);
     }

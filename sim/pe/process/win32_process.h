@@ -19,6 +19,16 @@ namespace pe32 {
 // cannot be loaded.
 constexpr int kModuleFaultStatus = 2;
 
+// Ends the run for a fault of the module: `line` (one line, its newline
+// included) on standard error and exit status kModuleFaultStatus, standard
+// output flushed first when `flushStdout` (never from inside a stream
+// operation). Async-signal-safe when !flushStdout. With a catcher set, the
+// line goes to it instead: the sweep of the stand-ins (tests) sees every
+// fault in one process. REQUIRES: a catcher never returns (it jumps back).
+[[noreturn]] void EndForModuleFault(const char* line, bool flushStdout);
+typedef void (*FaultCatcher)(const char* line);
+void SetFaultCatcher(FaultCatcher catcher);
+
 // The settings the loaded image runs under (set before each load) and
 // what it asked of the system.
 ProcessSettings& Settings();
@@ -27,6 +37,9 @@ ProcessLog& Log();
 // The shim for DLL `dll`'s import `name`: its address and whether it is data
 // (the import table then holds the data's address). False: no shim.
 bool FindShim(const std::string& dll, const std::string& name, void** address, bool* data);
+// True for a DLL the simulated Windows provides (KERNEL32.dll, msvcrt.dll,
+// in any letter case): its imports resolve to stand-ins or not at all.
+bool IsSimulatedDll(const std::string& dll);
 
 // The image the shims answer GetModuleHandleA(its name) and GetProcAddress for.
 struct ImageInfo {

@@ -86,9 +86,9 @@ HANDLE ModuleHandle(const char* name) {
     g_lastError = 126;  // ERROR_MOD_NOT_FOUND
     return nullptr;
 }
-BRK_WINAPI HANDLE GetModuleHandleA(const char* name) { return ModuleHandle(name); }
+BRK_WINAPI HANDLE GetModuleHandleA(const char* name) { return ModuleHandle(Optional(name)); }
 BRK_WINAPI HANDLE GetModuleHandleW(const uint16_t* name) {
-    if (name == nullptr) return ModuleHandle(nullptr);
+    if (Optional(name) == nullptr) return ModuleHandle(nullptr);
     return ModuleHandle(Narrow(name).c_str());
 }
 HANDLE LoadLibrary(const std::string& name) {
@@ -97,8 +97,8 @@ HANDLE LoadLibrary(const std::string& name) {
     g_lastError = 126;  // nothing else can be loaded here
     return nullptr;
 }
-BRK_WINAPI HANDLE LoadLibraryA(const char* name) { return LoadLibrary(name ? name : ""); }
-BRK_WINAPI HANDLE LoadLibraryW(const uint16_t* name) { return LoadLibrary(Narrow(name)); }
+BRK_WINAPI HANDLE LoadLibraryA(const char* name) { return LoadLibrary(Optional(name) ? name : ""); }
+BRK_WINAPI HANDLE LoadLibraryW(const uint16_t* name) { return LoadLibrary(Narrow(Optional(name))); }
 BRK_WINAPI BOOL FreeLibrary(HANDLE) { return 1; }
 BRK_WINAPI void* GetProcAddress(HANDLE module, const char* name) {
     if (reinterpret_cast<uintptr_t>(name) < 0x10000) return nullptr;  // by ordinal: none here
@@ -123,7 +123,7 @@ BRK_WINAPI DWORD GetCurrentThreadId() { return static_cast<DWORD>(getpid()); }
 BRK_WINAPI int GetThreadPriority(HANDLE) { return 0; }  // THREAD_PRIORITY_NORMAL
 BRK_WINAPI BOOL SetThreadPriority(HANDLE, int) { return 1; }
 BRK_WINAPI BOOL DuplicateHandle(HANDLE, HANDLE source, HANDLE, HANDLE* target, DWORD, BOOL, DWORD) {
-    if (target) *target = source == reinterpret_cast<HANDLE>(-2) ? &g_fakeHandle : source;
+    if (Optional(target)) *target = source == reinterpret_cast<HANDLE>(-2) ? &g_fakeHandle : source;
     return 1;
 }
 BRK_WINAPI BOOL CloseHandle(HANDLE) { return 1; }
@@ -133,7 +133,7 @@ BRK_WINAPI HANDLE CreateSemaphoreW(void*, long, long, const uint16_t*) { return 
 BRK_WINAPI BOOL SetEvent(HANDLE) { return 1; }
 BRK_WINAPI BOOL ResetEvent(HANDLE) { return 1; }
 BRK_WINAPI BOOL ReleaseSemaphore(HANDLE, long, long* previous) {
-    if (previous) *previous = 0;
+    if (Optional(previous)) *previous = 0;
     return 1;
 }
 // One thread: nothing is ever waited for by another.
@@ -192,7 +192,7 @@ BRK_WINAPI DWORD RemoveVectoredExceptionHandler(void*) {
 }
 
 BRK_WINAPI BOOL IsDebuggerPresent() { return 0; }
-BRK_WINAPI void OutputDebugStringA(const char* text) { std::fprintf(stderr, "%s", text ? text : ""); }
+BRK_WINAPI void OutputDebugStringA(const char* text) { std::fprintf(stderr, "%s", Optional(text) ? text : ""); }
 BRK_WINAPI uint64_t GetTickCount64() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -203,8 +203,85 @@ BRK_WINAPI void GetSystemTimeAsFileTime(uint32_t* fileTime) {
     clock_gettime(CLOCK_REALTIME, &now);
     // 100 ns intervals since 1601-01-01.
     const uint64_t ticks = (static_cast<uint64_t>(now.tv_sec) + 11644473600ull) * 10000000ull + now.tv_nsec / 100;
+    Followed(fileTime);
     fileTime[0] = static_cast<uint32_t>(ticks);
     fileTime[1] = static_cast<uint32_t>(ticks >> 32);
+}
+
+// Clocks as the thread library of a runtime DLL asks for them: a
+// FILETIME counts 100 ns since 1601-01-01, the performance counter too
+// (at 10 MHz).
+constexpr uint64_t kFileTimeUnitsPerSecond = 10000000ull;
+constexpr uint64_t kSecondsFrom1601To1970 = 11644473600ull;
+uint64_t Units(clockid_t clock, bool sinceEpoch) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    const uint64_t seconds = static_cast<uint64_t>(now.tv_sec) + (sinceEpoch ? kSecondsFrom1601To1970 : 0);
+    return seconds * kFileTimeUnitsPerSecond + static_cast<uint64_t>(now.tv_nsec) / 100;
+}
+void PutFileTime(uint32_t* fileTime, uint64_t units) {
+    if (Optional(fileTime) == nullptr) return;
+    fileTime[0] = static_cast<uint32_t>(units);
+    fileTime[1] = static_cast<uint32_t>(units >> 32);
+}
+struct SystemTime {  // SYSTEMTIME
+    uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
+};
+BRK_WINAPI BOOL FileTimeToSystemTime(const uint32_t* fileTime, SystemTime* out) {
+    const uint64_t units = uint64_t{Followed(fileTime)[0]} | uint64_t{fileTime[1]} << 32;
+    Followed(out);
+    const uint64_t seconds = units / kFileTimeUnitsPerSecond;
+    if (seconds < kSecondsFrom1601To1970) {  // before 1970: the C library's calendar starts there
+        g_lastError = 87;
+        return 0;
+    }
+    const time_t since1970 = static_cast<time_t>(seconds - kSecondsFrom1601To1970);
+    tm parts{};
+    if (gmtime_r(&since1970, &parts) == nullptr || parts.tm_year + 1900 > 30827) {
+        g_lastError = 87;
+        return 0;
+    }
+    *out = SystemTime{static_cast<uint16_t>(parts.tm_year + 1900), static_cast<uint16_t>(parts.tm_mon + 1),
+                      static_cast<uint16_t>(parts.tm_wday), static_cast<uint16_t>(parts.tm_mday),
+                      static_cast<uint16_t>(parts.tm_hour), static_cast<uint16_t>(parts.tm_min),
+                      static_cast<uint16_t>(parts.tm_sec),
+                      static_cast<uint16_t>(units % kFileTimeUnitsPerSecond / 10000)};
+    return 1;
+}
+BRK_WINAPI BOOL SetSystemTime(const SystemTime*) {
+    g_lastError = 1314;  // ERROR_PRIVILEGE_NOT_HELD: a module never sets the clock
+    return 0;
+}
+BRK_WINAPI BOOL GetSystemTimeAdjustment(DWORD* adjustment, DWORD* increment, BOOL* disabled) {
+    if (Optional(adjustment)) *adjustment = 156250;  // 15.625 ms, no adjustment under way
+    if (Optional(increment)) *increment = 156250;
+    if (Optional(disabled)) *disabled = 1;
+    return 1;
+}
+// Created at the start of the run, never exited, all its time the user's.
+BRK_WINAPI BOOL GetProcessTimes(HANDLE, uint32_t* created, uint32_t* exited, uint32_t* kernel, uint32_t* user) {
+    PutFileTime(created, Units(CLOCK_REALTIME, true) - Units(CLOCK_PROCESS_CPUTIME_ID, false));
+    PutFileTime(exited, 0);
+    PutFileTime(kernel, 0);
+    PutFileTime(user, Units(CLOCK_PROCESS_CPUTIME_ID, false));
+    return 1;
+}
+BRK_WINAPI BOOL GetThreadTimes(HANDLE, uint32_t* created, uint32_t* exited, uint32_t* kernel, uint32_t* user) {
+    PutFileTime(created, Units(CLOCK_REALTIME, true) - Units(CLOCK_THREAD_CPUTIME_ID, false));
+    PutFileTime(exited, 0);
+    PutFileTime(kernel, 0);
+    PutFileTime(user, Units(CLOCK_THREAD_CPUTIME_ID, false));
+    return 1;
+}
+BRK_WINAPI BOOL QueryPerformanceCounter(uint32_t* counter) {
+    Followed(counter);
+    PutFileTime(counter, Units(CLOCK_MONOTONIC, false));
+    return 1;
+}
+BRK_WINAPI BOOL QueryPerformanceFrequency(uint32_t* frequency) {
+    Followed(frequency);
+    PutFileTime(frequency, kFileTimeUnitsPerSecond);
+    return 1;
 }
 
 // One process, one thread: no other to suspend, inspect or run on another
@@ -212,12 +289,12 @@ BRK_WINAPI void GetSystemTimeAsFileTime(uint32_t* fileTime) {
 constexpr DWORD kErrorAccessDenied = 5;
 constexpr DWORD kErrorNotSupported = 50;
 BRK_WINAPI BOOL GetHandleInformation(HANDLE, DWORD* flags) {
-    if (flags) *flags = 0;
+    if (Optional(flags)) *flags = 0;
     return 1;
 }
 BRK_WINAPI BOOL GetProcessAffinityMask(HANDLE, uintptr_t* process, uintptr_t* system) {
-    if (process) *process = 1;  // one processor
-    if (system) *system = 1;
+    if (Optional(process)) *process = 1;  // one processor
+    if (Optional(system)) *system = 1;
     return 1;
 }
 BRK_WINAPI BOOL SetProcessAffinityMask(HANDLE, uintptr_t mask) {
@@ -264,12 +341,14 @@ BRK_WINAPI int MultiByteToWideChar(DWORD, DWORD, const char* text, int bytes, ui
         g_lastError = 87;
         return 0;
     }
-    const int count = bytes < 0 ? static_cast<int>(std::strlen(text)) + 1 : bytes;
+    const int count = bytes < 0 ? static_cast<int>(std::strlen(Followed(text))) + 1 : bytes;
+    FollowedRange(text, static_cast<std::size_t>(count));
     if (room == 0) return count;
     if (room < count) {
         g_lastError = 122;  // ERROR_INSUFFICIENT_BUFFER
         return 0;
     }
+    FollowedRange(wide, static_cast<std::size_t>(count) * 2);
     for (int i = 0; i < count; ++i) wide[i] = static_cast<uint8_t>(text[i]);
     return count;
 }
@@ -280,16 +359,20 @@ BRK_WINAPI int WideCharToMultiByte(DWORD, DWORD, const uint16_t* wide, int units
         return 0;
     }
     int count = units;
+    Followed(wide);
     if (units < 0) {
         count = 1;
         while (wide[count - 1] != 0) ++count;
     }
-    if (usedFallback) *usedFallback = 0;
+    FollowedRange(wide, static_cast<std::size_t>(count) * 2);
+    if (Optional(usedFallback)) *usedFallback = 0;
     if (room == 0) return count;
     if (room < count) {
         g_lastError = 122;
         return 0;
     }
+    FollowedRange(text, static_cast<std::size_t>(count));
+    Optional(fallback);
     for (int i = 0; i < count; ++i) {
         const bool fits = wide[i] < 0x100;
         if (!fits && usedFallback) *usedFallback = 1;
@@ -368,6 +451,7 @@ BRK_WINAPI size_t VirtualQuery(const void* address, MemoryInfo* info, size_t siz
         g_lastError = 24;  // ERROR_BAD_LENGTH
         return 0;
     }
+    FollowedRange(info, sizeof(MemoryInfo));
     const uintptr_t page = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{0xFFF};
     uintptr_t start = 0, end = 0;
     int prot = 0;
@@ -389,6 +473,7 @@ BRK_WINAPI BOOL VirtualProtect(void* address, size_t size, DWORD protection, DWO
         g_lastError = 87;
         return 0;
     }
+    Followed(old);
     if (mprotect(reinterpret_cast<void*>(first), last - first, prot) != 0) {
         g_lastError = 487;  // ERROR_INVALID_ADDRESS
         return 0;
@@ -407,6 +492,7 @@ const Shim kKernel32[] = {
     K("CreateSemaphoreW", CreateSemaphoreW),
     K("DeleteCriticalSection", DeleteCriticalSection),
     K("DuplicateHandle", DuplicateHandle),
+    K("FileTimeToSystemTime", FileTimeToSystemTime),
     K("EnterCriticalSection", EnterCriticalSection),
     K("FreeLibrary", FreeLibrary),
     K("GetCurrentProcess", GetCurrentProcess),
@@ -419,9 +505,12 @@ const Shim kKernel32[] = {
     K("GetModuleHandleW", GetModuleHandleW),
     K("GetProcAddress", GetProcAddress),
     K("GetProcessAffinityMask", GetProcessAffinityMask),
+    K("GetProcessTimes", GetProcessTimes),
     K("GetSystemTimeAsFileTime", GetSystemTimeAsFileTime),
+    K("GetSystemTimeAdjustment", GetSystemTimeAdjustment),
     K("GetThreadContext", GetThreadContext),
     K("GetThreadPriority", GetThreadPriority),
+    K("GetThreadTimes", GetThreadTimes),
     K("GetTickCount64", GetTickCount64),
     K("GetVersion", GetVersion),
     K("InitializeCriticalSection", InitializeCriticalSection),
@@ -433,6 +522,8 @@ const Shim kKernel32[] = {
     K("MultiByteToWideChar", MultiByteToWideChar),
     K("OpenProcess", OpenProcess),
     K("OutputDebugStringA", OutputDebugStringA),
+    K("QueryPerformanceCounter", QueryPerformanceCounter),
+    K("QueryPerformanceFrequency", QueryPerformanceFrequency),
     K("RaiseException", RaiseException),
     K("ReleaseSemaphore", ReleaseSemaphore),
     K("RemoveVectoredExceptionHandler", RemoveVectoredExceptionHandler),
@@ -441,6 +532,7 @@ const Shim kKernel32[] = {
     K("SetEvent", SetEvent),
     K("SetLastError", SetLastError),
     K("SetProcessAffinityMask", SetProcessAffinityMask),
+    K("SetSystemTime", SetSystemTime),
     K("SetThreadContext", SetThreadContext),
     K("SetThreadPriority", SetThreadPriority),
     K("Sleep", Sleep),
@@ -465,22 +557,39 @@ ProcessSettings& Settings() { return g_settings; }
 ProcessLog& Log() { return g_log; }
 
 void StopModule(const std::string& what) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "simulated Windows: %s\n", what.c_str());
-    std::fflush(stderr);
-    _exit(kModuleFaultStatus);
+    const std::string line = "simulated Windows: " + what + "\n";
+    EndForModuleFault(line.c_str(), true);
 }
 
-bool FindShim(const std::string& dll, const std::string& name, void** address, bool* data) {
+std::vector<Shim> AllShims() {
+    std::vector<Shim> rows;
+    for (const ShimTable table : {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, MsvcrtShims()}) {
+        rows.insert(rows.end(), table.rows, table.rows + table.count);
+    }
+    return rows;
+}
+
+const Shim* LookUpShim(const std::string& dll, const std::string& name) {
     for (const ShimTable table : {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, MsvcrtShims()}) {
         for (std::size_t i = 0; i < table.count; ++i) {
             const Shim& shim = table.rows[i];
-            if (SameNoCase(shim.dll, dll.c_str()) && name == shim.name) {
-                *address = shim.address;
-                *data = shim.data;
-                return true;
-            }
+            if (SameNoCase(shim.dll, dll.c_str()) && name == shim.name) return &shim;
         }
+    }
+    return nullptr;
+}
+
+bool FindShim(const std::string& dll, const std::string& name, void** address, bool* data) {
+    const Shim* shim = LookUpShim(dll, name);
+    if (shim == nullptr) return false;
+    *address = shim->address;
+    *data = shim->data;
+    return true;
+}
+
+bool IsSimulatedDll(const std::string& dll) {
+    for (const ShimTable table : {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, MsvcrtShims()}) {
+        if (table.count > 0 && SameNoCase(table.rows[0].dll, dll.c_str())) return true;
     }
     return false;
 }
