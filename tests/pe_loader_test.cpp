@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -54,15 +57,29 @@ Dll CrashingEntryDll() {
 
 // Writes `file` to a scratch file named `name` and opens it into *loaded;
 // "" when it loaded, else the reason.
+void WriteFile(const std::string& path, const std::vector<uint8_t>& file) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+// A folder of this process's own, empty but for what the tests put there:
+// the loader looks beside a module for the DLLs it imports.
+std::string Scratch(const std::string& name = "") {
+    static const std::string folder = [] {
+        const std::string path = ::testing::TempDir() + "brackle-pe-loader-" + std::to_string(getpid()) + "/";
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder + name;
+}
+
 std::string LoadError(const std::vector<uint8_t>& file, const std::string& name,
-                      std::unique_ptr<sim::LoadedModule>* loaded) {
-    const std::string path = ::testing::TempDir() + name;
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    }
+                      std::unique_ptr<sim::LoadedModule>* loaded, const sim::ProcessSettings& settings = {}) {
+    const std::string path = Scratch(name);
+    WriteFile(path, file);
     std::string error;
-    *loaded = sim::LoadedModule::Open(path, &error);
+    *loaded = sim::LoadedModule::Open(path, &error, settings);
     std::remove(path.c_str());
     return *loaded ? "" : error;
 }
@@ -73,11 +90,13 @@ struct RefusalCase {
     std::function<void(std::vector<uint8_t>&)> damage;  // of the built file; may be null
     const char* reason;  // the whole reason; null: loads
     const char* part = nullptr;  // or, when given, a part of it
+    bool sharedGccRuntime = false;  // the process holds the shared GCC runtime
 };
 
 TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
-    const std::string sixMissing = "it imports what the simulated Windows does not provide: USER32.dll!A, "
-                                   "USER32.dll!B, USER32.dll!C, USER32.dll!D and 2 more";
+    const std::string sixMissing = "it imports what the simulated Windows does not provide: the DLL USER32.dll (not "
+                                   "beside the module either), then USER32.dll!A, USER32.dll!B, USER32.dll!C, "
+                                   "USER32.dll!D and 2 more";
     const std::vector<RefusalCase> cases = {
         {"a good module, its entry point answering TRUE", [](Dll& d) { d.entryPoint = kText; }, nullptr, nullptr},
         {"no ScriptModuleInit", [](Dll& d) { d.exports = {{"Data", kData + 0x100}}; }, nullptr,
@@ -86,12 +105,14 @@ TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
          "ScriptModuleInit lies outside the image's executable sections (RVA 0x00003100)"},
         {"a DLL the process does not have",
          [](Dll& d) { d.imports.push_back({"USER32.dll", {"MessageBoxA"}}); }, nullptr,
-         "it imports what the simulated Windows does not provide: USER32.dll!MessageBoxA"},
+         "it imports what the simulated Windows does not provide: the DLL USER32.dll (not beside the module either), "
+         "then USER32.dll!MessageBoxA"},
         {"a function a present DLL lacks",
          [](Dll& d) { d.imports = {{"KERNEL32.dll", {"GetVersion", "CreateRemoteThread", "TlsAlloc"}}}; }, nullptr,
          "it imports what the simulated Windows does not provide: KERNEL32.dll!CreateRemoteThread"},
         {"two missing", [](Dll& d) { d.imports.push_back({"USER32.dll", {"A", "B"}}); }, nullptr,
-         "it imports what the simulated Windows does not provide: USER32.dll!A and USER32.dll!B"},
+         "it imports what the simulated Windows does not provide: the DLL USER32.dll (not beside the module either), "
+         "then USER32.dll!A and USER32.dll!B"},
         {"six missing", [](Dll& d) { d.imports.push_back({"USER32.dll", {"A", "B", "C", "D", "E", "F"}}); }, nullptr,
          sixMissing.c_str()},
         {"the shared GCC runtime",
@@ -100,10 +121,24 @@ TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
              d.imports.push_back({"LIBWINPTHREAD-1.DLL", {"pthread_mutex_lock"}});
          },
          nullptr,
-         "it imports what the simulated Windows does not provide: libgcc_s_dw2-1.dll!__register_frame_info and "
+         "it imports what the simulated Windows does not provide: the DLLs libgcc_s_dw2-1.dll and LIBWINPTHREAD-1.DLL "
+         "(not beside the module either), then libgcc_s_dw2-1.dll!__register_frame_info and "
          "LIBWINPTHREAD-1.DLL!pthread_mutex_lock; a player's game has no GCC or thread runtime DLLs: link them into "
          "the module statically (-static-libgcc -static-libstdc++, with the posix threads flavour of mingw-w64, "
-         "as the win32 preset does)"},
+         "as the win32 preset does) or place them beside it"},
+        {"the shared GCC runtime in a game that holds it, but not beside the module",
+         [](Dll& d) { d.imports.push_back({"libgcc_s_dw2-1.dll", {"_Unwind_Resume"}}); }, nullptr,
+         "it imports what the simulated Windows does not provide: the DLL libgcc_s_dw2-1.dll (not beside the module "
+         "either), then libgcc_s_dw2-1.dll!_Unwind_Resume; the game holds libgcc_s_dw2-1.dll (sharedGccRuntime), "
+         "but the simulated host loads only a copy placed beside the module",
+         nullptr, true},
+        {"the shared GCC and thread runtimes in a game that holds the first",
+         [](Dll& d) {
+             d.imports.push_back({"libgcc_s_dw2-1.dll", {"_Unwind_Resume"}});
+             d.imports.push_back({"libwinpthread-1.dll", {"pthread_once"}});
+         },
+         nullptr, nullptr, "then libgcc_s_dw2-1.dll!_Unwind_Resume and libwinpthread-1.dll!pthread_once; a player's "
+         "game has no GCC or thread runtime DLLs", true},
         {"the shared C++ runtime", [](Dll& d) { d.imports.push_back({"libstdc++-6.dll", {"_ZdlPv"}}); }, nullptr,
          nullptr, "link them into the module statically (-static-libgcc -static-libstdc++"},
         {"an image larger than a 32-bit game could map", nullptr,
@@ -119,7 +154,9 @@ TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
         std::vector<uint8_t> file = Build(dll);
         if (c.damage) c.damage(file);
         std::unique_ptr<sim::LoadedModule> loaded;
-        const std::string error = LoadError(file, "refused.osm", &loaded);
+        sim::ProcessSettings settings;
+        settings.sharedGccRuntime = c.sharedGccRuntime;
+        const std::string error = LoadError(file, "refused.osm", &loaded, settings);
         if (c.part != nullptr) {
             EXPECT_THAT(error, ::testing::HasSubstr(c.part)) << c.what;
         } else {
@@ -336,6 +373,120 @@ TEST(PeLoader, AMessageHandlerThatCrashesOrPassesABadAddressIsToldAsTheModulesFa
                 scripts.Deliver(message);
             },
             ::testing::ExitedWithCode(2), ::testing::StrEq(said));
+    }
+}
+
+// A module and DLLs beside it, built here: each DLL imports LoadLibraryA
+// first, and its entry point (position-independent: the DLLs share one
+// preferred base, and all but the first are moved) calls it with its own
+// name, so the log of LoadLibraryA calls is the order of the entry points.
+template <typename F>
+F Shim(const char* dll, const char* name);
+
+struct BesideCase {
+    std::string name;
+    std::vector<std::pair<std::string, std::vector<std::string>>> imports;  // besides KERNEL32.dll!LoadLibraryA
+    bool answersFalse = false;  // its entry point refuses the load
+};
+
+Dll RecordingDll(const BesideCase& each, bool isModule) {
+    constexpr uint32_t kEntry = kText + 0x40, kName = kEntry + 0x20;
+    Dll dll;
+    dll.imports = {{"KERNEL32.dll", {"LoadLibraryA"}}};
+    dll.imports.insert(dll.imports.end(), each.imports.begin(), each.imports.end());
+    dll.exports = {{"Value", kData + 0x100}};
+    if (isModule) dll.exports.push_back({"ScriptModuleInit", kText + 8});
+    dll.relocations = {kData + 0x200};  // movable
+    Layout layout;
+    Build(dll, &layout);
+    const uint32_t toName = kName - (kEntry + 5), toSlot = layout.firstSlots - (kEntry + 5);
+    // call 1f; 1: pop %ecx; lea toName(%ecx), %eax; push %eax; call *toSlot(%ecx); mov $answer, %eax; ret $12
+    dll.code.push_back({kEntry, Joined({{0xE8, 0, 0, 0, 0, 0x59, 0x8D, 0x81}, Le32(toName), {0x50, 0xFF, 0x91},
+                                        Le32(toSlot), {0xB8}, Le32(each.answersFalse ? 0 : 1), {0xC2, 0x0C, 0x00}})});
+    std::vector<uint8_t> name(each.name.begin(), each.name.end());
+    name.push_back(0);
+    dll.code.push_back({kName, name});
+    dll.entryPoint = kEntry;
+    return dll;
+}
+
+// Writes the module "mod.osm" and the DLLs into a folder of their own.
+std::string WriteBeside(const std::string& folder, const BesideCase& module, const std::vector<BesideCase>& dlls) {
+    const std::string path = Scratch(folder + "/");
+    std::filesystem::create_directories(path);
+    for (const BesideCase& dll : dlls) WriteFile(path + dll.name, Build(RecordingDll(dll, false)));
+    WriteFile(path + module.name, Build(RecordingDll(module, true)));
+    return path + module.name;
+}
+
+typedef void*(__attribute__((stdcall)) * tGetModuleHandleA)(const char*);
+
+TEST(PeLoader, LoadsTheDllsBesideTheModuleItImportsEachOnceInDependencyOrder) {
+    // mod.osm needs A.dll and b.dll, which both need c.dll (named in two
+    // letter cases): c.dll is loaded once, before either.
+    const BesideCase module{"mod.osm", {{"A.dll", {"Value"}}, {"b.dll", {"Value"}}}};
+    const std::vector<BesideCase> dlls = {
+        {"A.dll", {{"C.DLL", {"Value"}}}}, {"b.dll", {{"c.dll", {"Value"}}}}, {"c.dll", {}}};
+    std::string error;
+    std::unique_ptr<sim::LoadedModule> loaded = sim::LoadedModule::Open(WriteBeside("diamond", module, dlls), &error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(sim::LoadedModule::LastPeRecord().loadLibrary,
+              (std::vector<std::string>{"c.dll", "A.dll", "b.dll", "mod.osm"}));
+    // The module's import of A.dll!Value holds the address of A.dll's export.
+    const auto moduleHandle = Shim<tGetModuleHandleA>("KERNEL32.dll", "GetModuleHandleA");
+    const uintptr_t a = reinterpret_cast<uintptr_t>(moduleHandle("a.DLL"));
+    ASSERT_NE(a, 0u);
+    EXPECT_NE(a, loaded->PeBase());
+    Layout layout;
+    Build(RecordingDll(module, true), &layout);
+    uint32_t slot = 0;
+    std::memcpy(&slot, reinterpret_cast<const void*>(loaded->PeBase() + layout.slots[1]), 4);
+    EXPECT_EQ(slot, a + kData + 0x100);
+    loaded.reset();
+    EXPECT_EQ(moduleHandle("A.dll"), nullptr) << "unloaded with the module";
+}
+
+TEST(PeLoader, RefusesAModuleWhoseDllsBesideItCannotAllBeLoadedBeforeAnyOfTheirCodeRuns) {
+    const BesideCase module{"mod.osm", {{"A.dll", {"Value"}}, {"b.dll", {"Value"}}}};
+    struct Case {
+        const char* what;
+        std::vector<BesideCase> dlls;
+        const char* reason;
+        bool codeRan;  // an entry point refused: those before it ran, and are detached
+    };
+    const std::vector<Case> cases = {
+        {"one DLL missing, its functions named after it",
+         {{"A.dll", {{"C.DLL", {"Value"}}}}, {"b.dll", {{"c.dll", {"Value"}}}}},
+         "it imports what the simulated Windows does not provide: the DLL C.DLL (not beside the module either), "
+         "then C.DLL!Value and c.dll!Value", false},
+        {"a function a DLL beside the module lacks",
+         {{"A.dll", {{"c.dll", {"Nope"}}}}, {"b.dll", {{"KERNEL32.dll", {"CreateRemoteThread"}}}}, {"c.dll", {}}},
+         "it imports what the simulated Windows does not provide: c.dll!Nope and KERNEL32.dll!CreateRemoteThread",
+         false},
+        {"every DLL missing: every one named first", {},
+         "it imports what the simulated Windows does not provide: the DLLs A.dll and b.dll (not beside the module "
+         "either), then A.dll!Value and b.dll!Value", false},
+        {"an entry point refusing the load",
+         {{"A.dll", {}}, {"b.dll", {}, true}},
+         "b.dll beside the module cannot be loaded: the file's entry point answered FALSE to DLL_PROCESS_ATTACH: "
+         "the DLL refuses to be loaded", true},
+    };
+    int folder = 0;
+    for (const Case& c : cases) {
+        // A load that asks nothing of the system first: the log is empty.
+        std::unique_ptr<sim::LoadedModule> quiet;
+        ASSERT_EQ(LoadError(Build(FullDll()), "quiet.osm", &quiet), "");
+        quiet.reset();
+        ASSERT_TRUE(sim::LoadedModule::LastPeRecord().loadLibrary.empty());
+        std::string error;
+        const std::string path = WriteBeside("refused" + std::to_string(folder++), module, c.dlls);
+        EXPECT_FALSE(sim::LoadedModule::Open(path, &error)) << c.what;
+        EXPECT_EQ(error, c.reason) << c.what;
+        const std::vector<std::string> ran = sim::LoadedModule::LastPeRecord().loadLibrary;
+        // b.dll refusing: A.dll attached before it is detached (its entry point again).
+        const std::vector<std::string> expected = c.codeRan ? std::vector<std::string>{"A.dll", "b.dll", "A.dll"}
+                                                            : std::vector<std::string>{};
+        EXPECT_EQ(ran, expected) << c.what;
     }
 }
 

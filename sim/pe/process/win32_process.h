@@ -41,17 +41,21 @@ bool FindShim(const std::string& dll, const std::string& name, void** address, b
 // in any letter case): its imports resolve to stand-ins or not at all.
 bool IsSimulatedDll(const std::string& dll);
 
-// The image the shims answer GetModuleHandleA(its name) and GetProcAddress for.
+// The images loaded now (the module and the DLLs loaded with it), which the
+// shims answer GetModuleHandleA(its name), LoadLibraryA(its name) and
+// GetProcAddress for; the last added is the module (GetModuleHandleA(NULL)),
+// attached after the DLLs it imports.
 struct ImageInfo {
     uintptr_t base = 0;
     std::string fileName;  // "Brackle.osm"
     void* (*findExport)(uintptr_t base, const char* name) = nullptr;
 };
-void SetCurrentImage(const ImageInfo& image);
-void ClearCurrentImage();
+void AddLoadedImage(const ImageInfo& image);
+void RemoveLoadedImage(uintptr_t base);
 
-// The state that belongs to one loaded image (TLS slots, handlers) is
-// dropped when it unloads.
+// The state that belongs to one load of a module and its DLLs (TLS slots,
+// handlers, the last error) is dropped before each load and after its
+// unload.
 void ResetPerImageState();
 
 // Gives the calling thread what 32-bit Windows code expects of FS: a thread

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "sim/pe/process/shim_table.h"
 #include "sim/pe/process/win32_process.h"
@@ -34,7 +35,7 @@ char g_fakeHandle;           // events, semaphores, duplicated handles
 
 ProcessSettings g_settings;
 ProcessLog g_log;
-ImageInfo g_image;
+std::vector<ImageInfo> g_images;  // the module's own among them, when loaded: see MainImage
 DWORD g_lastError = 0;
 constexpr unsigned kTlsSlots = 64;
 void* g_tlsValues[kTlsSlots];
@@ -53,6 +54,22 @@ const char* BaseName(const char* path) {
 }
 
 bool IsSharedRuntime(const char* name) { return name != nullptr && SameNoCase(BaseName(name), kSharedGccRuntime); }
+
+// The loaded image named `name` (a path's last part counts), by its handle.
+const ImageInfo* LoadedNamed(const char* name) {
+    for (const ImageInfo& image : g_images) {
+        if (SameNoCase(BaseName(name), image.fileName.c_str())) return &image;
+    }
+    return nullptr;
+}
+const ImageInfo* LoadedAt(HANDLE handle) {
+    for (const ImageInfo& image : g_images) {
+        if (reinterpret_cast<uintptr_t>(handle) == image.base) return &image;
+    }
+    return nullptr;
+}
+// The module is attached last, after the DLLs it imports.
+uintptr_t MainImage() { return g_images.empty() ? 0 : g_images.back().base; }
 
 std::string Narrow(const uint16_t* wide) {
     std::string text;
@@ -78,11 +95,9 @@ BRK_WINAPI DWORD GetLastError() { return g_lastError; }
 BRK_WINAPI void SetLastError(DWORD code) { g_lastError = code; }
 
 HANDLE ModuleHandle(const char* name) {
-    if (name == nullptr) return reinterpret_cast<HANDLE>(g_image.base);  // no program image: the module's own
-    if (IsSharedRuntime(name)) return g_settings.sharedGccRuntime ? &g_sharedRuntimeHandle : nullptr;
-    if (g_image.base != 0 && SameNoCase(BaseName(name), g_image.fileName.c_str())) {
-        return reinterpret_cast<HANDLE>(g_image.base);
-    }
+    if (name == nullptr) return reinterpret_cast<HANDLE>(MainImage());  // no program image: the module's own
+    if (const ImageInfo* image = LoadedNamed(name)) return reinterpret_cast<HANDLE>(image->base);
+    if (IsSharedRuntime(name) && g_settings.sharedGccRuntime) return &g_sharedRuntimeHandle;
     g_lastError = 126;  // ERROR_MOD_NOT_FOUND
     return nullptr;
 }
@@ -93,6 +108,7 @@ BRK_WINAPI HANDLE GetModuleHandleW(const uint16_t* name) {
 }
 HANDLE LoadLibrary(const std::string& name) {
     g_log.loadLibrary.push_back(name);
+    if (const ImageInfo* image = LoadedNamed(name.c_str())) return reinterpret_cast<HANDLE>(image->base);
     if (IsSharedRuntime(name.c_str()) && g_settings.sharedGccRuntime) return &g_sharedRuntimeHandle;
     g_lastError = 126;  // nothing else can be loaded here
     return nullptr;
@@ -109,8 +125,8 @@ BRK_WINAPI void* GetProcAddress(HANDLE module, const char* name) {
         }
         return nullptr;
     }
-    if (g_image.base != 0 && reinterpret_cast<uintptr_t>(module) == g_image.base && g_image.findExport) {
-        return g_image.findExport(g_image.base, name);
+    if (const ImageInfo* image = LoadedAt(module)) {
+        if (void* found = image->findExport(image->base, name)) return found;
     }
     g_lastError = 127;  // ERROR_PROC_NOT_FOUND
     return nullptr;
@@ -594,8 +610,15 @@ bool IsSimulatedDll(const std::string& dll) {
     return false;
 }
 
-void SetCurrentImage(const ImageInfo& image) { g_image = image; }
-void ClearCurrentImage() { g_image = ImageInfo{}; }
+void AddLoadedImage(const ImageInfo& image) { g_images.push_back(image); }
+void RemoveLoadedImage(uintptr_t base) {
+    for (auto at = g_images.begin(); at != g_images.end(); ++at) {
+        if (at->base == base) {
+            g_images.erase(at);
+            return;
+        }
+    }
+}
 
 void ResetPerImageState() {
     for (unsigned i = 0; i < kTlsSlots; ++i) {
