@@ -446,6 +446,28 @@ TEST(PeLoader, LoadsTheDllsBesideTheModuleItImportsEachOnceInDependencyOrder) {
     EXPECT_EQ(moduleHandle("A.dll"), nullptr) << "unloaded with the module";
 }
 
+// In a game that holds the shared GCC runtime, the process's runtime is the
+// real libgcc_s_dw2-1.dll beside the module, loaded before it even when
+// the module does not import it (its start-up asks for it by name); in one
+// that does not, that DLL stays unloaded.
+TEST(PeLoader, TheSharedGccRuntimeBesideTheModuleIsTheProcesssOwnInAGameThatHoldsIt) {
+    const BesideCase module{"mod.osm", {}};
+    const auto moduleHandle = Shim<tGetModuleHandleA>("KERNEL32.dll", "GetModuleHandleA");
+    for (const bool held : {false, true}) {
+        sim::ProcessSettings settings;
+        settings.sharedGccRuntime = held;
+        std::string error;
+        const std::string path =
+            WriteBeside(held ? "held" : "not-held", module, {{"libgcc_s_dw2-1.dll", {}}});
+        std::unique_ptr<sim::LoadedModule> loaded = sim::LoadedModule::Open(path, &error, settings);
+        ASSERT_TRUE(loaded) << error;
+        const std::vector<std::string> expected =
+            held ? std::vector<std::string>{"libgcc_s_dw2-1.dll", "mod.osm"} : std::vector<std::string>{"mod.osm"};
+        EXPECT_EQ(sim::LoadedModule::LastPeRecord().loadLibrary, expected) << held;
+        EXPECT_EQ(moduleHandle("libgcc_s_dw2-1.dll") != nullptr, held);
+    }
+}
+
 TEST(PeLoader, RefusesAModuleWhoseDllsBesideItCannotAllBeLoadedBeforeAnyOfTheirCodeRuns) {
     const BesideCase module{"mod.osm", {{"A.dll", {"Value"}}, {"b.dll", {"Value"}}}};
     struct Case {
