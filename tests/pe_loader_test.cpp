@@ -488,6 +488,11 @@ TEST(PeLoader, RefusesAModuleWhoseDllsBesideItCannotAllBeLoadedBeforeAnyOfTheirC
         {"every DLL missing: every one named first", {},
          "it imports what the simulated Windows does not provide: the DLLs A.dll and b.dll (not beside the module "
          "either), then A.dll!Value and b.dll!Value", false},
+        {"the thread runtime only a DLL beside the module needs: no advice to link it into the module",
+         {{"A.dll", {{"libwinpthread-1.dll", {"pthread_once"}}}}, {"b.dll", {}}},
+         "it imports what the simulated Windows does not provide: the DLL libwinpthread-1.dll (not beside the "
+         "module either), then libwinpthread-1.dll!pthread_once; a player's game has no GCC or thread runtime "
+         "DLLs: place them beside the module", false},
         {"an entry point refusing the load",
          {{"A.dll", {}}, {"b.dll", {}, true}},
          "b.dll beside the module cannot be loaded: the file's entry point answered FALSE to DLL_PROCESS_ATTACH: "

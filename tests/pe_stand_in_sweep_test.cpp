@@ -81,11 +81,10 @@ void Say(const std::string& text) {
     int returned = 0, told = 0, bad = 0;
     for (const sim::pe32::Shim& shim : sim::pe32::AllShims()) {
         const std::string key = std::string(shim.dll) + "!" + shim.name;
-        // Data is no call; exit ends the run as the module asks; setjmp and
-        // longjmp work on the module's registers and its own jmp_buf.
-        if (shim.data || shim.frameless || key == "msvcrt.dll!exit") continue;
+        // Data is no call; exit ends the run as the module asks.
+        if (shim.data || key == "msvcrt.dll!exit") continue;
         records.push_back(std::make_unique<sim::pe32::ImportRecord>(
-            sim::pe32::ImportRecord{shim.address, shim.dll, shim.name, key, true, shim.streams}));
+            sim::pe32::ImportRecord{shim.address, shim.dll, shim.name, key, !shim.frameless, shim.streams}));
         void* thunk = sim::pe32::MakeImportThunk(arena, records.back().get());
         for (const uint32_t word : hostile) {
             char what[96];

@@ -284,9 +284,10 @@ ImportFrame* LiveImport(uint32_t stackPointer) {
 }
 
 // Tells the module's `what` (a bad address or length, given in `value`)
-// passed to the stand-in of `frame` (null: a stand-in the host's own code
-// called) and ends the run. Async-signal-safe.
-[[noreturn]] void ReportPassed(const char* what, uint32_t value, bool decimal, ImportFrame* frame) {
+// passed to the stand-in `key` (null: one the host's own code called) from
+// `returnAddress`, and ends the run. Async-signal-safe.
+[[noreturn]] void ReportPassed(const char* what, uint32_t value, bool decimal, const char* key,
+                               uint32_t returnAddress, bool streams) {
     Line line;
     line.Add("simulated Windows: the module passed a bad ");
     line.Add(what);
@@ -297,16 +298,33 @@ ImportFrame* LiveImport(uint32_t stackPointer) {
         line.AddHex(value);
     }
     line.Add(") to ");
-    if (frame != nullptr) {
-        line.Add(frame->record->key.c_str());
+    if (key != nullptr) {
+        line.Add(key);
         line.Add(", called from ");
-        AddPlace(line, frame->returnAddress);
-        g_imports.depth = static_cast<uint32_t>(frame - g_imports.frames);  // it and what it called are over
+        AddPlace(line, returnAddress);
     } else {
         line.Add("a stand-in the host called itself");
     }
     line.Add("\n");
-    EndForModuleFault(line.Text(), frame == nullptr || !frame->record->streams);
+    EndForModuleFault(line.Text(), !streams);
+}
+
+// The same for the stand-in of `frame` (null: none under way).
+[[noreturn]] void ReportPassed(const char* what, uint32_t value, bool decimal, ImportFrame* frame) {
+    if (frame == nullptr) ReportPassed(what, value, decimal, nullptr, 0, false);
+    g_imports.depth = static_cast<uint32_t>(frame - g_imports.frames);  // it and what it called are over
+    ReportPassed(what, value, decimal, frame->record->key.c_str(), frame->returnAddress, frame->record->streams);
+}
+
+// The frameless stand-in whose code holds `at`, still with its return
+// address at the stack pointer; null when none does.
+const RawStandIn* RawStandInAt(uint32_t at) {
+    std::size_t count = 0;
+    const RawStandIn* raw = RawStandIns(&count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (at >= raw[i].low && at < raw[i].high) return &raw[i];
+    }
+    return nullptr;
 }
 
 // A crash at an instruction of a loaded image (the module's, or a runtime
@@ -326,6 +344,9 @@ extern "C" void BrkGuardCrash(int signal, siginfo_t* info, void* context) {
     const GuardedImage* image = ImageAt(at);
     const bool guarded = g_context.depth > 0 && g_context.depth <= kGuardDepth;
     if (image == nullptr && memoryFault) {
+        if (const RawStandIn* raw = RawStandInAt(at)) {
+            ReportPassed("address", faultAddress, false, raw->key, *reinterpret_cast<const uint32_t*>(stack), false);
+        }
         ImportFrame* standIn = LiveImport(stack);
         // A stand-in called from inside a guarded call that began later is
         // not what crashed.
@@ -452,6 +473,10 @@ void SetFaultCatcher(FaultCatcher catcher) { g_catcher = catcher; }
 void BadAddress(const void* address) {
     const uint32_t here = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
     ReportPassed("address", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)), false, LiveImport(here));
+}
+
+void BadAddressFrom(const char* key, uint32_t address, uint32_t returnAddress) {
+    ReportPassed("address", address, false, key, returnAddress, false);
 }
 
 void BadLength(std::size_t length) {

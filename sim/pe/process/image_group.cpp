@@ -45,9 +45,10 @@ std::string Listed(const std::vector<std::string>& names) {
 // The one line that refuses a module for the DLLs found nowhere and the
 // functions ("DLL!name") no stand-in or loaded DLL provides: every DLL,
 // then the first few functions and how many more; the advice where it is
-// true of the missing DLLs.
-std::string MissingImportsReason(const std::vector<std::string>& dlls, const std::vector<std::string>& functions,
-                                 const ProcessSettings& settings) {
+// true of the missing DLLs (linking statically only where the module
+// itself imports them, `moduleNeeds`).
+std::string MissingImportsReason(const std::vector<std::string>& dlls, const std::vector<bool>& moduleNeeds,
+                                 const std::vector<std::string>& functions, const ProcessSettings& settings) {
     constexpr std::size_t kNamed = 4;
     std::string reason = "it imports what the simulated Windows does not provide: ";
     if (!dlls.empty()) {
@@ -57,17 +58,20 @@ std::string MissingImportsReason(const std::vector<std::string>& dlls, const std
     std::vector<std::string> named(functions.begin(), functions.begin() + std::min(kNamed, functions.size()));
     if (functions.size() > kNamed) named.push_back(std::to_string(functions.size() - kNamed) + " more");
     reason += Listed(named);
-    bool gameLacks = false, gameHolds = false;
-    for (const std::string& dll : dlls) {
-        if (!IsGccRuntime(dll)) continue;
-        const bool held = settings.sharedGccRuntime && EqualNoCase(dll, kSharedGccRuntime);
+    bool gameLacks = false, gameHolds = false, linkable = false;
+    for (std::size_t i = 0; i < dlls.size(); ++i) {
+        if (!IsGccRuntime(dlls[i])) continue;
+        const bool held = settings.sharedGccRuntime && EqualNoCase(dlls[i], kSharedGccRuntime);
         gameHolds = gameHolds || held;
         gameLacks = gameLacks || !held;
+        linkable = linkable || (!held && moduleNeeds[i]);
     }
-    if (gameLacks) {
+    if (linkable) {
         reason += "; a player's game has no GCC or thread runtime DLLs: link them into the module statically "
                   "(-static-libgcc -static-libstdc++, with the posix threads flavour of mingw-w64, as the win32 "
                   "preset does) or place them beside it";
+    } else if (gameLacks) {
+        reason += "; a player's game has no GCC or thread runtime DLLs: place them beside the module";
     }
     if (gameHolds) {
         reason += std::string("; the game holds ") + kSharedGccRuntime +
@@ -112,6 +116,7 @@ public:
         const std::string path = FindBeside(m_folder, dll);
         if (path.empty()) {
             m_missing.push_back(dll);
+            m_moduleNeeds.push_back(m_forModule);
             return true;
         }
         std::vector<uint8_t> bytes;
@@ -120,16 +125,18 @@ public:
         if (::pe::ReadFileBytes(path, &bytes, &reason)) image = PeImage::Prepare(path, bytes, PeImage::Options{}, &reason);
         if (!image) return Fail(m_error, dll + " beside the module cannot be loaded: " + reason);
         m_pending.push_back(dll);
-        const bool added = AddNeeds(*image);
+        const bool added = AddNeeds(*image, false);
         m_pending.pop_back();
         if (!added) return false;
         m_order.push_back(Found{dll, std::move(image)});
         return true;
     }
 
-    // Adds what `image` imports from DLLs the simulated Windows does not provide.
-    bool AddNeeds(const PeImage& image) {
+    // Adds what `image` (the module's, `isModule`) imports from DLLs the
+    // simulated Windows does not provide.
+    bool AddNeeds(const PeImage& image, bool isModule) {
         for (const ::pe::Import& import : image.Imports()) {
+            m_forModule = isModule;
             if (!IsSimulatedDll(import.dll) && !AddDll(import.dll)) return false;
         }
         return true;
@@ -156,7 +163,7 @@ public:
             bindings->push_back(std::move(each));
         }
         if (m_missing.empty() && functions.empty()) return true;
-        return Fail(m_error, MissingImportsReason(m_missing, functions, settings));
+        return Fail(m_error, MissingImportsReason(m_missing, m_moduleNeeds, functions, settings));
     }
 
     std::vector<Found>& Order() { return m_order; }
@@ -179,6 +186,8 @@ private:
     std::vector<Found> m_order;       // dependencies first
     std::vector<std::string> m_pending;
     std::vector<std::string> m_missing;  // DLLs neither simulated nor beside the module
+    std::vector<bool> m_moduleNeeds;     // each imported by the module itself
+    bool m_forModule = false;            // the DLL being added is one the module imports
 };
 
 }  // namespace
@@ -194,7 +203,7 @@ std::unique_ptr<ImageGroup> ImageGroup::Load(const std::string& path, const std:
         !gathering.AddDll(kSharedGccRuntime)) {
         return nullptr;
     }
-    if (!gathering.AddNeeds(*module)) return nullptr;
+    if (!gathering.AddNeeds(*module, true)) return nullptr;
     gathering.AddModule(std::move(module));
     std::vector<std::vector<PeImage::Binding>> bindings;
     if (!gathering.Resolve(settings, &bindings)) return nullptr;

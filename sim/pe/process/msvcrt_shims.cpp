@@ -21,9 +21,15 @@
 // ESI, ESP, EIP, the SEH registration at FS:0, the try level, a cookie,
 // ...), in assembly: no C function can return twice. longjmp puts back the
 // registration as it was; nothing here has SEH frames of its own to unwind.
+// Neither has a frame of its call (it reads or replaces its own return
+// address): a jmp_buf in the lowest 64 KB is told by BrkBadJmpBuf, one in
+// unmapped memory higher up by the crash report, while the module's return
+// address is still at the stack pointer (RawStandIns).
 extern "C" {
 void brk_setjmp3();
+void brk_setjmp3_end();
 void brk_longjmp();
+void brk_longjmp_stack();
 }
 __asm__(
     ".text\n"
@@ -32,6 +38,8 @@ __asm__(
     ".globl brk_setjmp3\n"
     "brk_setjmp3:\n"
     "    movl 4(%esp), %edx\n"
+    "    cmpl $0x10000, %edx\n"
+    "    jb 7f\n"
     "    movl %ebp, 0(%edx)\n"
     "    movl %ebx, 4(%edx)\n"
     "    movl %edi, 8(%edx)\n"
@@ -46,23 +54,43 @@ __asm__(
     "    movl $0x56433230, 32(%edx)\n"
     "    xorl %eax, %eax\n"
     "    ret\n"
+    ".hidden brk_setjmp3_end\n"
+    ".globl brk_setjmp3_end\n"
+    "brk_setjmp3_end:\n"
     ".p2align 4\n"
     ".hidden brk_longjmp\n"
     ".globl brk_longjmp\n"
     "brk_longjmp:\n"
     "    movl 4(%esp), %edx\n"
+    "    cmpl $0x10000, %edx\n"
+    "    jb 8f\n"
     "    movl 8(%esp), %eax\n"
     "    testl %eax, %eax\n"
     "    jnz 1f\n"
     "    incl %eax\n"
     "1:  movl 24(%edx), %ecx\n"
-    "    movl %ecx, %fs:0\n"
     "    movl 0(%edx), %ebp\n"
     "    movl 4(%edx), %ebx\n"
     "    movl 8(%edx), %edi\n"
     "    movl 12(%edx), %esi\n"
     "    movl 16(%edx), %esp\n"
-    "    jmp *20(%edx)\n");
+    ".hidden brk_longjmp_stack\n"
+    ".globl brk_longjmp_stack\n"
+    "brk_longjmp_stack:\n"
+    "    movl %ecx, %fs:0\n"
+    "    jmp *20(%edx)\n"
+    // A jmp_buf no module could mean: BrkBadJmpBuf(which, address, return address).
+    "7:  movl $0, %ecx\n"
+    "    jmp 9f\n"
+    "8:  movl $1, %ecx\n"
+    "9:  movl (%esp), %eax\n"
+    "    andl $-16, %esp\n"
+    "    subl $4, %esp\n"
+    "    pushl %eax\n"
+    "    pushl %edx\n"
+    "    pushl %ecx\n"
+    "    call BrkBadJmpBuf\n"
+    "    ud2\n");
 
 namespace sim {
 namespace pe32 {
@@ -320,6 +348,21 @@ const Shim kMsvcrt[] = {
 }  // namespace
 
 ShimTable MsvcrtShims() { return ShimTable{kMsvcrt, sizeof kMsvcrt / sizeof kMsvcrt[0]}; }
+
+const RawStandIn* RawStandIns(std::size_t* count) {
+    static const RawStandIn raw[] = {
+        {"msvcrt.dll!_setjmp3", reinterpret_cast<uintptr_t>(&brk_setjmp3), reinterpret_cast<uintptr_t>(&brk_setjmp3_end)},
+        {"msvcrt.dll!longjmp", reinterpret_cast<uintptr_t>(&brk_longjmp), reinterpret_cast<uintptr_t>(&brk_longjmp_stack)},
+    };
+    *count = sizeof raw / sizeof raw[0];
+    return raw;
+}
+
+extern "C" __attribute__((cdecl, noreturn, visibility("hidden"))) void BrkBadJmpBuf(int which, uint32_t address,
+                                                                                    uint32_t returnAddress) {
+    std::size_t count = 0;
+    BadAddressFrom(RawStandIns(&count)[which].key, address, returnAddress);
+}
 
 }  // namespace pe32
 }  // namespace sim

@@ -50,6 +50,20 @@ constexpr uintptr_t kLowestMapped = 0x10000;
 // run ends as for any fault of the module.
 [[noreturn]] void BadAddress(const void* address);
 [[noreturn]] void BadLength(std::size_t length);
+// The same for a stand-in reached without a frame (Shim::frameless): its
+// key ("msvcrt.dll!longjmp") and the return address it was called with.
+// Async-signal-safe.
+[[noreturn]] void BadAddressFrom(const char* key, uint32_t address, uint32_t returnAddress);
+
+// The code of a frameless stand-in: while an instruction in [low, high)
+// runs, the module's return address is still at the stack pointer, so a
+// memory fault there is a bad address the module passed, told with its
+// call site (call_guard.cpp).
+struct RawStandIn {
+    const char* key;
+    uintptr_t low, high;
+};
+const RawStandIn* RawStandIns(std::size_t* count);
 
 // `p` when the stand-in may follow it; reports it otherwise.
 template <typename T>
