@@ -123,9 +123,9 @@ TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
          nullptr,
          "it imports what the simulated Windows does not provide: the DLLs libgcc_s_dw2-1.dll and LIBWINPTHREAD-1.DLL "
          "(not beside the module either), then libgcc_s_dw2-1.dll!__register_frame_info and "
-         "LIBWINPTHREAD-1.DLL!pthread_mutex_lock; a player's game has no GCC or thread runtime DLLs: link them into "
-         "the module statically (-static-libgcc -static-libstdc++, with the posix threads flavour of mingw-w64, "
-         "as the win32 preset does) or place them beside it"},
+         "LIBWINPTHREAD-1.DLL!pthread_mutex_lock; a player's game has no libgcc_s_dw2-1.dll and "
+         "LIBWINPTHREAD-1.DLL: link them into the module statically (-static-libgcc -static-libstdc++, with the posix threads flavour of mingw-w64, "
+         "as the win32 preset does) or place them beside the module"},
         {"the shared GCC runtime in a game that holds it, but not beside the module",
          [](Dll& d) { d.imports.push_back({"libgcc_s_dw2-1.dll", {"_Unwind_Resume"}}); }, nullptr,
          "it imports what the simulated Windows does not provide: the DLL libgcc_s_dw2-1.dll (not beside the module "
@@ -138,9 +138,13 @@ TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
              d.imports.push_back({"libwinpthread-1.dll", {"pthread_once"}});
          },
          nullptr, nullptr, "then libgcc_s_dw2-1.dll!_Unwind_Resume and libwinpthread-1.dll!pthread_once; a player's "
-         "game has no GCC or thread runtime DLLs", true},
+         "game has no libwinpthread-1.dll: link it into the module statically (-static-libgcc -static-libstdc++, "
+         "with the posix threads flavour of mingw-w64, as the win32 preset does) or place it beside the module; the "
+         "game holds libgcc_s_dw2-1.dll (sharedGccRuntime), but the simulated host loads only a copy placed beside "
+         "the module", true},
         {"the shared C++ runtime", [](Dll& d) { d.imports.push_back({"libstdc++-6.dll", {"_ZdlPv"}}); }, nullptr,
-         nullptr, "link them into the module statically (-static-libgcc -static-libstdc++"},
+         nullptr, "; a player's game has no libstdc++-6.dll: link it into the module statically (-static-libgcc "
+         "-static-libstdc++"},
         {"an image larger than a 32-bit game could map", nullptr,
          [](std::vector<uint8_t>& f) { PutHeader32(f, kOptionalHeader + 56, 0x10001000); },
          "an image of 257 MB (SizeOfImage 0x10001000), more than the 256 MB a module may take of a 32-bit game's "
@@ -491,8 +495,8 @@ TEST(PeLoader, RefusesAModuleWhoseDllsBesideItCannotAllBeLoadedBeforeAnyOfTheirC
         {"the thread runtime only a DLL beside the module needs: no advice to link it into the module",
          {{"A.dll", {{"libwinpthread-1.dll", {"pthread_once"}}}}, {"b.dll", {}}},
          "it imports what the simulated Windows does not provide: the DLL libwinpthread-1.dll (not beside the "
-         "module either), then libwinpthread-1.dll!pthread_once; a player's game has no GCC or thread runtime "
-         "DLLs: place them beside the module", false},
+         "module either), then libwinpthread-1.dll!pthread_once; a player's game has no libwinpthread-1.dll: place "
+         "it beside the module", false},
         {"an entry point refusing the load",
          {{"A.dll", {}}, {"b.dll", {}, true}},
          "b.dll beside the module cannot be loaded: the file's entry point answered FALSE to DLL_PROCESS_ATTACH: "

@@ -90,7 +90,7 @@ add_test(NAME toolchain.shared_libgcc.shipped_with_the_real_runtime
 add_test(NAME toolchain.shared_libgcc.refused_without_its_runtime
          COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DTOOL=$<TARGET_FILE:brackle-sim>
                  -DMISSION=examples/difficulty-hard.json -DMODULE=${built}/Brackle.osm
-                 "-DPARTS=the DLLs libwinpthread-1.dll and libgcc_s_dw2-1.dll (not beside the module either)|link them into the module statically"
+                 "-DPARTS=the DLLs libwinpthread-1.dll and libgcc_s_dw2-1.dll (not beside the module either)|a player's game has no libwinpthread-1.dll and libgcc_s_dw2-1.dll: link them into the module statically"
                  -P ${dir}/refused.cmake
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(${cases} toolchain.shared_libgcc.shipped_with_the_real_runtime PROPERTIES

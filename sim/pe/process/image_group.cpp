@@ -58,20 +58,25 @@ std::string MissingImportsReason(const std::vector<std::string>& dlls, const std
     std::vector<std::string> named(functions.begin(), functions.begin() + std::min(kNamed, functions.size()));
     if (functions.size() > kNamed) named.push_back(std::to_string(functions.size() - kNamed) + " more");
     reason += Listed(named);
-    bool gameLacks = false, gameHolds = false, linkable = false;
+    std::vector<std::string> lacking;  // GCC runtime DLLs no player's game has
+    bool gameHolds = false, linkable = false;
     for (std::size_t i = 0; i < dlls.size(); ++i) {
         if (!IsGccRuntime(dlls[i])) continue;
         const bool held = settings.sharedGccRuntime && EqualNoCase(dlls[i], kSharedGccRuntime);
         gameHolds = gameHolds || held;
-        gameLacks = gameLacks || !held;
+        if (!held) lacking.push_back(dlls[i]);
         linkable = linkable || (!held && moduleNeeds[i]);
     }
-    if (linkable) {
-        reason += "; a player's game has no GCC or thread runtime DLLs: link them into the module statically "
-                  "(-static-libgcc -static-libstdc++, with the posix threads flavour of mingw-w64, as the win32 "
-                  "preset does) or place them beside it";
-    } else if (gameLacks) {
-        reason += "; a player's game has no GCC or thread runtime DLLs: place them beside the module";
+    if (!lacking.empty()) {
+        const char* them = lacking.size() == 1 ? "it" : "them";
+        reason += "; a player's game has no " + Listed(lacking) + ": ";
+        if (linkable) {
+            reason += std::string("link ") + them +
+                      " into the module statically (-static-libgcc -static-libstdc++, with the posix threads "
+                      "flavour of mingw-w64, as the win32 preset does) or place " + them + " beside the module";
+        } else {
+            reason += std::string("place ") + them + " beside the module";
+        }
     }
     if (gameHolds) {
         reason += std::string("; the game holds ") + kSharedGccRuntime +
