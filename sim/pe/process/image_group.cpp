@@ -243,13 +243,6 @@ ImageGroup::~ImageGroup() {
     ResetPerImageState();
 }
 
-bool ImageGroup::Contains(const void* address) const {
-    for (const std::unique_ptr<PeImage>& image : m_images) {
-        if (image->Contains(address)) return true;
-    }
-    return false;
-}
-
 }  // namespace pe32
 }  // namespace sim
 

@@ -37,8 +37,6 @@ public:
     ImageGroup& operator=(const ImageGroup&) = delete;
 
     PeImage& Module() { return *m_images.back(); }
-    // Whether `address` lies in the module or one of its DLLs.
-    bool Contains(const void* address) const;
 
 private:
     ImageGroup() = default;

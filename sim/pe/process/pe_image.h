@@ -109,8 +109,8 @@ private:
     std::string m_fileName;  // the path's last part, as crash reports name the image
     std::string m_entryName;  // kept for the entry point's guard
     std::vector<::pe::Import> m_importList;
-    bool m_listed = false;
-    uint32_t m_tlsIndex = 0;  // in the simulated Windows' list of loaded images
+    bool m_listed = false;    // in the simulated Windows' list of loaded images
+    uint32_t m_tlsIndex = 0;  // its slot in the thread's TLS array, when it has TLS
     ::pe::Headers m_headers;
     ::pe::TlsPlan m_tls;
     uintptr_t m_base = 0;

@@ -1,7 +1,8 @@
 // The simulated 32-bit Windows process that a PE module runs in (i386
 // Linux builds only): the settings it runs under and what the module asked
 // of the system (sim/pe/process/process_record.h), and the kernel32/msvcrt shims
-// its imports resolve to. One thread; one image loaded at a time.
+// its imports resolve to. One thread; one module (with the DLLs loaded with
+// it) at a time.
 #ifndef BRACKLE_SIM_PE_PROCESS_WIN32_PROCESS_H
 #define BRACKLE_SIM_PE_PROCESS_WIN32_PROCESS_H
 
