@@ -558,6 +558,43 @@ TEST(PeLoader, CodePageConversionsCountAndFillAsWindowsDoes) {
     EXPECT_EQ(usedFallback, 0);
 }
 
+// The clocks the thread library of a runtime DLL reads, in Windows' units.
+struct SystemTime {
+    uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
+};
+typedef int(__attribute__((stdcall)) * tFileTimeToSystemTime)(const uint32_t*, SystemTime*);
+typedef int(__attribute__((stdcall)) * tQueryPerformance)(uint32_t*);
+
+TEST(PeLoader, FileTimesReadAsWindowsCalendarDates) {
+    const auto toSystemTime = Shim<tFileTimeToSystemTime>("KERNEL32.dll", "FileTimeToSystemTime");
+    struct Case {
+        uint64_t units;  // 100 ns since 1601-01-01
+        bool read;
+        SystemTime time;
+    };
+    const std::vector<Case> cases = {
+        {116444736000000000ull, true, {1970, 1, 4, 1, 0, 0, 0, 0}},  // the C library's first second, a Thursday
+        {125911584000000000ull + 452967890000ull, true, {2000, 1, 6, 1, 12, 34, 56, 789}},  // a Saturday
+        {125963423990000000ull, true, {2000, 2, 2, 29, 23, 59, 59, 0}},  // a leap day, a Tuesday
+        {116444735990000000ull, false, {}},  // a second before 1970: not here
+    };
+    for (const Case& c : cases) {
+        const uint32_t fileTime[2] = {static_cast<uint32_t>(c.units), static_cast<uint32_t>(c.units >> 32)};
+        SystemTime got{};
+        EXPECT_EQ(toSystemTime(fileTime, &got), c.read ? 1 : 0) << c.units;
+        if (!c.read) continue;
+        EXPECT_EQ(std::vector<uint16_t>({got.year, got.month, got.dayOfWeek, got.day, got.hour, got.minute, got.second,
+                                         got.milliseconds}),
+                  std::vector<uint16_t>({c.time.year, c.time.month, c.time.dayOfWeek, c.time.day, c.time.hour,
+                                         c.time.minute, c.time.second, c.time.milliseconds}))
+            << c.units;
+    }
+    uint32_t frequency[2] = {};
+    ASSERT_EQ(Shim<tQueryPerformance>("KERNEL32.dll", "QueryPerformanceFrequency")(frequency), 1);
+    EXPECT_EQ(frequency[0], 10000000u);
+    EXPECT_EQ(frequency[1], 0u);
+}
+
 // What a C runtime does for its pseudo-relocations: asks what a page is,
 // makes it writable, and puts back what it was.
 struct MemoryInfo {

@@ -1,7 +1,8 @@
 // The stand-ins of the simulated Windows' DLLs as the loader finds them
-// (i386 Linux builds only): one table of rows per DLL, each in the file
-// of its DLL (win32_shims.cpp: kernel32 and the lookup; msvcrt_shims.cpp:
-// msvcrt), and what every stand-in shares. Internal to sim/pe/process/.
+// (i386 Linux builds only): tables of rows, each in the file of its part
+// of a DLL (win32_shims.cpp: kernel32 and the lookup; kernel32_clocks.cpp,
+// kernel32_memory.cpp; msvcrt_shims.cpp: msvcrt), and what every stand-in
+// shares. Internal to sim/pe/process/.
 #ifndef BRACKLE_SIM_PE_PROCESS_SHIM_TABLE_H
 #define BRACKLE_SIM_PE_PROCESS_SHIM_TABLE_H
 
@@ -90,6 +91,10 @@ struct ShimTable {
     std::size_t count;
 };
 ShimTable MsvcrtShims();
+ShimTable Kernel32ClockShims();
+ShimTable Kernel32MemoryShims();
+// The last error GetLastError answers, for stand-ins outside win32_shims.cpp.
+void SetLastErrorCode(uint32_t code);
 
 // The module stopped itself, or asked for what one simulated thread cannot
 // give: "simulated Windows: <what>" on standard error, and the run ends as

@@ -1,6 +1,7 @@
 // kernel32 as a PE module sees it in the simulated host, and the lookup of
-// every stand-in (msvcrt's are in msvcrt_shims.cpp), with the state of the
-// simulated process they share. An import without a stand-in refuses the
+// every stand-in (kernel32's clocks in kernel32_clocks.cpp, its memory in
+// kernel32_memory.cpp, msvcrt's in msvcrt_shims.cpp), with the state of
+// the simulated process they share. An import without a stand-in refuses the
 // load that asks for it, naming it (pe_image.cpp), as Windows refuses a DLL
 // whose imports it cannot find.
 #if defined(__i386__) && defined(__linux__)
@@ -9,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -209,97 +211,6 @@ BRK_WINAPI DWORD RemoveVectoredExceptionHandler(void*) {
 
 BRK_WINAPI BOOL IsDebuggerPresent() { return 0; }
 BRK_WINAPI void OutputDebugStringA(const char* text) { std::fprintf(stderr, "%s", Optional(text) ? text : ""); }
-BRK_WINAPI uint64_t GetTickCount64() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec / 1000000);
-}
-BRK_WINAPI void GetSystemTimeAsFileTime(uint32_t* fileTime) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    // 100 ns intervals since 1601-01-01.
-    const uint64_t ticks = (static_cast<uint64_t>(now.tv_sec) + 11644473600ull) * 10000000ull + now.tv_nsec / 100;
-    Followed(fileTime);
-    fileTime[0] = static_cast<uint32_t>(ticks);
-    fileTime[1] = static_cast<uint32_t>(ticks >> 32);
-}
-
-// Clocks as the thread library of a runtime DLL asks for them: a
-// FILETIME counts 100 ns since 1601-01-01, the performance counter too
-// (at 10 MHz).
-constexpr uint64_t kFileTimeUnitsPerSecond = 10000000ull;
-constexpr uint64_t kSecondsFrom1601To1970 = 11644473600ull;
-uint64_t Units(clockid_t clock, bool sinceEpoch) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    const uint64_t seconds = static_cast<uint64_t>(now.tv_sec) + (sinceEpoch ? kSecondsFrom1601To1970 : 0);
-    return seconds * kFileTimeUnitsPerSecond + static_cast<uint64_t>(now.tv_nsec) / 100;
-}
-void PutFileTime(uint32_t* fileTime, uint64_t units) {
-    if (Optional(fileTime) == nullptr) return;
-    fileTime[0] = static_cast<uint32_t>(units);
-    fileTime[1] = static_cast<uint32_t>(units >> 32);
-}
-struct SystemTime {  // SYSTEMTIME
-    uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
-};
-BRK_WINAPI BOOL FileTimeToSystemTime(const uint32_t* fileTime, SystemTime* out) {
-    const uint64_t units = uint64_t{Followed(fileTime)[0]} | uint64_t{fileTime[1]} << 32;
-    Followed(out);
-    const uint64_t seconds = units / kFileTimeUnitsPerSecond;
-    if (seconds < kSecondsFrom1601To1970) {  // before 1970: the C library's calendar starts there
-        g_lastError = 87;
-        return 0;
-    }
-    const time_t since1970 = static_cast<time_t>(seconds - kSecondsFrom1601To1970);
-    tm parts{};
-    if (gmtime_r(&since1970, &parts) == nullptr || parts.tm_year + 1900 > 30827) {
-        g_lastError = 87;
-        return 0;
-    }
-    *out = SystemTime{static_cast<uint16_t>(parts.tm_year + 1900), static_cast<uint16_t>(parts.tm_mon + 1),
-                      static_cast<uint16_t>(parts.tm_wday), static_cast<uint16_t>(parts.tm_mday),
-                      static_cast<uint16_t>(parts.tm_hour), static_cast<uint16_t>(parts.tm_min),
-                      static_cast<uint16_t>(parts.tm_sec),
-                      static_cast<uint16_t>(units % kFileTimeUnitsPerSecond / 10000)};
-    return 1;
-}
-BRK_WINAPI BOOL SetSystemTime(const SystemTime*) {
-    g_lastError = 1314;  // ERROR_PRIVILEGE_NOT_HELD: a module never sets the clock
-    return 0;
-}
-BRK_WINAPI BOOL GetSystemTimeAdjustment(DWORD* adjustment, DWORD* increment, BOOL* disabled) {
-    if (Optional(adjustment)) *adjustment = 156250;  // 15.625 ms, no adjustment under way
-    if (Optional(increment)) *increment = 156250;
-    if (Optional(disabled)) *disabled = 1;
-    return 1;
-}
-// Created at the start of the run, never exited, all its time the user's.
-BRK_WINAPI BOOL GetProcessTimes(HANDLE, uint32_t* created, uint32_t* exited, uint32_t* kernel, uint32_t* user) {
-    PutFileTime(created, Units(CLOCK_REALTIME, true) - Units(CLOCK_PROCESS_CPUTIME_ID, false));
-    PutFileTime(exited, 0);
-    PutFileTime(kernel, 0);
-    PutFileTime(user, Units(CLOCK_PROCESS_CPUTIME_ID, false));
-    return 1;
-}
-BRK_WINAPI BOOL GetThreadTimes(HANDLE, uint32_t* created, uint32_t* exited, uint32_t* kernel, uint32_t* user) {
-    PutFileTime(created, Units(CLOCK_REALTIME, true) - Units(CLOCK_THREAD_CPUTIME_ID, false));
-    PutFileTime(exited, 0);
-    PutFileTime(kernel, 0);
-    PutFileTime(user, Units(CLOCK_THREAD_CPUTIME_ID, false));
-    return 1;
-}
-BRK_WINAPI BOOL QueryPerformanceCounter(uint32_t* counter) {
-    Followed(counter);
-    PutFileTime(counter, Units(CLOCK_MONOTONIC, false));
-    return 1;
-}
-BRK_WINAPI BOOL QueryPerformanceFrequency(uint32_t* frequency) {
-    Followed(frequency);
-    PutFileTime(frequency, kFileTimeUnitsPerSecond);
-    return 1;
-}
-
 // One process, one thread: no other to suspend, inspect or run on another
 // processor. The answers are what Windows gives for a request it refuses.
 constexpr DWORD kErrorAccessDenied = 5;
@@ -397,107 +308,6 @@ BRK_WINAPI int WideCharToMultiByte(DWORD, DWORD, const uint16_t* wide, int units
     return count;
 }
 
-// Memory: what the system says of the mapping that holds an address, in
-// Windows' words, so a C runtime that makes a section writable for a
-// moment (pseudo-relocations) and then puts it back finds the truth.
-struct MemoryInfo {  // MEMORY_BASIC_INFORMATION, 28 bytes
-    uintptr_t base;
-    uintptr_t allocationBase;
-    DWORD allocationProtect;
-    uintptr_t regionSize;
-    DWORD state;
-    DWORD protect;
-    DWORD type;
-};
-constexpr DWORD kMemCommit = 0x1000, kMemFree = 0x10000, kMemPrivate = 0x20000;
-
-// Windows' page protections and the system's; the first row of a system
-// protection is the one Windows reports for it (write-copy is never reported).
-struct Protection {
-    DWORD windows;
-    int system;
-};
-const Protection kProtections[] = {
-    {0x01, PROT_NONE},                           // PAGE_NOACCESS
-    {0x02, PROT_READ},                           // PAGE_READONLY
-    {0x04, PROT_READ | PROT_WRITE},              // PAGE_READWRITE
-    {0x08, PROT_READ | PROT_WRITE},              // PAGE_WRITECOPY
-    {0x10, PROT_EXEC},                           // PAGE_EXECUTE
-    {0x20, PROT_READ | PROT_EXEC},               // PAGE_EXECUTE_READ
-    {0x40, PROT_READ | PROT_WRITE | PROT_EXEC},  // PAGE_EXECUTE_READWRITE
-    {0x80, PROT_READ | PROT_WRITE | PROT_EXEC},  // PAGE_EXECUTE_WRITECOPY
-};
-DWORD WindowsProtection(int prot) {
-    for (const Protection& row : kProtections) {
-        if (row.system == prot) return row.windows;
-    }
-    return (prot & PROT_WRITE) != 0 ? 0x04 : 0x01;  // write-only has no Windows name
-}
-bool SystemProtection(DWORD windows, int* prot) {
-    for (const Protection& row : kProtections) {
-        if (row.windows == (windows & 0xFFu)) {
-            *prot = row.system;
-            return true;
-        }
-    }
-    return false;
-}
-// The mapping holding `address` in /proc/self/maps: false when none does.
-bool FindMapping(uintptr_t address, uintptr_t* start, uintptr_t* end, int* prot) {
-    FILE* maps = std::fopen("/proc/self/maps", "r");
-    if (maps == nullptr) return false;
-    char line[512];
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, maps) != nullptr) {
-        unsigned long low = 0, high = 0;
-        char perms[5] = {};
-        if (std::sscanf(line, "%lx-%lx %4s", &low, &high, perms) != 3) continue;
-        if (address < low || address >= high) continue;
-        *start = low;
-        *end = high;
-        *prot = (perms[0] == 'r' ? PROT_READ : 0) | (perms[1] == 'w' ? PROT_WRITE : 0) |
-                (perms[2] == 'x' ? PROT_EXEC : 0);
-        found = true;
-    }
-    std::fclose(maps);
-    return found;
-}
-BRK_WINAPI size_t VirtualQuery(const void* address, MemoryInfo* info, size_t size) {
-    if (info == nullptr || size < sizeof(MemoryInfo)) {
-        g_lastError = 24;  // ERROR_BAD_LENGTH
-        return 0;
-    }
-    FollowedRange(info, sizeof(MemoryInfo));
-    const uintptr_t page = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{0xFFF};
-    uintptr_t start = 0, end = 0;
-    int prot = 0;
-    if (!FindMapping(page, &start, &end, &prot)) {
-        *info = MemoryInfo{page, 0, 0, 0x1000, kMemFree, 0x01, 0};
-    } else {
-        *info = MemoryInfo{page, start, WindowsProtection(prot), end - page, kMemCommit, WindowsProtection(prot),
-                           kMemPrivate};
-    }
-    return sizeof(MemoryInfo);
-}
-BRK_WINAPI BOOL VirtualProtect(void* address, size_t size, DWORD protection, DWORD* old) {
-    int prot = 0;
-    const uintptr_t first = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{0xFFF};
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(address) + size + 0xFFF) & ~uintptr_t{0xFFF};
-    uintptr_t start = 0, end = 0;
-    int was = 0;
-    if (old == nullptr || !SystemProtection(protection, &prot) || !FindMapping(first, &start, &end, &was)) {
-        g_lastError = 87;
-        return 0;
-    }
-    Followed(old);
-    if (mprotect(reinterpret_cast<void*>(first), last - first, prot) != 0) {
-        g_lastError = 487;  // ERROR_INVALID_ADDRESS
-        return 0;
-    }
-    *old = WindowsProtection(was);
-    return 1;
-}
-
 #define K(name, fn) {"KERNEL32.dll", name, reinterpret_cast<void*>(&fn), false}
 
 const Shim kKernel32[] = {
@@ -508,7 +318,6 @@ const Shim kKernel32[] = {
     K("CreateSemaphoreW", CreateSemaphoreW),
     K("DeleteCriticalSection", DeleteCriticalSection),
     K("DuplicateHandle", DuplicateHandle),
-    K("FileTimeToSystemTime", FileTimeToSystemTime),
     K("EnterCriticalSection", EnterCriticalSection),
     K("FreeLibrary", FreeLibrary),
     K("GetCurrentProcess", GetCurrentProcess),
@@ -521,13 +330,8 @@ const Shim kKernel32[] = {
     K("GetModuleHandleW", GetModuleHandleW),
     K("GetProcAddress", GetProcAddress),
     K("GetProcessAffinityMask", GetProcessAffinityMask),
-    K("GetProcessTimes", GetProcessTimes),
-    K("GetSystemTimeAsFileTime", GetSystemTimeAsFileTime),
-    K("GetSystemTimeAdjustment", GetSystemTimeAdjustment),
     K("GetThreadContext", GetThreadContext),
     K("GetThreadPriority", GetThreadPriority),
-    K("GetThreadTimes", GetThreadTimes),
-    K("GetTickCount64", GetTickCount64),
     K("GetVersion", GetVersion),
     K("InitializeCriticalSection", InitializeCriticalSection),
     K("IsDBCSLeadByteEx", IsDBCSLeadByteEx),
@@ -538,8 +342,6 @@ const Shim kKernel32[] = {
     K("MultiByteToWideChar", MultiByteToWideChar),
     K("OpenProcess", OpenProcess),
     K("OutputDebugStringA", OutputDebugStringA),
-    K("QueryPerformanceCounter", QueryPerformanceCounter),
-    K("QueryPerformanceFrequency", QueryPerformanceFrequency),
     K("RaiseException", RaiseException),
     K("ReleaseSemaphore", ReleaseSemaphore),
     K("RemoveVectoredExceptionHandler", RemoveVectoredExceptionHandler),
@@ -548,7 +350,6 @@ const Shim kKernel32[] = {
     K("SetEvent", SetEvent),
     K("SetLastError", SetLastError),
     K("SetProcessAffinityMask", SetProcessAffinityMask),
-    K("SetSystemTime", SetSystemTime),
     K("SetThreadContext", SetThreadContext),
     K("SetThreadPriority", SetThreadPriority),
     K("Sleep", Sleep),
@@ -558,8 +359,6 @@ const Shim kKernel32[] = {
     K("TlsGetValue", TlsGetValue),
     K("TlsSetValue", TlsSetValue),
     K("TryEnterCriticalSection", TryEnterCriticalSection),
-    K("VirtualProtect", VirtualProtect),
-    K("VirtualQuery", VirtualQuery),
     K("WaitForMultipleObjects", WaitForMultipleObjects),
     K("WaitForSingleObject", WaitForSingleObject),
     K("WideCharToMultiByte", WideCharToMultiByte),
@@ -567,7 +366,15 @@ const Shim kKernel32[] = {
 
 #undef K
 
+// Every table of stand-ins, kernel32's in three files.
+std::array<ShimTable, 4> Tables() {
+    return {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, Kernel32ClockShims(),
+            Kernel32MemoryShims(), MsvcrtShims()};
+}
+
 }  // namespace
+
+void SetLastErrorCode(uint32_t code) { g_lastError = code; }
 
 ProcessSettings& Settings() { return g_settings; }
 ProcessLog& Log() { return g_log; }
@@ -579,14 +386,14 @@ void StopModule(const std::string& what) {
 
 std::vector<Shim> AllShims() {
     std::vector<Shim> rows;
-    for (const ShimTable table : {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, MsvcrtShims()}) {
+    for (const ShimTable table : Tables()) {
         rows.insert(rows.end(), table.rows, table.rows + table.count);
     }
     return rows;
 }
 
 const Shim* LookUpShim(const std::string& dll, const std::string& name) {
-    for (const ShimTable table : {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, MsvcrtShims()}) {
+    for (const ShimTable table : Tables()) {
         for (std::size_t i = 0; i < table.count; ++i) {
             const Shim& shim = table.rows[i];
             if (SameNoCase(shim.dll, dll.c_str()) && name == shim.name) return &shim;
@@ -604,7 +411,7 @@ bool FindShim(const std::string& dll, const std::string& name, void** address, b
 }
 
 bool IsSimulatedDll(const std::string& dll) {
-    for (const ShimTable table : {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, MsvcrtShims()}) {
+    for (const ShimTable table : Tables()) {
         if (table.count > 0 && SameNoCase(table.rows[0].dll, dll.c_str())) return true;
     }
     return false;
