@@ -1,5 +1,7 @@
 // Puts the page together, at build time: page.html with, in the places
-// it marks, page.css, page.js, the worker's glue (engine_worker.js), the
+// it marks, page.css, the page's script (page/main.js and the modules it
+// imports, the editor component from npm among them, bundled by esbuild
+// into one script), the worker's glue (engine_worker.js), the
 // engine (emscripten's loader with the WebAssembly inside), the example
 // missions, and the designers' guide rendered to HTML by marked (pinned in
 // package.json beside this file). Text goes in as it is, no other
@@ -11,12 +13,17 @@
 // reads) is followed in the Help tab by a button that opens it in the
 // explainer (data-note, and data-mission naming an example mission).
 //
+// The licence texts of every npm package bundled into the page go to
+// OUTPUT's folder as page-licences.txt (the release bundle carries it).
+//
 // Usage: node assemble_page.js DIR ENGINE EXAMPLES_DIR GUIDE OUTPUT
-// (marked found through NODE_PATH or node_modules beside the build).
+// (marked, esbuild and the editor's packages found through NODE_PATH, the
+// build's node_modules).
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { marked } = require('marked');
+const esbuild = require('esbuild');
 
 const [dir, engine, examplesDir, guide, output] = process.argv.slice(2);
 if (!output) {
@@ -70,9 +77,31 @@ const markdown = read(guide).replace(/```sh\n(brackle-sim note [^\n]*)\n```\n/g,
 if (tries === 0) fail(guide + ' has no note example');
 const help = marked.parse(markdown);
 
+// The page's script, one file, and the packages it holds.
+const bundle = esbuild.buildSync({
+  entryPoints: [path.join(dir, 'page', 'main.js')],
+  bundle: true, write: false, format: 'iife', minify: true, metafile: true, legalComments: 'none',
+  target: ['es2020'], nodePaths: (process.env.NODE_PATH || '').split(path.delimiter).filter(Boolean),
+  logLevel: 'error',
+});
+const packages = new Map();  // package folder -> name
+for (const input of Object.keys(bundle.metafile.inputs)) {
+  const m = /^(.*node_modules\/((?:@[^/]+\/)?[^/]+))\//.exec(input);
+  if (m) packages.set(path.resolve(m[1]), m[2]);
+}
+const licences = [];
+for (const [folder, name] of [...packages].sort((a, b) => a[1].localeCompare(b[1]))) {
+  const file = fs.readdirSync(folder).find((f) => /^(licen[cs]e|copying)(\.(md|txt))?$/i.test(f));
+  if (!file) fail('the bundled package ' + name + ' has no licence file');
+  const version = JSON.parse(read(path.join(folder, 'package.json'))).version;
+  licences.push('== ' + name + ' ' + version + '\n\n' + read(path.join(folder, file)).trim() + '\n');
+}
+fs.writeFileSync(path.join(path.dirname(output), 'page-licences.txt'),
+  'The libraries bundled into brackle.html, each with its licence.\n\n' + licences.join('\n'));
+
 const parts = {
   '/*@PAGE_CSS@*/': read(path.join(dir, 'page.css')),
-  '/*@PAGE_JS@*/': read(path.join(dir, 'page.js')),
+  '/*@PAGE_JS@*/': bundle.outputFiles[0].text,
   '/*@WORKER_JS@*/': read(path.join(dir, 'engine_worker.js')),
   '/*@ENGINE_JS@*/': read(engine),
   '/*@EXAMPLES_JSON@*/': scriptJson(examples),
