@@ -86,19 +86,16 @@ async function launchWebKit() {
   }).build();
   await driver.manage().setTimeouts({ script: 120000 });
   const keys = { ArrowRight: Key.ARROW_RIGHT, ArrowLeft: Key.ARROW_LEFT, Tab: Key.TAB, Enter: Key.ENTER, Home: Key.HOME, End: Key.END };
-  let current = await driver.getWindowHandle();
-  let first = current;  // the session's own window, reused by the first tab
+  // The session's own window stays on about:blank; each tab is a window of
+  // its own (a fresh history), closed back to that one.
+  const home = await driver.getWindowHandle();
+  let current = home;
   return {
     name: 'webkit',
     async tab(width, height) {
-      let handle;
-      if (first) {
-        handle = first;
-        first = null;
-      } else {
-        await driver.switchTo().newWindow('window');
-        handle = await driver.getWindowHandle();
-      }
+      if (current !== home) await driver.switchTo().window(home);
+      await driver.switchTo().newWindow('window');
+      const handle = await driver.getWindowHandle();
       current = handle;
       const here = async () => {
         if (current !== handle) { await driver.switchTo().window(handle); current = handle; }
@@ -131,14 +128,9 @@ async function launchWebKit() {
         async screenshot(file) { await here(); fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64')); },
         async close() {
           await here();
-          const handles = await driver.getAllWindowHandles();
-          if (handles.length > 1) {
-            await driver.close();
-            current = null;
-          } else {
-            await driver.get('about:blank');
-            first = handle;
-          }
+          await driver.close();
+          await driver.switchTo().window(home);
+          current = home;
         },
       };
       return tab;

@@ -11,7 +11,7 @@ const s = require('./support');
 module.exports = async function links(t) {
   const { cli, cliText } = t.support;
   const examples = t.examples;
-  const noteOutput = (p) => p.run(() => document.getElementById('note-output').innerText);
+  const noteOutput = (p) => p.run(() => [...document.querySelectorAll('#note-output .rec')].map((n) => n.textContent).join('\n'));
   const hashAfter = (p) => p.run(() => location.hash);
 
   await t.check('typing keeps the address in step', async () => {
