@@ -31,6 +31,8 @@ bundle=$(ls build/win32/bundle-test/Brackle-*.zip 2>/dev/null | head -n 1 || tru
 if [[ -n "$bundle" ]]; then
   export BRACKLE_BUNDLE_ZIP=$bundle
 fi
+echo "== mission schema against the mission reader"
+node tests/web/schema_test.js build/dev/brackle-sim .
 echo "== test web (chromium, firefox, webkit)${bundle:+, and the page of $bundle}"
 start=$SECONDS
 xvfb-run -a node tests/web/page_test.js build/web/brackle.html build/dev/brackle-sim . build/web-test
