@@ -23,10 +23,10 @@ if (!sourceDir) {
 // Refused by the reader for what no JSON Schema says, by reason.
 const beyond = {
   'the JSON text itself (a syntax error, a field twice in one object, which a JSON value cannot hold)': [
-    'syntax-error.json', 'long-syntax-token.json', 'newline-in-text.json',
+    'syntax-error.json', 'long-syntax-token.json', 'newline-in-text.json', 'trailing-comma.json',
     'duplicate-field.json', 'duplicate-escaped-field.json', 'many-keys-repeat.json'],
   'names of the mission: an object named or numbered that does not exist, an id twice':
-    ['unknown-object.json', 'unknown-archetype.json'],
+    ['unknown-object.json', 'unknown-archetype.json', 'misspelt-object.json'],
   'containment and inheritance that loop': ['contains-itself.json', 'contain-each-other.json', 'inheritance-loop.json',
     'inheritance-self.json'],
   'two names that differ only in letter case': ['flavor-case-twins.json', 'property-case-twins.json',
