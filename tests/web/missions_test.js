@@ -134,3 +134,88 @@ module.exports = async function missions(t) {
     await p.close();
   });
 };
+
+// The mission checked and completed as it is typed (its own export, so a
+// run of these cases alone is quick).
+module.exports.typed = async function typed(t) {
+  const p = await t.open(t.pageUrl + '#tab=mission');
+  // The mark the check as you type leaves, once it has checked `text`.
+  async function markFor(text) {
+    const before = await p.run(() => Number(document.getElementById('mission-input').dataset.checked || 0));
+    await s.typeInto(p, 'mission-input', text);
+    await p.waitFor((b) => Number(document.getElementById('mission-input').dataset.checked || 0) > b, before);
+    return p.run(() => Page.editor('mission-input').marks());
+  }
+  const lines = (rows) => rows.join('\n') + '\n';
+  const steps = [
+    ['a trailing comma', ['{', '  "objects": [', '    { "id": 1, "name": "LiftDoor", "scripts": ["KRDifficultyDebug"] },', '  ]', '}'],
+      'remove the comma at the end of line 3', ','],
+    ['a misspelt object', ['{', '  "objects": [ { "id": 1, "name": "LiftDoor" } ],', '  "events": [ { "message": "TurnOn", "to": "LiftDor" } ]', '}'],
+      'no object is named "LiftDor": did you mean "LiftDoor"?', '"LiftDor"'],
+    ['a misspelt field', ['{', '  "objects": [ { "id": 1, "scirpts": [] } ]', '}'], 'unknown field "scirpts"', '{'],
+    ['nothing wrong', ['{', '  "objects": [ { "id": 1, "scripts": [] } ]', '}'], null, null],
+  ];
+  for (const [what, rows, words, at] of steps) {
+    await t.check('a mission typed with ' + what + ' is marked at its place, in the reader\'s words', async () => {
+      const text = lines(rows);
+      const marks = await markFor(text);
+      if (words === null) return assert.deepStrictEqual(marks, [], 'no mark');
+      assert.strictEqual(marks.length, 1, 'one mark: ' + JSON.stringify(marks));
+      assert.ok(marks[0].message.includes(words), 'the words: ' + marks[0].message);
+      // brackle-sim's own words for the same text.
+      const dir = fs.mkdtempSync(path.join(t.outDir, 'typed-'));
+      fs.writeFileSync(path.join(dir, 'mission.json'), text);
+      const cli = t.support.cli(['--json', 'mission.json'], dir);
+      fs.rmSync(dir, { recursive: true, force: true });
+      assert.strictEqual(marks[0].message, s.pageExit(cli).stderr, 'brackle-sim\'s message');
+      assert.ok(text.slice(marks[0].from).startsWith(at), 'marked at ' + JSON.stringify(at) + ': ' + text.slice(marks[0].from, marks[0].from + 20));
+    });
+  }
+
+  // Completion at the cursor: what it offers there.
+  async function offered(text, cursorAfter) {
+    await markFor(text);
+    await p.run(([t0, after]) => {
+      const e = Page.editor('mission-input');
+      const at = t0.indexOf(after) + after.length;
+      e.select(at, at);
+      e.complete();
+    }, [text, cursorAfter]);
+    return p.waitFor(() => {
+      const items = [...document.querySelectorAll('.cm-tooltip-autocomplete li')].map((li) => li.textContent);
+      return items.length ? items : null;
+    }, null, 10000);
+  }
+  // A mission the reader reads (its names are what it completes from).
+  const twoObjects = '{\n  "objects": [ { "id": 1, "name": "LiftDoor" }, { "id": 2, "name": "Lever", "scripts": ["KRDifficultyDebug"] } ],\n' +
+    '  "links": [ { "flavor": "ControlDevice", "from": "Lever", "to": 1 } ]\n}\n';
+  const completions = [
+    ['script class names', twoObjects, '"scripts": ["', 'KRDifficultyDebug'],
+    ['object names', twoObjects, '"from": "', 'LiftDoor'],
+    ['flavors', twoObjects, '"flavor": "', 'ScriptParams'],
+    ['field names', '{\n  "objects": [ { "id": 1, "na" } ]\n}\n', '"na', 'name'],
+    ['a template for an empty mission', '', '', 'a mission to start from'],
+  ];
+  for (const [what, text, after, want] of completions) {
+    await t.check('completion offers ' + what, async () => {
+      const items = await offered(text, after);
+      assert.ok(items.some((i) => i.includes(want)), `offered: ${items.join(', ')}`);
+      await p.press('Escape');
+    });
+  }
+  await t.check('a field\'s description on hover', async () => {
+    await markFor('{\n  "description": "x",\n  "quests": {}\n}\n');
+    // The pointer over the field's name (as the browser moves it there).
+    await p.run(() => {
+      const view = Page.editor('mission-input').view;
+      const at = view.coordsAtPos(view.state.sliceDoc().indexOf('"quests"') + 3);
+      view.contentDOM.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: at.left, clientY: (at.top + at.bottom) / 2 }));
+    });
+    const words = await p.waitFor(() => {
+      const tip = document.querySelector('.cm-field-words');
+      return tip && tip.textContent;
+    }, null, 10000);
+    assert.ok(words.startsWith('quests: Quest variables'), words);
+  });
+  await p.close();
+};

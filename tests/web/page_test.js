@@ -28,6 +28,7 @@ if (!outDir) {
   process.exit(2);
 }
 const features = ['notes', 'missions', 'links', 'objects', 'frame'].map((name) => [name, require('./' + name + '_test')]);
+features.splice(2, 0, ['typed', require('./missions_test').typed]);
 
 async function inEngine(engine, failures) {
   const started = Date.now();

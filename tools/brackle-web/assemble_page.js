@@ -16,7 +16,11 @@
 // The licence texts of every npm package bundled into the page go to
 // OUTPUT's folder as page-licences.txt (the release bundle carries it).
 //
-// Usage: node assemble_page.js DIR ENGINE EXAMPLES_DIR GUIDE OUTPUT
+// The mission editor's help: the mission schema (MISSION_DIR/mission.schema.json)
+// and, as the template an empty mission offers, the example of the
+// format's own description (the ```json block under "## Example" in MISSION_DIR/MISSION.md).
+//
+// Usage: node assemble_page.js DIR ENGINE EXAMPLES_DIR GUIDE OUTPUT MISSION_DIR
 // (marked, esbuild and the editor's packages found through NODE_PATH, the
 // build's node_modules).
 'use strict';
@@ -25,9 +29,9 @@ const path = require('path');
 const { marked } = require('marked');
 const esbuild = require('esbuild');
 
-const [dir, engine, examplesDir, guide, output] = process.argv.slice(2);
-if (!output) {
-  console.error('usage: node assemble_page.js DIR ENGINE EXAMPLES_DIR GUIDE OUTPUT');
+const [dir, engine, examplesDir, guide, output, missionDir] = process.argv.slice(2);
+if (!missionDir) {
+  console.error('usage: node assemble_page.js DIR ENGINE EXAMPLES_DIR GUIDE OUTPUT MISSION_DIR');
   process.exit(2);
 }
 const read = (file) => fs.readFileSync(file, 'utf8');
@@ -99,7 +103,13 @@ for (const [folder, name] of [...packages].sort((a, b) => a[1].localeCompare(b[1
 fs.writeFileSync(path.join(path.dirname(output), 'page-licences.txt'),
   'The libraries bundled into brackle.html, each with its licence.\n\n' + licences.join('\n'));
 
+const missionTemplate = /\n## Example\n+```json\n([\s\S]*?)```/.exec(read(path.join(missionDir, 'MISSION.md')));
+if (!missionTemplate) fail(path.join(missionDir, 'MISSION.md') + ' has no ```json block under "## Example"');
+const missionSchema = JSON.parse(read(path.join(missionDir, 'mission.schema.json')));
+
 const parts = {
+  '/*@MISSION_SCHEMA@*/': scriptJson(missionSchema),
+  '/*@MISSION_TEMPLATE@*/': missionTemplate[1],
   '/*@PAGE_CSS@*/': read(path.join(dir, 'page.css')),
   '/*@PAGE_JS@*/': bundle.outputFiles[0].text,
   '/*@WORKER_JS@*/': read(path.join(dir, 'engine_worker.js')),

@@ -27,7 +27,7 @@ target_link_options(brackle-web-engine PRIVATE
                     -sSINGLE_FILE=1
                     -sENVIRONMENT=worker
                     -sALLOW_MEMORY_GROWTH=1
-                    -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_run,_brackle_explain,_brackle_lookup,_brackle_objects,_malloc,_free
+                    -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_run,_brackle_explain,_brackle_lookup,_brackle_objects,_brackle_check,_malloc,_free
                     -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 
 # What the assembly needs from npm (marked, esbuild, the editor component:
@@ -54,9 +54,12 @@ add_custom_command(OUTPUT ${BRACKLE_WEB_PAGE_OUT} ${CMAKE_BINARY_DIR}/page-licen
                            ${BRACKLE_NODE} ${BRACKLE_WEB_DIR}/assemble_page.js ${BRACKLE_WEB_DIR}
                            $<TARGET_FILE:brackle-web-engine> ${PROJECT_SOURCE_DIR}/examples
                            ${PROJECT_SOURCE_DIR}/docs/designers.md ${BRACKLE_WEB_PAGE_OUT}
+                           ${PROJECT_SOURCE_DIR}/tools/brackle-sim
                    DEPENDS brackle-web-engine ${BRACKLE_WEB_TOOLS}/node_modules/.installed
                            ${BRACKLE_WEB_DIR}/page.html ${BRACKLE_WEB_DIR}/page.css ${BRACKLE_WEB_SCRIPTS}
                            ${BRACKLE_WEB_DIR}/engine_worker.js ${BRACKLE_WEB_DIR}/assemble_page.js
                            ${BRACKLE_WEB_EXAMPLES} ${PROJECT_SOURCE_DIR}/docs/designers.md
+                           ${PROJECT_SOURCE_DIR}/tools/brackle-sim/MISSION.md
+                           ${PROJECT_SOURCE_DIR}/tools/brackle-sim/mission.schema.json
                    VERBATIM)
 add_custom_target(brackle-web ALL DEPENDS ${BRACKLE_WEB_PAGE_OUT})

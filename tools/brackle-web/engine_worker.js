@@ -10,6 +10,7 @@
 //                        {id, op: 'run', mission, name}
 //                        {id, op: 'lookup', mission, object, name}
 //                        {id, op: 'objects', mission}
+//                        {id, op: 'check', mission, name}
 //   to the page, per request, in order: {id, records: [...], last}, the
 //   answer's JSON lines parsed, a few thousand records at a time, so that
 //   the page can draw each part in one short step; `last` on the final part.
@@ -59,6 +60,7 @@ onmessage = (event) => {
   const answer = op === 'explain' ? callEngine(Module._brackle_explain, [note, mission], [name])
     : op === 'lookup' ? callEngine(Module._brackle_lookup, [mission], [object, name])
     : op === 'objects' ? callEngine(Module._brackle_objects, [mission], [])
+    : op === 'check' ? callEngine(Module._brackle_check, [mission], [name])
     : callEngine(Module._brackle_run, [mission], [name]);
   let records = [];
   let start = 0;

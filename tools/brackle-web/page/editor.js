@@ -15,6 +15,7 @@ import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { json } from '@codemirror/lang-json';
 import { syntaxHighlighting, defaultHighlightStyle, bracketMatching } from '@codemirror/language';
 import { setDiagnostics, forEachDiagnostic, lintKeymap } from '@codemirror/lint';
+import { startCompletion, completionKeymap } from '@codemirror/autocomplete';
 
 // A change the page made itself (opening a file, following a link): not
 // the designer's typing.
@@ -64,19 +65,21 @@ const theme = EditorView.theme({
   '.cm-special': { color: '#a4262c', background: '#fde7e9' },
   '.cm-cursor-words': { padding: '2px 6px', whiteSpace: 'pre-wrap', maxWidth: '40em' },
   '.cm-placeholder': { color: '#595959' },
+  '.cm-field-words': { padding: '2px 6px', maxWidth: '40em', whiteSpace: 'pre-wrap' },
 });
 
 // An editor in `host` (emptied first). Options: label (its accessible
 // name), placeholder, json (a mission: JSON colours and line numbers),
 // maxHeight (CSS), onEdit() after each edit of the designer's, keys
-// ([{key, run}] of its own), onDrop(file) for a file dropped on it.
+// ([{key, run}] of its own), onDrop(file) for a file dropped on it,
+// extensions (more of the editor's own, such as completion).
 export function createEditor(host, options) {
   const extensions = [
     EditorState.lineSeparator.of('\n'),
     highlightSpecialChars({ render: sign, addSpecialChars: /[\u2028\u2029]/ }),
     history(),
     drawSelection(),
-    keymap.of([...(options.keys || []), ...defaultKeymap, ...historyKeymap, ...lintKeymap]),
+    keymap.of([...(options.keys || []), ...completionKeymap, ...defaultKeymap, ...historyKeymap, ...lintKeymap]),
     // tabindex: a contenteditable element is focusable by itself, but checkers
     // of the scroller around it look for the attribute.
     EditorView.contentAttributes.of({ 'aria-label': options.label, spellcheck: 'false', tabindex: '0' }),
@@ -89,6 +92,7 @@ export function createEditor(host, options) {
     }),
   ];
   if (!options.json) extensions.push(EditorView.lineWrapping);
+  if (options.extensions) extensions.push(...options.extensions);
   if (options.placeholder) extensions.push(placeholderText(options.placeholder));
   if (options.json) {
     extensions.push(lineNumbers(), highlightActiveLine(), json(), bracketMatching(),
@@ -142,6 +146,8 @@ export function createEditor(host, options) {
       view.focus();
     },
     get selection() { return view.state.selection.main; },
+    // Opens the completions at the cursor, as Ctrl-Space does.
+    complete() { view.focus(); startCompletion(view); },
     // The character index of line `line` (1-based), at its UTF-16 unit
     // `unit` (0-based), both clamped to the text.
     indexOf(line, unit) {

@@ -15,8 +15,9 @@ import { createEditor } from './editor.js';
 import { writeAddress, readHash, isOwnHash, ownHash, hashOfLink } from './address.js';
 import { NoteView } from './note_view.js';
 import { MissionView } from './mission_view.js';
+import { MissionHelp } from './mission_help.js';
 
-let editors = null, noteView = null, missionView = null;
+let editors = null, noteView = null, missionView = null, missionHelp = null;
 let examples = [];  // [{name, text}], from the page
 
 function currentTab() {
@@ -48,6 +49,7 @@ function remember() {
 }
 
 function runAndRemember() {
+  missionHelp.edited();
   missionView.run();
   address(true);
 }
@@ -156,8 +158,9 @@ async function fromAddress() {
   const run = given.run !== undefined ? given.run : '';
   const missionChanged = run !== editors.mission.value;
   editors.mission.value = run;
+  if (missionChanged) missionHelp.edited();
   showTab(given.run !== undefined || given.tab === 'mission' ? 'mission' : given.tab === 'help' ? 'help' : 'note');
-  if (given.run !== undefined && missionChanged) missionView.run();
+  if (given.run !== undefined && missionChanged) { missionHelp.edited(); missionView.run(); }
   if (given.run === undefined && missionChanged) missionView.clear();
 }
 
@@ -172,6 +175,7 @@ function openPastedLink() {
 }
 
 function wire(noteEngine, missionEngine) {
+  missionHelp = MissionHelp(noteEngine);
   editors = {
     note: createEditor($('note-input'), { label: 'Design note', placeholder: 'delay=5s; msg=don\'t stop; x = 2',
       onEdit: () => { noteView.explain(); remember(); } }),
@@ -179,9 +183,12 @@ function wire(noteEngine, missionEngine) {
       placeholder: '{ "quests": { "Kills": 3 }, "objects": [ { "id": 7, "name": "Lever1" } ] }',
       onEdit: () => { noteView.explain(); remember(); } }),
     mission: createEditor($('mission-input'), { label: 'Mission (JSON)', json: true, maxHeight: '60vh',
-      onEdit: remember, onDrop: openFile,
+      placeholder: 'An empty mission: press Ctrl-Space for one to start from, or open an example.',
+      extensions: missionHelp.extensions,
+      onEdit: () => { remember(); missionHelp.edited(); }, onDrop: openFile,
       keys: [{ key: 'Mod-Enter', run: () => { runAndRemember(); return true; } }] }),
   };
+  missionHelp.attach(editors.mission);
   noteView = NoteView(editors, noteEngine);
   missionView = MissionView(editors.mission, missionEngine, noteEngine);
 
@@ -228,6 +235,8 @@ function started() {
 // given, and the editors by their element's id.
 window.Page = {
   records: (pane) => pane === 'note' ? noteView.records : pane === 'lookup' ? missionView.lookupRecords : missionView.records,
+  // The names the mission editor completes from (the C++ reader's last reading).
+  missionNames: () => missionHelp.names,
   editor: (id) => ({ 'note-input': editors.note, 'note-mission': editors.noteMission, 'mission-input': editors.mission })[id],
 };
 
