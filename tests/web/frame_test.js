@@ -44,6 +44,39 @@ module.exports = async function frame(t) {
     await p.close();
   });
 
+  // Every link of the Help from where the page lies in the release
+  // bundle, which keeps the source tree's paths: a file link names a file
+  // of the tree, a link within the page an element of it; the contents
+  // list names every part, and the search keeps the parts that hold a word.
+  await t.check('every link of the Help works from the bundle\'s top; its contents and search', async () => {
+    const p = await t.open(t.pageUrl + '#tab=help');
+    const links = await p.run(() => [...document.querySelectorAll('#pane-help a[href]')].map((a) => a.getAttribute('href')));
+    assert.ok(links.length > 5, 'links: ' + links.length);
+    for (const href of links) {
+      if (href.startsWith('#')) {
+        assert.ok(await p.run((id) => document.getElementById(id) !== null, href.slice(1)), 'no element for ' + href);
+      } else if (!/^[a-z]+:/i.test(href)) {
+        assert.ok(fs.existsSync(path.join(t.sourceDir, decodeURI(href).replace(/#.*$/, ''))), 'no file for ' + href);
+      }
+    }
+    const [parts, listed] = await p.run(() => [document.querySelectorAll('#pane-help .help-part h2').length,
+      document.querySelectorAll('#pane-help .help-contents li.level-2').length]);
+    assert.ok(parts > 3 && parts === listed, `the contents list every part: ${listed} of ${parts}`);
+    await p.run(() => {
+      const box = document.getElementById('help-search');
+      box.value = 'ms';
+      box.dispatchEvent(new Event('input'));
+    });
+    await p.waitFor(() => document.getElementById('help-search-status').textContent !== '');
+    const [shown, holding] = await p.run(() => {
+      const all = [...document.querySelectorAll('#pane-help .help-part')];
+      return [all.filter((n) => !n.hidden).length, all.filter((n) => n.textContent.toLowerCase().includes('ms')).length];
+    });
+    assert.ok(shown > 0 && shown === holding && shown < parts, `the search shows the ${holding} parts holding "ms": ${shown}`);
+    await s.accessible(p, 'the Help searched');
+    await p.close();
+  });
+
   await t.check('axe-core finds nothing in every state of the page', async () => {
     const p = await t.open(t.pageUrl + '#note=count=3;%20Loud%20;%20x=2%C2%A0');
     await s.accessible(p, 'a note explained, with warnings');
@@ -106,6 +139,12 @@ module.exports = async function frame(t) {
         const [folder] = fs.readdirSync(unpacked);
         const root = path.join(unpacked, folder);
         const p = await t.open('file://' + path.join(root, 'brackle.html') + '#note=delay=5s');
+        // Every file link of the Help names a file of the bundle.
+        const links = await p.run(() => [...document.querySelectorAll('#pane-help a[href]')].map((a) => a.href));
+        for (const href of links.filter((h) => h.startsWith('file:'))) {
+          const file = decodeURI(new URL(href).pathname);
+          if (!new URL(href).hash || !file.endsWith('brackle.html')) assert.ok(fs.existsSync(file), 'not in the bundle: ' + href);
+        }
         const recs = await s.shown(p, '#note-output');
         assert.ok(recs.some((r) => r.kind === 'entry' && r.fields.value === '5s'), 'the note explained');
         await p.click('#tab-mission');

@@ -79,7 +79,39 @@ const markdown = read(guide).replace(/```sh\n(brackle-sim note [^\n]*)\n```\n/g,
     attribute(mission) + '">Open in the explainer</button></p>\n\n';
 });
 if (tries === 0) fail(guide + ' has no note example');
-const help = marked.parse(markdown);
+
+// The guide as the Help tab shows it: its links to files written from where
+// the page lies (the top of the release bundle, which keeps the source
+// tree's paths) rather than from the guide's own folder; each heading with
+// an id, listed in a contents list above the guide; each part under a
+// heading of the second level its own <section>, for the Help's search.
+const guideDir = path.relative(path.join(path.dirname(guide), '..'), path.dirname(guide)).split(path.sep).join('/');
+const headings = [];
+const slug = (text) => text.toLowerCase().replace(/<[^>]*>/g, '').replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '');
+marked.use({
+  walkTokens(token) {
+    if (token.type === 'link' && !/^([a-z]+:|#|\/)/i.test(token.href)) {
+      token.href = path.posix.normalize(path.posix.join(guideDir, token.href));
+    }
+  },
+  renderer: {
+    heading({ tokens, depth }) {
+      const text = this.parser.parseInline(tokens);
+      let id = 'help-' + slug(text);
+      while (headings.some((h) => h.id === id)) id += '-';
+      headings.push({ id, depth, text });
+      const open = depth === 2 ? (headings.filter((h) => h.depth === 2).length > 1 ? '</section>\n' : '') + '<section class="help-part">\n' : '';
+      return open + '<h' + depth + ' id="' + id + '">' + text + '</h' + depth + '>\n';
+    },
+  },
+});
+let help = marked.parse(markdown);
+if (headings.some((h) => h.depth === 2)) help += '</section>\n';
+const contents = '<nav class="help-contents" aria-label="Contents of the guide"><ul>\n' +
+  headings.filter((h) => h.depth <= 3 && h.depth >= 2).map((h) =>
+    '<li class="level-' + h.depth + '"><a href="#' + h.id + '">' + h.text.replace(/<a [^>]*>|<\/a>/g, '') + '</a></li>').join('\n') +
+  '\n</ul></nav>\n';
+help = contents + help;
 
 // The page's script, one file, and the packages it holds.
 const bundle = esbuild.buildSync({

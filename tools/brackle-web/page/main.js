@@ -16,6 +16,7 @@ import { writeAddress, readHash, isOwnHash, ownHash, hashOfLink } from './addres
 import { NoteView } from './note_view.js';
 import { MissionView } from './mission_view.js';
 import { MissionHelp } from './mission_help.js';
+import { wireHelp } from './help_view.js';
 
 let editors = null, noteView = null, missionView = null, missionHelp = null;
 let examples = [];  // [{name, text}], from the page
@@ -217,6 +218,7 @@ function wire(noteEngine, missionEngine) {
   $('mission-copy').addEventListener('click', () => copyText(missionView.text(), $('mission-status')));
   $('note-copy').addEventListener('click', () => copyText(noteView.text(), $('note-copy-status')));
   wireExamples();
+  wireHelp();
   window.addEventListener('popstate', fromAddress);
   window.addEventListener('hashchange', fromAddress);
 }
