@@ -4,7 +4,7 @@
 #include "host/link_query.h"
 #include "host/managers/link_manager.h"
 #include "host/service_access.h"
-#include "lib/links/detail/link_services.h"
+#include "lib/links/link_services.h"
 
 std::vector<sKRLinkDest> KRLinkDests(const char* flavor, int source) {
     std::vector<sKRLinkDest> dests;
@@ -27,4 +27,14 @@ bool KRLinkRemove(tLinkId link) {
     if (link == 0) return false;
     cComRef<ILinkManager> links = QueryManager<ILinkManager>();
     return links->Remove(link) == kS_OK;
+}
+
+bool KRIsLinkedTo(const char* flavor, int source, int object) {
+    if (object == 0) return false;
+    bool linked = false;
+    KRForEachLinkDest(flavor, source, [&](int dest, tLinkId) {
+        linked = dest == object;
+        return !linked;
+    });
+    return linked;
 }

@@ -1,72 +1,26 @@
 #include "tools/brackle-sim/note_command.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <ostream>
-#include <sstream>
-#include <stdexcept>
+#include <vector>
 
-#include "tools/brackle-sim/common/json_lines.h"
-#include "tools/brackle-sim/common/library_scope.h"
-#include "lib/notes/param_cache.h"
+#include "sim/host.h"
+#include "tools/brackle-sim/common/display_quote.h"
+#include "tools/brackle-sim/common/exit_status.h"
 #include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
-#include "tools/brackle-sim/note/note_json.h"
-#include "tools/brackle-sim/note/note_lookup.h"
-#include "tools/brackle-sim/note/note_text.h"
-#include "tools/brackle-sim/note/note_values.h"
-#include "tools/brackle-sim/common/exit_status.h"
-#include "tools/brackle-sim/run_command.h"
-#include "sim/host.h"
-#include "sim/object_model.h"
-#include "sim/managers/property_manager.h"
+#include "tools/brackle-sim/note/note_explain.h"
+#include "tools/brackle-sim/note/note_object_view.h"
 
 namespace brackle_sim {
 
 namespace {
-
-
-std::string ObjectLabel(const sim::World& world, int obj) {
-    const sim::WorldObject* object = world.Find(obj);
-    std::string label = std::to_string(obj);
-    if (object != nullptr && !object->name.empty()) label += " " + QuoteForDisplay(object->name);
-    return label;
-}
-
-// The object named or numbered by `text` in the world, or 0.
-int FindObject(const sim::World& world, const std::string& text) {
-    if (int named = sim::FindNamed(world, text)) return named;
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || number < INT32_MIN || number > INT32_MAX) return 0;
-    return world.Find(static_cast<int>(number)) != nullptr ? static_cast<int>(number) : 0;
-}
-
-// A positive id that no object of `world` has, for a note tried out on an
-// object of its own: above every id in use, or else the first free one.
-int UnusedObjectId(const sim::World& world) {
-    int highest = 0;
-    for (const auto& entry : world.objects) highest = std::max(highest, entry.first);
-    if (highest < INT32_MAX) return highest + 1;
-    int id = 1;
-    while (world.Find(id) != nullptr) ++id;
-    return id;
-}
-
-void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) out << line << "\n";
-}
-
-// The readers, like the module, must give back all they took from the host.
-void ReportUnbalancedLedger(std::ostream& out, const sim::SimHost& host) { PrintLines(out, NoteLedgerLines(host)); }
 
 // A note file's bytes, all of them ("-": standard input). Throws
 // NoteFileError with the reason when it cannot be read.
@@ -100,121 +54,22 @@ int RunTextForm(const std::string& text, const std::string& file, bool json, std
     return kExitSuccess;
 }
 
-void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope& library, int obj,
-                       const std::string& name);
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::istringstream in(text); std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Every name OBJECT can read, each looked up as the one-name form looks it
-// up, under one head line; one library scope serves them all, so the cost
-// is one cache build and one walk per name. JSON: a "names" record, then
-// one "lookup" record per name with the text form's lines.
-void PrintAllLookups(std::ostream& out, sim::SimHost& host, int obj, bool json) {
-    const std::vector<std::string> names = ReadableNames(host.world, obj);
-    std::vector<std::vector<std::string>> lookups;
-    {
-        const LibraryScope library(host);
-        for (const std::string& name : names) {
-            std::ostringstream one;
-            PrintScopedLookup(one, host, library, obj, name);
-            lookups.push_back(SplitLines(one.str()));
-        }
-    }
-    const std::string head =
-        names.empty()
-            ? "Object " + ObjectLabel(host.world, obj) +
-                  " can read no names: no note on its inheritance path names any (readers give their default)"
-            : "Object " + ObjectLabel(host.world, obj) + " can read " + std::to_string(names.size()) +
-                  (names.size() == 1 ? " name" : " names") +
-                  " (from its own note and its ancestors' notes, first seen first):";
-    if (json) {
-        PrintVersionLine(out, true, "");
-        WriteJsonLine(out, OrderedJson{{"kind", "names"}, {"object", obj}, {"names", names}, {"text", head}});
-        for (size_t i = 0; i < names.size(); ++i) {
-            WriteJsonLine(out, OrderedJson{{"kind", "lookup"}, {"name", names[i]}, {"lines", lookups[i]}});
-        }
-        PrintNoteLedgerJson(out, host);
-        return;
-    }
-    out << head << "\n";
-    for (const std::vector<std::string>& lines : lookups) {
-        out << "\n";
-        PrintLines(out, lines);
-    }
-    ReportUnbalancedLedger(out, host);
-}
-
+// Where OBJECT's parameter NAME (every name, without one) comes from in
+// the mission FILE.
 int RunMissionForm(const std::string& file, const std::string& objectText, const std::optional<std::string>& name,
-                   bool json, std::ostream& out, std::ostream& err) {
+                   bool json, std::ostream& out) {
     sim::SimHost host;
-    ReadMission(file, host);
-    const int obj = FindObject(host.world, objectText);
-    if (obj == 0) {
-        err << "brackle-sim note: " << file << ": no object is named or numbered " << QuoteForDisplay(objectText)
-            << "\n";
-        return kExitBadInput;
-    }
-    if (!name) {
-        PrintAllLookups(out, host, obj, json);
-        return kExitSuccess;
-    }
+    const MissionReadFunction read = [&file](sim::SimHost& into) { return ReadMission(file, into); };
+    const int obj = ReadMissionObject(host, read, objectText);
     if (json) {
-        std::ostringstream one;
-        PrintNoteLookup(one, host, obj, *name);
-        PrintVersionLine(out, true, "");
-        WriteJsonLine(out, OrderedJson{{"kind", "lookup"}, {"name", *name}, {"lines", SplitLines(one.str())}});
-        PrintNoteLedgerJson(out, host);
-        return kExitSuccess;
+        PrintObjectLookupJson(out, host, obj, name, Wording::kCommandLine);
+    } else {
+        for (const std::string& line : ObjectLookupLines(host, obj, name, Wording::kCommandLine)) out << line << "\n";
     }
-    PrintNoteLookup(out, host, obj, *name);
-    ReportUnbalancedLedger(out, host);
     return kExitSuccess;
 }
 
 }  // namespace
-
-void ExplainNote(const std::string& text, const std::string& missionName, const MissionReadFunction& readMission,
-                 bool json, std::ostream& out, NoteWording wording) {
-    sim::SimHost host;
-    const bool missionGiven = static_cast<bool>(readMission);
-    if (missionGiven) readMission(host);
-    const int obj = UnusedObjectId(host.world);
-    sim::PropertyValue note;
-    note.type = kMT_String;
-    note.text = text;
-    host.world.Ensure(obj).properties[sim::kDesignNoteProperty] = note;
-
-    NoteReading reading = ReadNoteForDesigner(text);
-    std::string cacheFailure;
-    {
-        LibraryScope library(host);
-        if (library.Cache() != nullptr) {
-            AddScriptReadings(reading, obj, &host.world, missionGiven, wording);
-        } else {
-            cacheFailure = library.CacheFailure();
-        }
-    }
-    const bool cacheBuilt = cacheFailure.empty();
-    if (json) {
-        PrintVersionLine(out, true, "");
-        PrintNoteJson(out, text, missionGiven ? &missionName : nullptr);
-        if (!cacheBuilt) PrintNoteCacheFailureJson(out, cacheFailure);
-        PrintNoteReadingJson(out, reading);
-        PrintNoteLedgerJson(out, host);
-        if (!missionGiven) PrintNoteHintJson(out, wording);
-        return;
-    }
-    out << NoteHeadLine(text, missionGiven ? &missionName : nullptr) << "\n";
-    if (!cacheBuilt) out << NoteCacheFailureLine(cacheFailure) << "\n";
-    PrintNoteReading(out, reading);
-    ReportUnbalancedLedger(out, host);
-    if (!missionGiven) out << NoteMissionHintLine(wording) << "\n";
-}
 
 bool IsNoteCommand(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "note") == 0; }
 
@@ -229,124 +84,6 @@ std::string NoteUsageText() {
            "  every byte of it (a note of any size). --json before TEXT: the reading\n"
            "  as JSON lines (\"kind\" first), as the web page shows it. --wording page:\n"
            "  the web page's words, which name no option of this command.\n";
-}
-
-void PrintNoteReading(std::ostream& out, const NoteReading& reading) {
-    for (size_t i = 0; i < reading.entries.size(); ++i) PrintLines(out, NoteEntryLines(reading, i));
-    PrintLines(out, NoteSummaryLines(reading));
-    for (const NoteWarning& warning : reading.warnings) out << NoteWarningLine(warning) << "\n";
-}
-
-// Indentation shows an ancestor's level up to this depth; deeper steps keep
-// that indentation and name their level, so a chain of thousands of
-// ancestors prints in space linear in its length.
-namespace {
-
-constexpr int kMaxShownIndent = 16;
-
-std::string StepIndent(int depth, int extra) {
-    const int shown = depth < kMaxShownIndent ? depth : kMaxShownIndent;
-    std::string indent(static_cast<size_t>(shown) * 2 + 2 + static_cast<size_t>(extra), ' ');
-    if (depth > kMaxShownIndent && extra == 0) indent += "[level " + std::to_string(depth) + "] ";
-    return indent;
-}
-
-}  // namespace
-
-void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::string& name) {
-    const LibraryScope library(host);
-    PrintScopedLookup(out, host, library, obj, name);
-}
-
-namespace {
-
-// PrintNoteLookup with the library already lent to `host` by `library`.
-void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope& library, int obj,
-                       const std::string& name) {
-    const sim::World& world = host.world;
-    const LookupTrace trace = TraceNoteLookup(world, obj, name);
-    out << "Looking up " << QuoteForDisplay(name) << " for object " << ObjectLabel(world, obj)
-        << " (notes as the mission file sets them, before any event):\n";
-    const LookupStep* hider = nullptr;
-    for (const LookupStep& step : trace.steps) {
-        out << StepIndent(step.depth, 0) << ObjectLabel(world, step.object)
-            << " (" << step.relation << "): ";
-        switch (step.outcome) {
-            case LookupOutcome::kNoOwnNote:
-                out << "no note of its own";
-                break;
-            case LookupOutcome::kNoEntry:
-                out << "its note has no entry of that name";
-                break;
-            case LookupOutcome::kValue:
-                out << "entry " << step.entry + 1 << " " << QuoteForDisplay(step.entryText) << " gives "
-                    << QuoteForDisplay(step.value);
-                break;
-            case LookupOutcome::kHidden:
-                out << "entry " << step.entry + 1 << " " << QuoteForDisplay(step.entryText)
-                    << " hides it: nothing above this object is asked";
-                if (hider == nullptr) hider = &step;
-                break;
-        }
-        out << "\n";
-        for (const std::string& warning : step.noteWarnings) {
-            out << StepIndent(step.depth, 2) << "warning, " << warning << "\n";
-        }
-    }
-    if (library.Cache() == nullptr) {
-        // The walk above is what the note says; without a cache the readers never look.
-        out << "Result: the readers give their default: the module's cache could not be built on this mission's"
-               " host ("
-            << library.CacheFailure() << ")";
-        if (trace.value) out << "; with a cache the result would be " << QuoteForDisplay(*trace.value);
-        out << "\n";
-        return;
-    }
-    if (trace.value) {
-        out << "Result: " << QuoteForDisplay(*trace.value) << ", supplied by object "
-            << ObjectLabel(world, trace.supplier) << "\n";
-        if (hider != nullptr) {
-            out << "(The hiding mark of object " << ObjectLabel(world, hider->object)
-                << " ends only its own branch of the inheritance; the lookup went on with the next one.)\n";
-        }
-    } else if (hider != nullptr) {
-        out << "Result: no value; hidden by entry " << hider->entry + 1 << " of object "
-            << ObjectLabel(world, hider->object) << " (readers give their default)\n";
-    } else {
-        out << "Result: no value (readers give their default)\n";
-    }
-    const char* cached = library.Cache()->Retrieve(obj, name);
-    if ((cached != nullptr) != trace.value.has_value() || (cached != nullptr && *trace.value != cached)) {
-        out << "WARNING: the module's own cache answers "
-            << (cached != nullptr ? QuoteForDisplay(cached) : std::string("no value"))
-            << "; the walk above disagrees.\n";
-    }
-    if (!trace.value) return;
-    const ValueReadings readings = ReadAsScripts(obj, name, true);
-    out << "Read as " << DescribeReadings(*trace.value, readings, &world, true, NoteWording::kCommandLine) << "\n";
-    for (const ValueSurprise& surprise : ValueSurprises(*trace.value, readings, &world, true)) {
-        out << "warning, " << surprise.text << "\n";
-    }
-}
-
-}  // namespace
-
-void PrintObjectsJson(std::ostream& out, const sim::World& world) {
-    std::vector<int> ids;
-    ids.reserve(world.objects.size());
-    for (const auto& entry : world.objects) ids.push_back(entry.first);
-    std::sort(ids.begin(), ids.end());
-    for (const int id : ids) {
-        const sim::WorldObject& object = world.objects.at(id);
-        std::string label = ObjectLabel(world, id);
-        if (object.archetype != 0) label += ", archetype " + ObjectLabel(world, object.archetype);
-        WriteJsonLine(out, OrderedJson{{"kind", "object"},
-                                       {"id", id},
-                                       {"name", object.name},
-                                       {"archetype", object.archetype},
-                                       {"value", object.name.empty() ? std::to_string(id) : object.name},
-                                       {"label", label}});
-    }
 }
 
 int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -399,7 +136,7 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
         if (haveNoteFile) return RunTextForm(ReadNoteFile(noteFile), file, json, out, wording);
         if (!haveObject) return RunTextForm(positional, file, json, out, wording);
         return RunMissionForm(file, object, havePositional ? std::optional<std::string>(positional) : std::nullopt,
-                              json, out, err);
+                              json, out);
     } catch (const NoteFileError& failure) {
         err << "brackle-sim note: " << (noteFile == "-" ? "standard input" : noteFile) << ": " << failure.reason
             << "\n";

@@ -12,19 +12,6 @@
 
 namespace brackle_sim {
 
-void PrintVersionLine(std::ostream& out, bool json, const std::string& moduleVersion) {
-    std::string line = "brackle-sim " BRACKLE_VERSION;
-    if (!moduleVersion.empty()) line += ", module version " + moduleVersion;
-    if (!json) {
-        out << line << "\n";
-        return;
-    }
-    OrderedJson record{{"kind", "version"}, {"brackle-sim", BRACKLE_VERSION}};
-    if (!moduleVersion.empty()) record["module"] = moduleVersion;
-    record["lines"] = TextLines{line};
-    WriteJsonLine(out, record);
-}
-
 int RunMissionCommand(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module,
                       bool json, std::ostream& out, std::ostream& err, Wording wording) {
     // Made before the host, so it outlives every event the host records.
