@@ -20,6 +20,14 @@ function workerScript() {
 // one waits for the current answer unless `cancel`, which ends the busy
 // worker); each part of the answer goes to onPart(records, last).
 // `onReady(engine)` is called once, when the first worker has started.
+// The page's thread's time per frame for drawing answers: well under a
+// frame, so that layout and paint fit beside it.
+const FRAME_BUDGET_MS = 10;
+let frameStart = 0;
+(function frames() {
+  requestAnimationFrame((now) => { frameStart = now; frames(); });
+})();
+
 export function Engine(onReady) {
   let worker = null, ready = false, current = null, waiting = null, nextId = 1;
   const engine = {
@@ -28,6 +36,8 @@ export function Engine(onReady) {
     // Nothing asked and not answered: a request now displaces none.
     get idle() { return ready && current === null && waiting === null; },
     busySince: 0,
+    // How long the C++ took on the last answer (the worker's own count).
+    lastEngineMs: 0,
     ask(message, onPart, cancel) {
       waiting = { message: Object.assign({ id: nextId++ }, message), onPart };
       if (current && cancel) engine.stop();
@@ -52,6 +62,14 @@ export function Engine(onReady) {
     engine.busySince = performance.now();
     worker.postMessage(current.message);
   }
+  // The next part: at once while this frame has time left, else at the
+  // next frame, so that drawing parts never holds a frame up long (a
+  // hidden page, which draws no frames, takes them at once).
+  function askMore(id) {
+    const ask = () => { if (current && current.message.id === id) worker.postMessage({ id, op: 'more' }); };
+    if (document.hidden || performance.now() - frameStart < FRAME_BUDGET_MS) setTimeout(ask, 0);
+    else requestAnimationFrame(() => { frameStart = performance.now(); ask(); });
+  }
   function start() {
     ready = false;
     worker = new Worker(workerScript());
@@ -66,9 +84,9 @@ export function Engine(onReady) {
       }
       if (!current || data.id !== current.message.id) return;
       const onPart = current.onPart;
-      if (data.last) current = null;
+      if (data.last) { current = null; engine.lastEngineMs = data.engineMs; }
       onPart(data.records, data.last);
-      if (data.last) pump();
+      if (data.last) pump(); else askMore(data.id);
     };
     worker.onerror = (event) => { console.error('the engine failed: ' + event.message); };
   }

@@ -237,6 +237,8 @@ function started() {
 // given, and the editors by their element's id.
 window.Page = {
   records: (pane) => pane === 'note' ? noteView.records : pane === 'lookup' ? missionView.lookupRecords : missionView.records,
+  // How long each worker's C++ took on its last answer (for the bench).
+  engineMs: () => ({ note: noteEngine.lastEngineMs, mission: missionEngine.lastEngineMs }),
   // The names the mission editor completes from (the C++ reader's last reading).
   missionNames: () => missionHelp.names,
   editor: (id) => ({ 'note-input': editors.note, 'note-mission': editors.noteMission, 'mission-input': editors.mission })[id],
