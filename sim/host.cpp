@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/managers/property_manager.h"
 #include "host/monitor_texts.h"
 #include "sim/com_object.h"
 #include "sim/core_objects.h"
@@ -26,11 +27,59 @@ SimHost::SimHost() {
 }
 
 SimHost::~SimHost() {
+    m_keptReleased.clear();
     while (!m_owned.empty()) m_owned.pop_back();
     if (g_current == this) g_current = nullptr;
 }
 
 SimHost* SimHost::Current() { return g_current; }
+
+void SimHost::KeepReleased(std::unique_ptr<SimObjectBase> object) {
+    m_keptReleased.push_back(std::move(object));
+    if (m_keptReleased.size() > kKeptReleased) m_keptReleased.pop_front();
+}
+
+bool SimHost::GivenFreedText(const char* iface, const char* operation, std::initializer_list<const char*> texts) {
+    auto* allocator = static_cast<SimMalloc*>(m_malloc);
+    for (const char* text : texts) {
+        SimMalloc::FreedBlock* block = allocator->FreedBlockHolding(text);
+        if (block == nullptr) continue;
+        if (!block->reported) {
+            block->reported = true;
+            const std::string call = std::string(iface) + "::" + operation;
+            const std::string handedOut = Ledger::Describe(block->handedOut);
+            const std::string freed = Ledger::DescribeDelivery(block->freedAt.delivery);
+            TimelineEvent event;
+            event.kind = "freed-text-used";
+            event.object = ledger.Delivery().object;
+            event.text = call;
+            event.args = {handedOut, freed};
+            timeline.Add(std::move(event));
+            ledger.AddProblem(call + " given a text " + Ledger::DescribeDelivery(ledger.Delivery()) +
+                              " that the module had freed (the text came " + handedOut + " and was freed " + freed +
+                              "); the host refused the call");
+        }
+        return true;
+    }
+    return false;
+}
+
+void SimHost::RecordCallAfterRelease(const std::string& call, const LedgerOrigin& releasedAt) {
+    std::string released = Ledger::DescribeDelivery(releasedAt.delivery);
+    if (releasedAt.operation != nullptr) {
+        released += std::string(" (in ") + (releasedAt.iface != nullptr ? releasedAt.iface : "?") + "::" +
+                    releasedAt.operation + ")";
+    }
+    TimelineEvent event;
+    event.kind = "called-after-release";
+    event.object = ledger.Delivery().object;
+    event.text = call;
+    event.args = {released};
+    timeline.Add(std::move(event));
+    ledger.AddProblem(call + " called " + Ledger::DescribeDelivery(ledger.Delivery()) +
+                      " after the module released its last reference to it (released " + released +
+                      "); the host refused the call");
+}
 
 int SimHost::MonitorPrintf(const char* format, ...) {
     char line[2048];
@@ -67,8 +116,21 @@ void SimHost::NoteOnce(std::vector<std::string>& names, const char* name) {
     names.push_back(name);
 }
 
+bool SimHost::KnowsInterface(const std::string& name) const {
+    if (name == IStringProperty::kName) return true;
+    for (const auto* table : {&m_services, &m_managers}) {
+        for (const auto& entry : *table) {
+            if (name == entry.second.name) return true;
+        }
+    }
+    return false;
+}
+
 IUnknown* SimHost::LookupService(const GUID& iid) {
     Ledger::OperationScope operation(ledger, "IScriptMan", "GetService");
+    // A new service asked for: a flavor answer held back was not used in a
+    // link query right after it.
+    timeline.FlushHeld();
     auto found = m_services.find(iid);
     if (found != m_services.end() && !faults.IsMissing(found->second.name)) {
         NoteOnce(m_obtained, found->second.name);
@@ -83,6 +145,7 @@ IUnknown* SimHost::LookupService(const GUID& iid) {
 }
 
 tResult SimHost::QueryManager(const GUID& iid, void** out) {
+    timeline.FlushHeld();  // as in LookupService
     auto found = m_managers.find(iid);
     if (found == m_managers.end()) return kE_NOINTERFACE;
     if (faults.IsMissing(found->second.name)) {

@@ -12,7 +12,9 @@
 //    value: 1 when an instance came back, 0 when the factory returned null.
 //  - "message", before a delivery's handlers run: object: the recipient;
 //    text: the message name; args: the script class and, for "Sim",
-//    "starting" or "ending"; value: the sender, 0 for the host.
+//    "starting" or "ending"; for a message with data (Message::DataShown),
+//    that second argument ("" but for "Sim") and then the three values;
+//    value: the sender, 0 for the host.
 //  - "answer", after them: object and text as for "message"; args: the
 //    class and the reply's description, "" when the handler left it
 //    undefined; then kNoSignOfAHandler when the answer was 1, the reply
@@ -49,6 +51,10 @@ struct TimelineEvent {
     // what the mission itself does, 1 inside a handler of a delivery it
     // made, and so on; -1 when added: the timeline's current depth.
     int depth = -1;
+    // The simulated clock when it happened, in ms from the mission's start
+    // (a mission's timed events move it); -1 when added: the timeline's
+    // current clock.
+    int atMs = -1;
 };
 
 // Receives streamed events. Must not add events to the timeline it reads.
@@ -60,14 +66,35 @@ public:
 
 class Timeline {
 public:
+    // Adds `event`, after the held one if there is one (see Hold).
     void Add(TimelineEvent event) {
-        ++m_added;
+        FlushHeld();
+        AddNow(std::move(event));
+    }
+
+    // Keeps `event` back while what the host is asked next decides how it
+    // ends: TakeHeld hands it back to be completed and added; the next Add,
+    // Hold, StreamTo or FlushHeld adds it as it is first. Its depth and
+    // clock are taken now (the delivery it belongs to).
+    void Hold(TimelineEvent event) {
+        FlushHeld();
         if (event.depth < 0) event.depth = m_depth;
-        if (m_sink != nullptr) {
-            m_sink->Take(event);
-        } else {
-            m_events.push_back(std::move(event));
-        }
+        if (event.atMs < 0) event.atMs = m_clockMs;
+        m_held = std::move(event);
+        m_holding = true;
+    }
+    // The held event, given up (kind "" when none is held).
+    TimelineEvent TakeHeld() {
+        TimelineEvent held;
+        if (m_holding) held = std::move(m_held);
+        m_holding = false;
+        return held;
+    }
+    // Adds the held event as it is, if there is one.
+    void FlushHeld() {
+        if (!m_holding) return;
+        m_holding = false;
+        AddNow(std::move(m_held));
     }
     // The kept events (none while streaming).
     const std::vector<TimelineEvent>& Events() const { return m_events; }
@@ -82,15 +109,35 @@ public:
     void SetDepth(int depth) { m_depth = depth; }
     int Depth() const { return m_depth; }
 
+    // The simulated clock that events added from now on carry (see
+    // TimelineEvent::atMs); the mission's runner moves it, never back.
+    // REQUIRES: ms >= ClockMs().
+    void SetClockMs(int ms) { m_clockMs = ms; }
+    int ClockMs() const { return m_clockMs; }
+
     // From now on hands every event to `sink` instead of keeping it; the
     // events kept so far go to it first, in order. Null: keep them again.
     // REQUIRES: `sink` outlives its use here (stream to null before it goes).
     void StreamTo(TimelineSink* sink);
 
 private:
+    void AddNow(TimelineEvent event) {
+        ++m_added;
+        if (event.depth < 0) event.depth = m_depth;
+        if (event.atMs < 0) event.atMs = m_clockMs;
+        if (m_sink != nullptr) {
+            m_sink->Take(event);
+        } else {
+            m_events.push_back(std::move(event));
+        }
+    }
+
+    TimelineEvent m_held;
+    bool m_holding = false;
     std::vector<TimelineEvent> m_events;
     TimelineSink* m_sink = nullptr;
     int m_depth = 0;
+    int m_clockMs = 0;
     uint64_t m_added = 0;
 };
 

@@ -3,6 +3,7 @@
 namespace sim {
 
 tResult BRK_CALL SimQuestSrv::Set(const char* name, int value, int flags) {
+    if (CalledAfterRelease("Set") || GivenFreedText("Set", {name})) return kE_FAIL;
     if (name == nullptr) return kE_FAIL;
     Host().world.quests[name] = value;
     lastSetFlags = flags;
@@ -15,6 +16,7 @@ tResult BRK_CALL SimQuestSrv::Set(const char* name, int value, int flags) {
 }
 
 int BRK_CALL SimQuestSrv::Get(const char* name) {
+    if (CalledAfterRelease("Get") || GivenFreedText("Get", {name})) return 0;
     if (name == nullptr) return 0;
     const auto& quests = Host().world.quests;
     auto found = quests.find(name);
@@ -22,6 +24,7 @@ int BRK_CALL SimQuestSrv::Get(const char* name) {
 }
 
 int BRK_CALL SimQuestSrv::Exists(const char* name) {
+    if (CalledAfterRelease("Exists") || GivenFreedText("Exists", {name})) return 0;
     if (name == nullptr) return 0;
     return Host().world.quests.count(name) != 0 ? 1 : 0;
 }
