@@ -26,13 +26,13 @@ const beyond = {
     'syntax-error.json', 'long-syntax-token.json', 'newline-in-text.json', 'trailing-comma.json',
     'duplicate-field.json', 'duplicate-escaped-field.json', 'many-keys-repeat.json'],
   'names of the mission: an object named or numbered that does not exist, an id twice':
-    ['unknown-object.json', 'unknown-archetype.json', 'misspelt-object.json'],
+    ['unknown-object.json', 'unknown-archetype.json', 'misspelt-object.json', 'event-link-no-object.json'],
   'containment and inheritance that loop': ['contains-itself.json', 'contain-each-other.json', 'inheritance-loop.json',
     'inheritance-self.json'],
   'two names that differ only in letter case': ['flavor-case-twins.json', 'property-case-twins.json',
     'string-key-case-twins.json', 'string-table-case-twins.json'],
   'link data against its flavor': ['link-bytes-count.json', 'link-bytes-on-text.json', 'link-text-on-bytes.json',
-    'link-text-on-none.json'],
+    'link-text-on-none.json', 'event-link-data-misfit.json'],
 };
 const beyondFiles = new Map();
 for (const [why, files] of Object.entries(beyond)) for (const f of files) beyondFiles.set(f, why);
