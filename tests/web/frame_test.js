@@ -29,6 +29,9 @@ module.exports = async function frame(t) {
       await p.run((n) => document.querySelectorAll('#pane-help button.try')[n].click(), i);
       await s.doneAfter(p, 'note-output', before);
       assert.strictEqual(await s.valueOf(p, 'note-input'), note);
+      // The Help shows the note as it is typed into the page.
+      assert.strictEqual(await p.run((n) => document.querySelectorAll('#pane-help button.try')[n].closest('p')
+        .previousElementSibling.querySelector('code').textContent, i), note, 'the note as typed, above its button');
       const expected = cli(['note', '--wording', 'page'].concat(mission ? ['--mission', 'examples/' + mission] : [],
         ['--json', note]), t.sourceDir);
       for (const rec of expected.records) {

@@ -10,7 +10,8 @@
 //
 // Each note example of the guide (a ```sh block "brackle-sim note
 // [--mission FILE] 'NOTE'" or "NOTE", the form run_guide_examples.cmake
-// reads) is followed in the Help tab by a button that opens it in the
+// reads) is followed in the Help tab by the note as it is typed into the
+// page (without the shell's quoting) and a button that opens it in the
 // explainer (data-note, and data-mission naming an example mission).
 //
 // The licence texts of every npm package bundled into the page go to
@@ -75,7 +76,11 @@ const markdown = read(guide).replace(/```sh\n(brackle-sim note [^\n]*)\n```\n/g,
   }
   if (words.length !== 1) return block;  // --object and the like: the command line's
   tries++;
-  return block + '\n<p><button type="button" class="try" data-note="' + attribute(words[0]) + '" data-mission="' +
+  // The note as a designer types it into the page (no shell quoting), and
+  // the button that opens it there.
+  return block + '\n<p class="as-typed">In the page: <code>' + attribute(words[0]).replace(/>/g, '&gt;') + '</code>' +
+    (mission ? ' (with the example mission ' + attribute(mission) + ')' : '') + '</p>\n' +
+    '<p><button type="button" class="try" data-note="' + attribute(words[0]) + '" data-mission="' +
     attribute(mission) + '">Open in the explainer</button></p>\n\n';
 });
 if (tries === 0) fail(guide + ' has no note example');
