@@ -3,8 +3,8 @@
 // time) that draws only the lines in view, marks places with diagnostics
 // and keeps the text exactly as it was given: "\n" is the only line break,
 // so a CR, a CR LF, a NUL or a line or paragraph separator stays in the
-// text as it is, each shown by a visible sign (its escape, as the reading
-// writes it).
+// text as it is, each shown by a visible sign (its escape), a no-break
+// space too.
 //
 // The editor owns its text; the page reads it with `value` and is told of
 // every edit the designer makes (not of the page's own, through `value`).
@@ -21,13 +21,13 @@ import { startCompletion, completionKeymap } from '@codemirror/autocomplete';
 // the designer's typing.
 const byPage = Annotation.define();
 
-// The sign a character the editor shows by a sign is drawn with: the
-// escape the reading writes it with (\r, \t, \x00, \u2028), so the note
-// and its reading show it alike, in any font.
+// The sign a character the editor shows by a sign is drawn with: its
+// escape (\r, \t, \x00 as the reading writes them; \u00a0, \u2028 for
+// the blanks that are not white space to the module), in any font.
 function sign(code) {
   const span = document.createElement('span');
   span.className = 'cm-special';
-  span.textContent = code === 13 ? '\\r' : code === 9 ? '\\t' : code < 0x100 ? '\\x' + code.toString(16).padStart(2, '0')
+  span.textContent = code === 13 ? '\\r' : code === 9 ? '\\t' : code < 0x20 || code === 0x7f ? '\\x' + code.toString(16).padStart(2, '0')
     : '\\u' + code.toString(16).padStart(4, '0');
   span.title = 'U+' + code.toString(16).toUpperCase().padStart(4, '0');
   return span;
@@ -76,7 +76,7 @@ const theme = EditorView.theme({
 export function createEditor(host, options) {
   const extensions = [
     EditorState.lineSeparator.of('\n'),
-    highlightSpecialChars({ render: sign, addSpecialChars: /[\u2028\u2029]/ }),
+    highlightSpecialChars({ render: sign, addSpecialChars: /[\u00a0\u2028\u2029]/ }),
     history(),
     drawSelection(),
     keymap.of([...(options.keys || []), ...completionKeymap, ...defaultKeymap, ...historyKeymap, ...lintKeymap]),
