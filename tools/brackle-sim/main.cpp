@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tools/brackle-sim/declarations_command.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note_command.h"
 #include "tools/brackle-sim/common/exit_status.h"
@@ -54,6 +55,11 @@ int RunCommandLine(int argc, char** argv) {
     if (options.help) {
         std::cout << brackle_sim::UsageText();
         return kExitSuccess;
+    }
+    if (options.declarations) {
+        const std::string path = options.modulePath.empty() ? brackle_sim::DefaultModulePath(argc > 0 ? argv[0] : nullptr)
+                                                            : options.modulePath;
+        return brackle_sim::RunDeclarationsCommand(path, options.json, std::cout, std::cerr);
     }
     return Run(options, argc > 0 ? argv[0] : nullptr);
 }

@@ -37,6 +37,8 @@ Options ParseOptions(int argc, char** argv) {
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
+        } else if (argument == "--declarations") {
+            options.declarations = true;
         } else if (argument == "--json") {
             options.json = true;
         } else if (argument == "--module") {
@@ -52,7 +54,7 @@ Options ParseOptions(int argc, char** argv) {
             options.missionFile = argument;
         }
     }
-    if (options.missionFile.empty() && !options.help && !options.version) throw std::invalid_argument("no mission file given");
+    if (options.missionFile.empty() && !options.help && !options.version && !options.declarations) throw std::invalid_argument("no mission file given");
     return options;
 }
 
@@ -65,6 +67,9 @@ std::string UsageText() {
            "  --module PATH  the module file to load, relative to the current folder\n"
            "                 (default: the one beside this program)\n"
            "  --json         one JSON object per line instead of text\n"
+           "       brackle-sim [--module PATH] --declarations [--json]\n"
+           "  Prints what each script class of the module declares it reads and writes\n"
+           "  (note parameters, quest variables, messages), read from the module file.\n"
            "       brackle-sim --version\n"
            "  Prints which brackle-sim this is.\n"
            "       brackle-sim note 'TEXT'\n"

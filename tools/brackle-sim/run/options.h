@@ -1,5 +1,6 @@
 // The command line of brackle-sim:
 //   brackle-sim MISSION [--module PATH] [--json]
+//   brackle-sim [--module PATH] --declarations [--json]
 //   brackle-sim --version
 #ifndef BRACKLE_TOOLS_SIM_OPTIONS_H
 #define BRACKLE_TOOLS_SIM_OPTIONS_H
@@ -14,6 +15,7 @@ struct Options {
     bool json = false;
     bool help = false;
     bool version = false;  // --version: print the version and stop
+    bool declarations = false;  // --declarations: print what the module's classes declare and stop
 };
 
 // Reads the arguments (argv[1..argc-1]). Throws std::invalid_argument with
