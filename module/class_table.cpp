@@ -46,3 +46,5 @@ const char* ModuleDeclarationText(size_t* size) {
     if (size != nullptr) *size = kDeclarationTextSize - 1;
     return kDeclarationText.bytes;
 }
+
+const sScriptDeclaration& ClassDeclarationOfRow(uint32_t row) { return kDeclarations[row]; }

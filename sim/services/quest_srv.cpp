@@ -4,6 +4,7 @@ namespace sim {
 
 tResult BRK_CALL SimQuestSrv::Set(const char* name, int value, int flags) {
     if (name == nullptr) return kE_FAIL;
+    asked[name] |= kAskedWritten;
     Host().world.quests[name] = value;
     lastSetFlags = flags;
     TimelineEvent event;
@@ -16,6 +17,7 @@ tResult BRK_CALL SimQuestSrv::Set(const char* name, int value, int flags) {
 
 int BRK_CALL SimQuestSrv::Get(const char* name) {
     if (name == nullptr) return 0;
+    asked[name] |= kAskedRead;
     const auto& quests = Host().world.quests;
     auto found = quests.find(name);
     return found == quests.end() ? 0 : found->second;
@@ -23,6 +25,7 @@ int BRK_CALL SimQuestSrv::Get(const char* name) {
 
 int BRK_CALL SimQuestSrv::Exists(const char* name) {
     if (name == nullptr) return 0;
+    asked[name] |= kAskedTested;
     return Host().world.quests.count(name) != 0 ? 1 : 0;
 }
 

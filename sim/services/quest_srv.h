@@ -2,12 +2,18 @@
 // in world.quests. Names are case-sensitive, as the engine keeps them.
 // Every write is recorded on the timeline as a "quest-set" event (variable
 // name in `text`, value in `value`), so a trial shows what a script changed.
+// Every name asked is kept in `asked`, with how (tested: Exists, read: Get,
+// written: Set), once per name, so a check can hold what a script asked
+// against what its class declares.
 // The third argument of the latest write is kept for tests (the engine's
 // meaning of it is its own; the module always passes 0).
 #ifndef BRACKLE_SIM_SERVICES_QUEST_SRV_H
 #define BRACKLE_SIM_SERVICES_QUEST_SRV_H
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "host/services/quest_srv.h"
 #include "sim/com_object.h"
@@ -29,6 +35,10 @@ public:
 
     // The third argument of the latest accepted Set; empty before any.
     std::optional<int> lastSetFlags;
+
+    // How each name was asked, or'ed: kAskedTested, kAskedRead, kAskedWritten.
+    enum : uint8_t { kAskedTested = 1, kAskedRead = 2, kAskedWritten = 4 };
+    std::map<std::string, uint8_t> asked;
 };
 
 void InstallQuestSrv(SimHost& host);
