@@ -252,6 +252,21 @@ brackle_sim_case(not_an_object EXIT 2 ARGS ${bad}/not-an-object.json
   EXPECT "${bad}/not-an-object.json: the mission: expected an object, found an array")
 brackle_sim_case(missing_file EXIT 2 ARGS ${bad}/no-such-mission.json
   EXPECT "brackle-sim: ${bad}/no-such-mission.json: cannot open: No such file or directory")
+# What a module's classes declare, read from the file alone: the module
+# beside the program (and, in linux32, the shipped Brackle.osm); a module
+# built without declarations (the chain module) says it carries none; a
+# file that is no module is refused.
+brackle_sim_example(declarations EXIT 0 ARGS --declarations
+  EXPECT "Class \"KRDifficultyDebug\" declares:" "  note parameters: none"
+         "  quest variable \"Difficulty\": tested (" "  quest variable \"DebugDifficulty\": tested, read ("
+         "  quest variable \"difficulty\": written (" "  messages: \"Sim\"")
+brackle_sim_case(declarations_json EXIT 0 ARGS --declarations --json
+  EXPECT "{\"kind\":\"declarations\",\"carried\":true,\"classes\":[{\"class\":\"KRDifficultyDebug\",\"params\":[]")
+brackle_sim_case(declarations_none EXIT 0 ARGS --declarations --module $<TARGET_FILE:brackle_sim_chain_module>
+  EXPECT "The module carries no declarations: the tools do not know what its scripts read")
+brackle_sim_case(declarations_not_a_module EXIT 2 ARGS --declarations --module ${bad}/syntax-error.json
+  EXPECT "syntax-error.json: neither a PE32 image nor an ELF file")
+
 brackle_sim_case(missing_module EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/no-such-module.so
   EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module:")
 # The module's path is said once, before the reason, as the mission's is.
