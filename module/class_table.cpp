@@ -17,20 +17,10 @@ constexpr sScrClassEntry kScriptClasses[] = {
 constexpr sScriptDeclaration kDeclarations[] = {
     cScr_KRDifficultyDebug::kDeclaration,
 };
-static_assert(sizeof kDeclarations / sizeof kDeclarations[0] == sizeof kScriptClasses / sizeof kScriptClasses[0],
-              "each row of the class table has its declaration (kDeclaresNothing: none) at the same place");
-constexpr size_t kRowCount = sizeof kScriptClasses / sizeof kScriptClasses[0];
-static_assert(DeclarationProblem(kDeclarations, kRowCount)[0] == '\0',
-              "a declaration is bad: DeclarationProblem (script/declaration.h) says what");
 
 // The declarations laid out for the tools, in a section the engine does
-// not look at; `used` keeps it in a module that never reads it itself.
-constexpr size_t kDeclarationTextSize = DeclarationTextSize(kScriptClasses, kDeclarations, kRowCount);
-#if defined(__ELF__) || defined(_WIN32)
-__attribute__((section(BRACKLE_DECLARATION_SECTION), used))
-#endif
-constexpr sDeclarationText<kDeclarationTextSize> kDeclarationText =
-    DeclarationText<kDeclarationTextSize>(kScriptClasses, kDeclarations, kRowCount);
+// not look at.
+BRACKLE_DECLARATION_TEXT(kDeclarationText, kScriptClasses, kDeclarations);
 
 // A bad row stops the build here, naming the row and its problem
 // (factories are left to ClassTableTest: see class_table_check.h).
@@ -43,7 +33,7 @@ const sScrClassEntry* const cScriptModule::sm_ScriptsArray = kScriptClasses;
 const uint32_t cScriptModule::sm_ScriptsArraySize = sizeof kScriptClasses / sizeof kScriptClasses[0];
 
 const char* ModuleDeclarationText(size_t* size) {
-    if (size != nullptr) *size = kDeclarationTextSize - 1;
+    if (size != nullptr) *size = sizeof kDeclarationText.bytes - 1;
     return kDeclarationText.bytes;
 }
 

@@ -282,7 +282,33 @@ constexpr sDeclarationText<Size> DeclarationText(const Row* rows, const sScriptD
 
 // The name of the section the module's declaration text lies in: one the
 // engine does not look at (a PE section name holds at most 8 bytes), and a
-// C identifier, so an ELF link keeps it with its start and stop symbols.
+// C identifier, as an ELF link wants a section of its own.
 #define BRACKLE_DECLARATION_SECTION "brkdecl"
+
+#if defined(__ELF__) || defined(_WIN32)
+#define BRACKLE_IN_DECLARATION_SECTION __attribute__((section(BRACKLE_DECLARATION_SECTION), used))
+#else
+// (The web page links the module in and reads the text by its name.)
+#define BRACKLE_IN_DECLARATION_SECTION
+#endif
+
+template <class T, size_t N>
+constexpr size_t DeclarationRowCount(const T (&)[N]) {
+    return N;
+}
+
+// In a class table file, after the table `rows` (sScrClassEntry[]) and
+// `declarations` (sScriptDeclaration[], row for row): defines `name`, the
+// declaration text, in the declaration section (`used` keeps it in a
+// module that never reads it itself). Stops the build when the two arrays
+// differ in length or a declaration is bad (DeclarationProblem says what).
+#define BRACKLE_DECLARATION_TEXT(name, rows, declarations)                                                    \
+    static_assert(DeclarationRowCount(rows) == DeclarationRowCount(declarations),                            \
+                  "each row of the class table has its declaration (kDeclaresNothing: none) at its place"); \
+    static_assert(DeclarationProblem(declarations, DeclarationRowCount(declarations))[0] == '\0',            \
+                  "a declaration is bad: DeclarationProblem (script/declaration.h) says what");               \
+    BRACKLE_IN_DECLARATION_SECTION constexpr auto name =                                                      \
+        DeclarationText<DeclarationTextSize(rows, declarations, DeclarationRowCount(rows))>(                  \
+            rows, declarations, DeclarationRowCount(rows))
 
 #endif

@@ -47,6 +47,12 @@ if(COMMAND brackle_sim_case)
     ARGS ${BRACKLE_GUIDE_OUT}/turn-on-counter.json --module $<TARGET_FILE:brackle_script_example>
     EXPECT "Turned on 1 of 2 times" "Turned on 2 of 2 times" "Object 7 reached its limit of 2"
            "ledger: balanced")
+  # The guide's declarations, read from the test module's file.
+  brackle_sim_case(script_example_declarations EXIT 0
+    ARGS --declarations --module $<TARGET_FILE:brackle_script_example>
+    EXPECT "Class \"KRTurnOnCounter\" declares:"
+           "  note parameter \"limit\": integer, default \"3\" (how many TurnOns before the monitor line)"
+           "  messages: \"TurnOn\", \"BeginScript\"")
 endif()
 
 # The page's CMake snippet, exactly as printed, appended where the page says
