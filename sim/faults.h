@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "sim/pe/process_record.h"
+#include "sim/pe/process/process_record.h"
 
 namespace sim {
 

@@ -2,7 +2,7 @@
 
 #include "host/engine_text.h"
 #include "sim/host.h"
-#include "sim/pe/file_bytes.h"
+#include "sim/pe/format/file_bytes.h"
 
 #if defined(_WIN32)
 extern "C" __declspec(dllimport) void* __stdcall LoadLibraryA(const char* fileName);

@@ -20,8 +20,8 @@
 #include "host/module_entry.h"
 #include "host/script_ifaces.h"
 #include "host/script_man.h"
-#include "sim/pe/pe_module.h"
-#include "sim/pe/process_record.h"
+#include "sim/pe/process/pe_module.h"
+#include "sim/pe/process/process_record.h"
 
 namespace sim {
 

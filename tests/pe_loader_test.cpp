@@ -18,14 +18,14 @@
 #include "sim/host.h"
 #include "sim/loader.h"
 #include "sim/message.h"
-#include "sim/pe/pe_format.h"
+#include "sim/pe/format/pe_format.h"
 #include "sim/script_instances.h"
 #include "tests/support/pe_builder.h"
 
 #if defined(__i386__) && defined(__linux__)
 #include <sys/mman.h>
 
-#include "sim/pe/win32_process.h"
+#include "sim/pe/process/win32_process.h"
 
 namespace {
 

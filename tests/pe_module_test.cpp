@@ -18,7 +18,7 @@
 
 #include "sim/host.h"
 #include "sim/loader.h"
-#include "sim/pe/version_resource.h"
+#include "sim/pe/format/version_resource.h"
 #include "sim/script_instances.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The PE reader on its own (sim/pe/pe_format.h, pe_records.h,
+// The PE reader on its own (sim/pe/format/pe_format.h, pe_records.h,
 // version_resource.h), on small DLLs the tests build in memory
 // (tests/support/pe_builder.h): each record read from a good file, and
 // each damage refused with its reason. Portable: nothing is mapped or run.
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/pe/pe_format.h"
-#include "sim/pe/pe_records.h"
-#include "sim/pe/version_resource.h"
+#include "sim/pe/format/pe_format.h"
+#include "sim/pe/format/pe_records.h"
+#include "sim/pe/format/version_resource.h"
 #include "tests/support/pe_builder.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/pe/file_bytes.h"
-#include "sim/pe/pe_format.h"
-#include "sim/pe/pe_records.h"
+#include "sim/pe/format/file_bytes.h"
+#include "sim/pe/format/pe_format.h"
+#include "sim/pe/format/pe_records.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "sim/pe/pe_format.h"
+#include "sim/pe/format/pe_format.h"
 
 namespace petest {
 

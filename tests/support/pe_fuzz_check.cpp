@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/pe/pe_format.h"
-#include "sim/pe/pe_records.h"
-#include "sim/pe/version_resource.h"
+#include "sim/pe/format/pe_format.h"
+#include "sim/pe/format/pe_records.h"
+#include "sim/pe/format/version_resource.h"
 #include "tests/support/fuzz_checks.h"
 
 namespace fuzzcheck {

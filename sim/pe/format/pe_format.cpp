@@ -1,4 +1,4 @@
-#include "sim/pe/pe_format.h"
+#include "sim/pe/format/pe_format.h"
 
 #include <cstring>
 

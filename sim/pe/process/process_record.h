@@ -4,8 +4,8 @@
 // the module asked of it (ProcessLog). Portable declarations: every build
 // carries the settings; only the i386 Linux build has a process to apply
 // them to, and other builds ignore them.
-#ifndef BRACKLE_SIM_PE_PROCESS_RECORD_H
-#define BRACKLE_SIM_PE_PROCESS_RECORD_H
+#ifndef BRACKLE_SIM_PE_PROCESS_PROCESS_RECORD_H
+#define BRACKLE_SIM_PE_PROCESS_PROCESS_RECORD_H
 
 #include <map>
 #include <string>

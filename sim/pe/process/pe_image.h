@@ -1,5 +1,5 @@
 // A PE32 DLL loaded into the simulated host (i386 Linux builds only), as a
-// pipeline of named steps over the records of sim/pe/pe_records.h:
+// pipeline of named steps over the records of sim/pe/format/pe_records.h:
 //   ReadHeaders -> CheckKind (an i386 DLL, its entry point in its code, an
 //   image a 32-bit game could map) -> CheckRequiredExport (the export the
 //   host will call, found in the file's bytes, in code) -> ReadVersion
@@ -12,8 +12,8 @@
 //   DLL_PROCESS_DETACH and unmaps.
 // Every step before Attach refuses a file with a reason, and none of the
 // file's code runs until all of them have accepted it.
-#ifndef BRACKLE_SIM_PE_PE_IMAGE_H
-#define BRACKLE_SIM_PE_PE_IMAGE_H
+#ifndef BRACKLE_SIM_PE_PROCESS_PE_IMAGE_H
+#define BRACKLE_SIM_PE_PROCESS_PE_IMAGE_H
 
 #include <cstdint>
 #include <map>
@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/pe/call_guard.h"
-#include "sim/pe/pe_format.h"
-#include "sim/pe/pe_records.h"
+#include "sim/pe/process/call_guard.h"
+#include "sim/pe/format/pe_format.h"
+#include "sim/pe/format/pe_records.h"
 
 namespace sim {
 namespace pe32 {

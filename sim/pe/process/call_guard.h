@@ -6,8 +6,8 @@
 // leaving a wrong stack pointer to crash somewhere later; a crash in the
 // module's code during a guarded call is told as a crash of the module in
 // that operation, with the signal and where, and ends the run the same way.
-#ifndef BRACKLE_SIM_PE_CALL_GUARD_H
-#define BRACKLE_SIM_PE_CALL_GUARD_H
+#ifndef BRACKLE_SIM_PE_PROCESS_CALL_GUARD_H
+#define BRACKLE_SIM_PE_PROCESS_CALL_GUARD_H
 
 #include <cstddef>
 #include <cstdint>

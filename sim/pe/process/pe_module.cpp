@@ -1,4 +1,4 @@
-#include "sim/pe/pe_module.h"
+#include "sim/pe/process/pe_module.h"
 
 #if defined(__i386__) && defined(__linux__)
 
@@ -6,8 +6,8 @@
 #include <array>
 #include <utility>
 
-#include "sim/pe/pe_image.h"
-#include "sim/pe/win32_process.h"
+#include "sim/pe/process/pe_image.h"
+#include "sim/pe/process/win32_process.h"
 
 namespace sim {
 
@@ -117,7 +117,7 @@ tScriptFactory PeModule::GuardAnyFactory(tScriptFactory factory) {
 
 #else
 
-#include "sim/pe/pe_format.h"
+#include "sim/pe/format/pe_format.h"
 
 namespace sim {
 

@@ -1,9 +1,9 @@
-#include "sim/pe/version_resource.h"
+#include "sim/pe/format/version_resource.h"
 
 #include <vector>
 
-#include "sim/pe/file_bytes.h"
-#include "sim/pe/pe_format.h"
+#include "sim/pe/format/file_bytes.h"
+#include "sim/pe/format/pe_format.h"
 
 namespace pe {
 

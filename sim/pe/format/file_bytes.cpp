@@ -1,4 +1,4 @@
-#include "sim/pe/file_bytes.h"
+#include "sim/pe/format/file_bytes.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,8 +3,8 @@
 // the PE format reader; nothing is loaded or run. Portable: every build of
 // the simulated host can say which Brackle.osm it was given. The cost is
 // linear in the file's size, whatever the resource's sizes and links say.
-#ifndef BRACKLE_SIM_PE_VERSION_RESOURCE_H
-#define BRACKLE_SIM_PE_VERSION_RESOURCE_H
+#ifndef BRACKLE_SIM_PE_FORMAT_VERSION_RESOURCE_H
+#define BRACKLE_SIM_PE_FORMAT_VERSION_RESOURCE_H
 
 #include <cstddef>
 #include <cstdint>

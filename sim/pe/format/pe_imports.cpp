@@ -1,4 +1,4 @@
-#include "sim/pe/pe_records.h"
+#include "sim/pe/format/pe_records.h"
 
 namespace pe {
 

@@ -1,6 +1,6 @@
 #if defined(__i386__) && defined(__linux__)
 
-#include "sim/pe/pe_image.h"
+#include "sim/pe/process/pe_image.h"
 
 #include <sys/mman.h>
 
@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "host/engine_text.h"
-#include "sim/pe/version_resource.h"
-#include "sim/pe/win32_process.h"
+#include "sim/pe/format/version_resource.h"
+#include "sim/pe/process/win32_process.h"
 
 namespace sim {
 namespace pe32 {

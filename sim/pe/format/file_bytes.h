@@ -1,8 +1,8 @@
 // A whole file in memory, read the one way the simulated host reads module
 // files: its size asked first, then read in one piece, so a 100 MB DLL
 // costs one read of 100 MB. Portable. The caller owns the bytes.
-#ifndef BRACKLE_SIM_PE_FILE_BYTES_H
-#define BRACKLE_SIM_PE_FILE_BYTES_H
+#ifndef BRACKLE_SIM_PE_FORMAT_FILE_BYTES_H
+#define BRACKLE_SIM_PE_FORMAT_FILE_BYTES_H
 
 #include <cstddef>
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "sim/pe/shim_table.h"
+#include "sim/pe/process/shim_table.h"
 
 // msvcrt's _setjmp3 and longjmp on its jmp_buf (16 words: EBP, EBX, EDI,
 // ESI, ESP, EIP, the SEH registration at FS:0, the try level, a cookie,

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "sim/pe/win32_process.h"
+#include "sim/pe/process/win32_process.h"
 
 namespace sim {
 namespace pe32 {

@@ -1,6 +1,6 @@
 #if defined(__i386__) && defined(__linux__)
 
-#include "sim/pe/call_guard.h"
+#include "sim/pe/process/call_guard.h"
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sim/pe/win32_process.h"
+#include "sim/pe/process/win32_process.h"
 
 // ------------------------------------------------------------ the guard path
 // A guard is "mov $record, %eax; jmp brk_guard_enter". brk_guard_enter saves

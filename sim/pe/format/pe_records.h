@@ -5,15 +5,15 @@
 // the bounds-checked RvaReader, and answer a reason for every damage they
 // meet; nothing here maps memory or runs code. Every walk is bounded by the
 // image's size, however its counts and sizes are set.
-#ifndef BRACKLE_SIM_PE_PE_RECORDS_H
-#define BRACKLE_SIM_PE_PE_RECORDS_H
+#ifndef BRACKLE_SIM_PE_FORMAT_PE_RECORDS_H
+#define BRACKLE_SIM_PE_FORMAT_PE_RECORDS_H
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "sim/pe/pe_format.h"
+#include "sim/pe/format/pe_format.h"
 
 namespace pe {
 

@@ -16,8 +16,8 @@
 #include <ctime>
 #include <string>
 
-#include "sim/pe/shim_table.h"
-#include "sim/pe/win32_process.h"
+#include "sim/pe/process/shim_table.h"
+#include "sim/pe/process/win32_process.h"
 
 namespace sim {
 namespace pe32 {

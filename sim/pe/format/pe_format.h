@@ -2,8 +2,8 @@
 // directories and RVA-to-file-offset. Portable and free of any loading:
 // the simulated host's loader maps images with it, and other readers (the
 // export table, a version resource) can use it on a file's bytes alone.
-#ifndef BRACKLE_SIM_PE_PE_FORMAT_H
-#define BRACKLE_SIM_PE_PE_FORMAT_H
+#ifndef BRACKLE_SIM_PE_FORMAT_PE_FORMAT_H
+#define BRACKLE_SIM_PE_FORMAT_PE_FORMAT_H
 
 #include <cstddef>
 #include <cstdint>

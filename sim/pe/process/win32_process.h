@@ -1,14 +1,14 @@
 // The simulated 32-bit Windows process that a PE module runs in (i386
 // Linux builds only): the settings it runs under and what the module asked
-// of the system (sim/pe/process_record.h), and the kernel32/msvcrt shims
+// of the system (sim/pe/process/process_record.h), and the kernel32/msvcrt shims
 // its imports resolve to. One thread; one image loaded at a time.
-#ifndef BRACKLE_SIM_PE_WIN32_PROCESS_H
-#define BRACKLE_SIM_PE_WIN32_PROCESS_H
+#ifndef BRACKLE_SIM_PE_PROCESS_WIN32_PROCESS_H
+#define BRACKLE_SIM_PE_PROCESS_WIN32_PROCESS_H
 
 #include <cstdint>
 #include <string>
 
-#include "sim/pe/process_record.h"
+#include "sim/pe/process/process_record.h"
 
 namespace sim {
 namespace pe32 {

@@ -2,8 +2,8 @@
 // (i386 Linux builds only): one table of rows per DLL, each in the file
 // of its DLL (win32_shims.cpp: kernel32 and the lookup; msvcrt_shims.cpp:
 // msvcrt), and what every stand-in shares. Internal to sim/pe/.
-#ifndef BRACKLE_SIM_PE_SHIM_TABLE_H
-#define BRACKLE_SIM_PE_SHIM_TABLE_H
+#ifndef BRACKLE_SIM_PE_PROCESS_SHIM_TABLE_H
+#define BRACKLE_SIM_PE_PROCESS_SHIM_TABLE_H
 
 #include <cstddef>
 #include <string>

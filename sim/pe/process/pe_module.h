@@ -1,10 +1,10 @@
 // A script module that is a PE file, as the loader (sim/loader.cpp) holds
 // it: one interface, with the simulated host's own PE loader behind it in
-// i386 Linux builds (sim/pe/pe_image.h) and a stub everywhere else that
+// i386 Linux builds (sim/pe/process/pe_image.h) and a stub everywhere else that
 // refuses every file with the reason. The loader asks it for the export
 // it will call and has the module's objects and factories guarded by it.
-#ifndef BRACKLE_SIM_PE_PE_MODULE_H
-#define BRACKLE_SIM_PE_PE_MODULE_H
+#ifndef BRACKLE_SIM_PE_PROCESS_PE_MODULE_H
+#define BRACKLE_SIM_PE_PROCESS_PE_MODULE_H
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@
 
 #include "host/module_entry.h"
 #include "host/script_ifaces.h"
-#include "sim/pe/process_record.h"
+#include "sim/pe/process/process_record.h"
 
 namespace sim {
 
