@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "sim/pe/pe_format.h"
+#include "sim/pe/format/pe_format.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/module_section.h"
-#include "sim/pe/file_bytes.h"
+#include "sim/pe/format/file_bytes.h"
 #include "tools/brackle-sim/common/script_declarations.h"
 
 namespace {

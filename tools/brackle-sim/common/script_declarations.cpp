@@ -4,7 +4,7 @@
 
 #include "host/engine_text.h"
 #include "sim/module_section.h"
-#include "sim/pe/file_bytes.h"
+#include "sim/pe/format/file_bytes.h"
 #include "tools/brackle-sim/common/display_quote.h"
 
 namespace brackle_sim {
