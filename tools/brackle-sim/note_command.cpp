@@ -19,11 +19,13 @@
 #include "lib/notes/param_cache.h"
 #include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
+#include "tools/brackle-sim/note/note_declared.h"
 #include "tools/brackle-sim/note/note_json.h"
 #include "tools/brackle-sim/note/note_lookup.h"
 #include "tools/brackle-sim/note/note_text.h"
 #include "tools/brackle-sim/note/note_values.h"
 #include "tools/brackle-sim/common/exit_status.h"
+#include "tools/brackle-sim/run/options.h"
 #include "tools/brackle-sim/run_command.h"
 #include "sim/host.h"
 #include "sim/object_model.h"
@@ -93,11 +95,21 @@ std::string ReadNoteFile(const std::string& file) {
 // The note on an object of its own (in the mission FILE's world when one
 // is given), read by the grammar and by the scripts' typed readers.
 int RunTextForm(const std::string& text, const std::string& file, bool json, std::ostream& out,
-                NoteWording wording = NoteWording::kCommandLine) {
+                NoteWording wording, const ModuleDeclarations* declarations) {
     MissionReadFunction read;
     if (!file.empty()) read = [&file](sim::SimHost& host) { return ReadMission(file, host); };
-    ExplainNote(text, file, read, json, out, wording);
+    ExplainNote(text, file, read, json, out, wording, declarations);
     return kExitSuccess;
+}
+
+// What the module at `path` declares, or null when it cannot be read (the
+// note is then explained without declarations, as for a module that
+// carries none).
+std::optional<ModuleDeclarations> DeclarationsOf(const std::string& path) {
+    ModuleDeclarations declarations;
+    std::string ignored;
+    if (!ReadModuleDeclarations(path, &declarations, &ignored)) return std::nullopt;
+    return declarations;
 }
 
 void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope& library, int obj,
@@ -179,7 +191,7 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
 }  // namespace
 
 void ExplainNote(const std::string& text, const std::string& missionName, const MissionReadFunction& readMission,
-                 bool json, std::ostream& out, NoteWording wording) {
+                 bool json, std::ostream& out, NoteWording wording, const ModuleDeclarations* declarations) {
     sim::SimHost host;
     const bool missionGiven = static_cast<bool>(readMission);
     if (missionGiven) readMission(host);
@@ -194,7 +206,11 @@ void ExplainNote(const std::string& text, const std::string& missionName, const 
     {
         LibraryScope library(host);
         if (library.Cache() != nullptr) {
-            AddScriptReadings(reading, obj, &host.world, missionGiven, wording);
+            if (declarations != nullptr) {
+                AddDeclaredReadings(reading, obj, EveryClassOf(*declarations), &host.world, missionGiven, wording);
+            } else {
+                AddScriptReadings(reading, obj, &host.world, missionGiven, wording);
+            }
         } else {
             cacheFailure = library.CacheFailure();
         }
@@ -222,6 +238,7 @@ std::string NoteUsageText() {
     return "usage: brackle-sim note [--mission FILE] 'TEXT'\n"
            "       brackle-sim note [--mission FILE] --file NOTE-FILE   (- for standard input)\n"
            "       brackle-sim note --mission FILE --object OBJECT [NAME]\n"
+           "       brackle-sim note --module PATH ...   (read as that module's classes declare)\n"
            "  Shows a design note's entries exactly as the module reads them, what the\n"
            "  scripts' readers make of each value, and warnings; or where OBJECT's\n"
            "  parameter NAME comes from in a mission (without NAME: every name OBJECT\n"
@@ -352,19 +369,27 @@ void PrintObjectsJson(std::ostream& out, const sim::World& world) {
 int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args(argv + 2, argv + argc);
     // One argument is the note, whatever it looks like ("--x=1" too).
-    if (args.size() == 1 && args[0] != "--help" && args[0] != "--mission") return RunTextForm(args[0], "", false, out);
+    const std::string besideProgram = DefaultModulePath(argc > 0 ? argv[0] : nullptr);
+    if (args.size() == 1 && args[0] != "--help" && args[0] != "--mission") {
+        const std::optional<ModuleDeclarations> declarations = DeclarationsOf(besideProgram);
+        return RunTextForm(args[0], "", false, out, NoteWording::kCommandLine, declarations ? &*declarations : nullptr);
+    }
     if (args.size() == 1 && args[0] == "--help") {
         out << NoteUsageText();
         return kExitSuccess;
     }
-    std::string file, object, positional, noteFile;
+    std::string file, object, positional, noteFile, modulePath;
     bool haveFile = false, haveObject = false, havePositional = false, haveNoteFile = false, json = false;
+    bool haveModule = false;
     bool haveWording = false;
     NoteWording wording = NoteWording::kCommandLine;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--mission" && i + 1 < args.size() && !haveFile) {
             file = args[++i];
             haveFile = true;
+        } else if (args[i] == "--module" && i + 1 < args.size() && !haveModule && !args[i + 1].empty()) {
+            modulePath = args[++i];
+            haveModule = true;
         } else if (args[i] == "--object" && i + 1 < args.size() && !haveObject) {
             object = args[++i];
             haveObject = true;
@@ -395,9 +420,11 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
             << NoteUsageText();
         return kExitBadInput;
     }
+    const std::optional<ModuleDeclarations> declarations = DeclarationsOf(haveModule ? modulePath : besideProgram);
+    const ModuleDeclarations* declared = declarations ? &*declarations : nullptr;
     try {
-        if (haveNoteFile) return RunTextForm(ReadNoteFile(noteFile), file, json, out, wording);
-        if (!haveObject) return RunTextForm(positional, file, json, out, wording);
+        if (haveNoteFile) return RunTextForm(ReadNoteFile(noteFile), file, json, out, wording, declared);
+        if (!haveObject) return RunTextForm(positional, file, json, out, wording, declared);
         return RunMissionForm(file, object, havePositional ? std::optional<std::string>(positional) : std::nullopt,
                               json, out, err);
     } catch (const NoteFileError& failure) {

@@ -11,6 +11,9 @@
 //       input), so a note of any size can be explained;
 //   brackle-sim note [--mission FILE] --json 'TEXT'
 //       the same as JSON lines (note_json.h), as the web page shows it;
+//   brackle-sim note --module PATH ...
+//       the note forms above read as the classes of the module at PATH
+//       declare (default: the module beside the program);
 //   brackle-sim note --wording page ...
 //       the note forms above in the web page's words (which name no option
 //       of this command), so the page's words can be checked against these;
@@ -26,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/brackle-sim/common/script_declarations.h"
 #include "tools/brackle-sim/note/note_lookup.h"
 #include "tools/brackle-sim/note/note_reading.h"
 #include "tools/brackle-sim/run_command.h"
@@ -50,9 +54,12 @@ std::string NoteUsageText();
 // its entries, what the readers read and the warnings, as text or as JSON
 // lines. Throws MissionError when the mission cannot be read (nothing
 // printed then). `wording`: where the words are shown (the page asks for
-// its own, without command-line words).
+// its own, without command-line words). `declarations`: what the module's
+// classes declare they read (null: not known); the note, on no object, is
+// read as every class of the module declares (note/note_declared.h).
 void ExplainNote(const std::string& text, const std::string& missionName, const MissionReadFunction& readMission,
-                 bool json, std::ostream& out, NoteWording wording = NoteWording::kCommandLine);
+                 bool json, std::ostream& out, NoteWording wording = NoteWording::kCommandLine,
+                 const ModuleDeclarations* declarations = nullptr);
 
 // Prints a note's entries, with what the readers read where known, and
 // its warnings.

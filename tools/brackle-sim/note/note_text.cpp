@@ -53,6 +53,7 @@ std::vector<std::string> NoteEntryLines(const NoteReading& reading, size_t index
     if (entry.shadowedBy >= 0) line += "  [ignored: entry " + std::to_string(entry.shadowedBy + 1) + " has this name]";
     std::vector<std::string> lines{line};
     if (!entry.scriptsRead.empty()) lines.push_back("      read as " + entry.scriptsRead);
+    if (!entry.readBy.empty()) lines.push_back("      " + entry.readBy);
     return lines;
 }
 
