@@ -161,10 +161,51 @@ void PrintAllLookups(std::ostream& out, sim::SimHost& host, int obj, bool json) 
     ReportUnbalancedLedger(out, host);
 }
 
+// The classes the mission places on `obj`, in file order.
+std::vector<std::string> ClassesPlacedOn(const Mission& mission, int obj) {
+    std::vector<std::string> classes;
+    for (const ScriptPlacement& placement : mission.scripts) {
+        if (placement.objectId == obj) classes.push_back(mission.ClassOf(placement));
+    }
+    return classes;
+}
+
+// The object's own note read as the scripts the mission puts on it declare:
+// a head line, then the note's entries, summary and warnings as the text
+// form prints a note. Nothing when the object has no note of its own, or
+// no script on it declares (its lookups above say all there is).
+void PrintObjectNoteReading(std::ostream& out, sim::SimHost& host, const Mission& mission, int obj,
+                            const ModuleDeclarations* declarations, bool json) {
+    if (declarations == nullptr) return;
+    const sim::WorldObject* object = host.world.Find(obj);
+    if (object == nullptr) return;
+    const auto note = object->properties.find(sim::kDesignNoteProperty);
+    if (note == object->properties.end()) return;
+    const std::vector<std::string> classes = ClassesPlacedOn(mission, obj);
+    const ScriptsInView scripts = ClassesOf(*declarations, classes, "on object " + ObjectLabel(host.world, obj));
+    if (scripts.declared.empty()) return;
+    NoteReading reading = ReadNoteForDesigner(note->second.text);
+    {
+        const LibraryScope library(host);
+        if (library.Cache() == nullptr) return;
+        AddDeclaredReadings(reading, obj, scripts, &host.world, true, NoteWording::kCommandLine);
+    }
+    std::string names;
+    for (const std::string& name : classes) names += (names.empty() ? "" : ", ") + name;
+    const std::string head = "Its own note, read as its scripts (" + names + ") declare:";
+    if (json) {
+        WriteJsonLine(out, OrderedJson{{"kind", "object-note"}, {"object", obj}, {"lines", TextLines{head}}});
+        PrintNoteReadingJson(out, reading);
+        return;
+    }
+    out << "\n" << head << "\n";
+    PrintNoteReading(out, reading);
+}
+
 int RunMissionForm(const std::string& file, const std::string& objectText, const std::optional<std::string>& name,
-                   bool json, std::ostream& out, std::ostream& err) {
+                   bool json, std::ostream& out, std::ostream& err, const ModuleDeclarations* declarations) {
     sim::SimHost host;
-    ReadMission(file, host);
+    const Mission mission = ReadMission(file, host);
     const int obj = FindObject(host.world, objectText);
     if (obj == 0) {
         err << "brackle-sim note: " << file << ": no object is named or numbered " << QuoteForDisplay(objectText)
@@ -173,6 +214,7 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
     }
     if (!name) {
         PrintAllLookups(out, host, obj, json);
+        PrintObjectNoteReading(out, host, mission, obj, declarations, json);
         return kExitSuccess;
     }
     if (json) {
@@ -426,7 +468,7 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
         if (haveNoteFile) return RunTextForm(ReadNoteFile(noteFile), file, json, out, wording, declared);
         if (!haveObject) return RunTextForm(positional, file, json, out, wording, declared);
         return RunMissionForm(file, object, havePositional ? std::optional<std::string>(positional) : std::nullopt,
-                              json, out, err);
+                              json, out, err, declared);
     } catch (const NoteFileError& failure) {
         err << "brackle-sim note: " << (noteFile == "-" ? "standard input" : noteFile) << ": " << failure.reason
             << "\n";
