@@ -267,6 +267,15 @@ brackle_sim_case(declarations_none EXIT 0 ARGS --declarations --module $<TARGET_
 brackle_sim_case(declarations_not_a_module EXIT 2 ARGS --declarations --module ${bad}/syntax-error.json
   EXPECT "syntax-error.json: neither a PE32 image nor an ELF file")
 
+# KRDifficultyDebug reads quest variables, not its note: a note that
+# gives one says so, on no object and on the object that carries it.
+brackle_sim_case(declared_quest_not_note EXIT 0 ARGS note DebugDifficulty=2
+  EXPECT "entry 1: no script of the module reads \"DebugDifficulty\": KRDifficultyDebug reads the quest variable \"DebugDifficulty\", not a note parameter (a mission sets it under \"quests\")")
+brackle_sim_case(declared_object_quest_not_note EXIT 0
+  ARGS note --mission tests/brackle_sim/note-for-quest-script.json --object DifficultyMarker
+  EXPECT "Its own note, read as its scripts (KRDifficultyDebug) declare:"
+         "entry 1: no script on object 12 \"DifficultyMarker\" reads \"DebugDifficulty\": KRDifficultyDebug reads the quest variable \"DebugDifficulty\", not a note parameter")
+
 brackle_sim_case(missing_module EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/no-such-module.so
   EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module:")
 # The module's path is said once, before the reason, as the mission's is.

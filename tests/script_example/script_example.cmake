@@ -53,6 +53,25 @@ if(COMMAND brackle_sim_case)
     EXPECT "Class \"KRTurnOnCounter\" declares:"
            "  note parameter \"limit\": integer, default \"3\" (how many TurnOns before the monitor line)"
            "  messages: \"TurnOn\", \"BeginScript\"")
+  # A note read as the example module's classes declare: on no object,
+  # against every class; on a lamp, against the scripts the lamp carries.
+  set(example_module --module $<TARGET_FILE:brackle_script_example>)
+  brackle_sim_case(declared_note_near_name EXIT 0 ARGS note ${example_module} limt=2
+    EXPECT "entry 1: no script of the module reads \"limt\": KRTurnOnCounter reads \"limit\", an integer")
+  brackle_sim_case(declared_note_word_for_number EXIT 0 ARGS note ${example_module} limit=two
+    EXPECT "      read by KRTurnOnCounter as integer 0"
+           "entry 1: \"two\" read as an integer is 0: the reader takes a number written in digits, not a word")
+  brackle_sim_case(declared_object_note_right EXIT 0
+    ARGS note ${example_module} --mission tests/brackle_sim/lamp-notes.json --object Lamp
+    EXPECT "Its own note, read as its scripts (KRTurnOnCounter) declare:" "      read by KRTurnOnCounter as integer 2"
+           "No warnings.")
+  brackle_sim_case(declared_object_note_slips EXIT 0
+    ARGS note ${example_module} --mission tests/brackle_sim/lamp-notes.json --object SlipLamp
+    EXPECT "entry 1: no script on object 8 \"SlipLamp\" reads \"limt\": KRTurnOnCounter reads \"limit\", an integer"
+           "entry 2: \"two\" read as an integer is 0"
+           "entry 3: no script on object 8 \"SlipLamp\" reads \"colour\""
+           "entry 4: no script on object 8 \"SlipLamp\" reads \"msg\""
+    ABSENT "entry 3: \"#FFCC00\" read as an object")
 endif()
 
 # The page's CMake snippet, exactly as printed, appended where the page says

@@ -191,6 +191,8 @@ void AddDeclaredReadings(NoteReading& reading, int obj, const ScriptsInView& scr
         if (!readers.empty()) entry.readBy = ReadByText(readers, entry.value, readings, world, missionGiven, wording);
         for (ValueSurprise& surprise : ValueSurprises(entry.value, readings, world, missionGiven)) {
             if (!readers.empty() && (surprise.readers & declaredBits) == 0) continue;
+            // A value is an object's name only to a script that reads it as one.
+            if (readers.empty() && surprise.readers == kReadsObject) continue;
             warn(std::move(surprise.text), entry.valueOffset + surprise.at, surprise.length);
         }
         std::vector<std::string> said;

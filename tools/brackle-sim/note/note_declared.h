@@ -12,8 +12,10 @@
 // the name as an object). On an object, an entry that none of its scripts
 // reads is warned and not read further. On no object (every class of the
 // module in view: the note may be meant for scripts of another module),
-// an entry no class reads keeps the readings of every reader, and is warned
-// only where a near name or a quest variable of that name is read. Where
+// an entry no class reads keeps the readings of every reader and their
+// surprises but "names no object" (no script reads it as an object), and
+// is warned only where a near name or a quest variable of that name is
+// read. Where
 // a class in view declares nothing, or none is in view, the note is
 // explained as without declarations.
 #ifndef BRACKLE_TOOLS_SIM_NOTE_DECLARED_H
