@@ -258,12 +258,17 @@ void ExplainNote(const std::string& text, const std::string& missionName, const 
         }
     }
     const bool cacheBuilt = cacheFailure.empty();
+    // What the classes the note was read against declare, so a designer sees
+    // what they read (nothing for a module that carries no declarations).
+    const std::vector<std::string> declared =
+        declarations != nullptr && declarations->carried ? NoteDeclaredLines(*declarations) : std::vector<std::string>{};
     if (json) {
         PrintVersionLine(out, true, "");
         PrintNoteJson(out, text, missionGiven ? &missionName : nullptr);
         if (!cacheBuilt) PrintNoteCacheFailureJson(out, cacheFailure);
         PrintNoteReadingJson(out, reading);
         PrintNoteLedgerJson(out, host);
+        if (!declared.empty()) WriteJsonLine(out, OrderedJson{{"kind", "declared"}, {"lines", declared}});
         if (!missionGiven) PrintNoteHintJson(out, wording);
         return;
     }
@@ -271,6 +276,7 @@ void ExplainNote(const std::string& text, const std::string& missionName, const 
     if (!cacheBuilt) out << NoteCacheFailureLine(cacheFailure) << "\n";
     PrintNoteReading(out, reading);
     ReportUnbalancedLedger(out, host);
+    PrintLines(out, declared);
     if (!missionGiven) out << NoteMissionHintLine(wording) << "\n";
 }
 
@@ -408,12 +414,13 @@ void PrintObjectsJson(std::ostream& out, const sim::World& world) {
     }
 }
 
-int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err, const ModuleDeclarations* linked) {
     std::vector<std::string> args(argv + 2, argv + argc);
     // One argument is the note, whatever it looks like ("--x=1" too).
     const std::string besideProgram = DefaultModulePath(argc > 0 ? argv[0] : nullptr);
     if (args.size() == 1 && args[0] != "--help" && args[0] != "--mission") {
-        const std::optional<ModuleDeclarations> declarations = DeclarationsOf(besideProgram);
+        const std::optional<ModuleDeclarations> declarations =
+            linked != nullptr ? std::optional<ModuleDeclarations>(*linked) : DeclarationsOf(besideProgram);
         return RunTextForm(args[0], "", false, out, NoteWording::kCommandLine, declarations ? &*declarations : nullptr);
     }
     if (args.size() == 1 && args[0] == "--help") {
@@ -462,7 +469,9 @@ int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err) 
             << NoteUsageText();
         return kExitBadInput;
     }
-    const std::optional<ModuleDeclarations> declarations = DeclarationsOf(haveModule ? modulePath : besideProgram);
+    const std::optional<ModuleDeclarations> declarations =
+        linked != nullptr && !haveModule ? std::optional<ModuleDeclarations>(*linked)
+                                         : DeclarationsOf(haveModule ? modulePath : besideProgram);
     const ModuleDeclarations* declared = declarations ? &*declarations : nullptr;
     try {
         if (haveNoteFile) return RunTextForm(ReadNoteFile(noteFile), file, json, out, wording, declared);

@@ -43,8 +43,10 @@ namespace brackle_sim {
 // True when the command line asks for the note sub-command.
 bool IsNoteCommand(int argc, char** argv);
 
-// Runs it; `argv[1]` is "note".
-int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+// Runs it; `argv[1]` is "note". `linked`: the declarations of the module
+// linked into the program (the page), used instead of a module file's.
+int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
+                   const ModuleDeclarations* linked = nullptr);
 
 // The usage lines of the sub-command, ending in a newline.
 std::string NoteUsageText();

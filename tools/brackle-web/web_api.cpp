@@ -36,8 +36,10 @@
 #include <string>
 #include <vector>
 
+#include "module/declarations.h"
 #include "module/entry_point.h"
 #include "tools/brackle-sim/common/mission_error.h"
+#include "tools/brackle-sim/common/script_declarations.h"
 #include "tools/brackle-sim/mission/json_path_place.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note_command.h"
@@ -48,6 +50,21 @@
 namespace {
 
 std::string g_answer;
+
+// What the linked module's classes declare, read once from the very text
+// its file would carry (module/declarations.h); null when it is damaged.
+const brackle_sim::ModuleDeclarations* LinkedDeclarations() {
+    static const std::optional<brackle_sim::ModuleDeclarations> declarations = [] {
+        size_t size = 0;
+        const char* text = ModuleDeclarationText(&size);
+        brackle_sim::ModuleDeclarations read;
+        std::string ignored;
+        return brackle_sim::ParseDeclarationText(text, size, &read, &ignored)
+                   ? std::optional<brackle_sim::ModuleDeclarations>(read)
+                   : std::nullopt;
+    }();
+    return declarations ? &*declarations : nullptr;
+}
 
 // The mission an answer reads, for placing its errors: its text and the
 // name its errors carry.
@@ -130,7 +147,7 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, int noteLengt
         if (!missionText.empty()) {
             read = [&](sim::SimHost& host) { return brackle_sim::ReadMissionText(missionText, file, host); };
         }
-        brackle_sim::ExplainNote(text, file, read, true, out, brackle_sim::NoteWording::kPage);
+        brackle_sim::ExplainNote(text, file, read, true, out, brackle_sim::NoteWording::kPage, LinkedDeclarations());
         return 0;
     }, GivenMission{&missionText, &file});
 }
@@ -160,7 +177,8 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_lookup(const char* mission, int length,
         argv.push_back(nullptr);
         std::ostringstream printed;
         std::ostringstream said;
-        const int status = brackle_sim::RunNoteCommand(static_cast<int>(args.size()), argv.data(), printed, said);
+        const int status = brackle_sim::RunNoteCommand(static_cast<int>(args.size()), argv.data(), printed, said,
+                                                       LinkedDeclarations());
         std::vector<std::string> lines;
         std::istringstream split(printed.str());
         for (std::string line; std::getline(split, line);) lines.push_back(line);

@@ -21,6 +21,7 @@
 //       in the words of the text form; [B, B+L) are the bytes of entry N,
 //       [MB, MB+ML) the note's bytes the warning is about (NoteWarning)
 //   {"kind":"ledger","balanced":...,"problems":[...]}
+//   {"kind":"declared","lines":[...]}              what the module's classes declare (when it carries declarations)
 //   {"kind":"hint"}                                only when no mission was given
 // Offsets and lengths count the UTF-8 bytes of the note as given. Texts
 // that are not valid UTF-8 have the bad bytes replaced.

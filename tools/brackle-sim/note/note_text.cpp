@@ -88,6 +88,12 @@ std::vector<std::string> NoteLedgerLines(const sim::SimHost& host) {
     return lines;
 }
 
+std::vector<std::string> NoteDeclaredLines(const ModuleDeclarations& declarations) {
+    std::vector<std::string> lines{"Read against what the module's classes declare they read:"};
+    for (std::string& line : DeclarationLines(declarations, {})) lines.push_back("  " + line);
+    return lines;
+}
+
 std::string NoteMissionHintLine(NoteWording wording) {
     if (wording == NoteWording::kPage) {
         return "(Give a mission to read \"$\" quest variables and object names against it.)";

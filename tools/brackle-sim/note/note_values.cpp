@@ -252,6 +252,8 @@ void CheckTrailingText(const std::string& value, const ValueReadings& readings, 
     if (readings.time.how != ReaderAnswer::How::kValue) return;
     const std::optional<NumberAndRest> parts = SplitAtNumber(value);
     if (!parts || parts->rest.empty()) return;
+    // Entries on lines of their own: the line-break warning says what happened.
+    if (parts->rest.find('\n') != std::string::npos) return;
     if (readings.time.value != parts->plain) {
         CheckUnitByte(value, *parts, readings.time.value, out);
     } else {
