@@ -1,7 +1,11 @@
 // The simulated quest service: the mission's named integer variables, kept
 // in world.quests. Names are case-sensitive, as the engine keeps them.
 // Every write is recorded on the timeline as a "quest-set" event (variable
-// name in `text`, value in `value`), so a trial shows what a script changed.
+// name in `text`, value in `value`), so a trial shows what a script changed;
+// every test as "quest-test" (`value` 1 when it exists) and every read as
+// "quest-get" (`value` the answer), so it shows what a script was told;
+// for a name that does not exist, args[0] is the variable whose name
+// differs only in letter case, when there is one.
 // Every name asked is kept in `asked`, with how (tested: Exists, read: Get,
 // written: Set), once per name, so a check can hold what a script asked
 // against what its class declares.

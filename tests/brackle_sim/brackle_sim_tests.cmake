@@ -276,6 +276,22 @@ brackle_sim_case(declared_object_quest_not_note EXIT 0
   EXPECT "Its own note, read as its scripts (KRDifficultyDebug) declare:"
          "entry 1: no script on object 12 \"DifficultyMarker\" reads \"DebugDifficulty\": KRDifficultyDebug reads the quest variable \"DebugDifficulty\", not a note parameter")
 
+# A run says why nothing was applied: what the script asked and was told,
+# and a mission that never starts the simulation.
+brackle_sim_case(run_quest_other_case EXIT 0 ARGS tests/brackle_sim/difficulty-other-case.json
+  EXPECT "quest variable \"Difficulty\" exists: no"
+         "quest variable \"DebugDifficulty\" exists: no (\"debugdifficulty\" exists: quest variable names are case-sensitive)"
+         "No difficulty defined.")
+brackle_sim_case(run_quest_difficulty_present EXIT 0 ARGS tests/brackle_sim/difficulty-already-set.json
+  EXPECT "quest variable \"Difficulty\" exists: yes" "No difficulty defined."
+  ABSENT "set to")
+brackle_sim_case(run_without_starting_sim EXIT 0 ARGS tests/brackle_sim/difficulty-no-sim.json
+  EXPECT "no script received a starting \"Sim\": a script that acts when the simulation starts (as KRDifficultyDebug does) did nothing")
+brackle_sim_case(run_without_starting_sim_json EXIT 0 ARGS tests/brackle_sim/difficulty-no-sim.json --json
+  EXPECT "{\"kind\":\"sim-start\",\"started\":false,\"lines\":[\"no script received a starting")
+brackle_sim_case(run_with_starting_sim EXIT 0 ARGS examples/difficulty-hard.json
+  EXPECT "quest variable \"DebugDifficulty\" read: 1" ABSENT "no script received a starting")
+
 brackle_sim_case(missing_module EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/no-such-module.so
   EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module:")
 # The module's path is said once, before the reason, as the mission's is.
