@@ -292,6 +292,14 @@ brackle_sim_case(run_without_starting_sim_json EXIT 0 ARGS tests/brackle_sim/dif
 brackle_sim_case(run_with_starting_sim EXIT 0 ARGS examples/difficulty-hard.json
   EXPECT "quest variable \"DebugDifficulty\" read: 1" ABSENT "no script received a starting")
 
+# A run shows its objects' notes' warnings before the timeline, once per note.
+brackle_sim_case(run_note_warnings EXIT 0 ARGS tests/brackle_sim/note-for-quest-script.json
+  FIRST "brackle-sim ${PROJECT_VERSION}"
+  EXPECT "note of object 12 \"DifficultyMarker\" (KRDifficultyDebug) \"DebugDifficulty=2\": 1 warning"
+         "  entry 1: no script on object 12 \"DifficultyMarker\" reads \"DebugDifficulty\": KRDifficultyDebug reads the quest variable")
+brackle_sim_case(run_note_warnings_json EXIT 0 ARGS tests/brackle_sim/note-for-quest-script.json --json
+  EXPECT "{\"kind\":\"note-warnings\",\"objects\":[12],\"note\":\"DebugDifficulty=2\",\"warnings\":1,\"lines\":")
+
 brackle_sim_case(missing_module EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/no-such-module.so
   EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module:")
 # The module's path is said once, before the reason, as the mission's is.

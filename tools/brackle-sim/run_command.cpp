@@ -1,9 +1,11 @@
 #include "tools/brackle-sim/run_command.h"
 
 #include <memory>
+#include <optional>
 
 #include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/common/exit_status.h"
+#include "tools/brackle-sim/note/note_run_warnings.h"
 #include "tools/brackle-sim/run/runner.h"
 #include "sim/host.h"
 #include "sim/loader.h"
@@ -25,6 +27,34 @@ void PrintVersionLine(std::ostream& out, bool json, const std::string& moduleVer
     WriteJsonLine(out, record);
 }
 
+namespace {
+
+// The notes' warnings of the mission, as text lines or one record each.
+void PrintNoteWarnings(std::ostream& out, bool json, sim::SimHost& host, const Mission& mission,
+                       const ModuleSource& module) {
+    std::optional<ModuleDeclarations> fromFile;
+    const ModuleDeclarations* declarations = module.linkedDeclarations;
+    if (declarations == nullptr && module.linked == nullptr) {
+        ModuleDeclarations read;
+        std::string ignored;
+        if (ReadModuleDeclarations(module.path, &read, &ignored)) fromFile = std::move(read);
+        if (fromFile) declarations = &*fromFile;
+    }
+    for (const MissionNoteWarnings& note : MissionNoteWarningsOf(host, mission, declarations)) {
+        if (json) {
+            WriteJsonLine(out, OrderedJson{{"kind", "note-warnings"},
+                                           {"objects", note.objects},
+                                           {"note", note.note},
+                                           {"warnings", note.warnings},
+                                           {"lines", note.lines}});
+        } else {
+            for (const std::string& line : note.lines) out << line << "\n";
+        }
+    }
+}
+
+}  // namespace
+
 int RunMissionCommand(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module,
                       bool json, std::ostream& out, std::ostream& err, Wording wording) {
     // Made before the host, so it outlives every event the host records.
@@ -34,12 +64,14 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
     RunReport report;
     if (module.linked != nullptr) {
         if (wording == Wording::kCommandLine) PrintVersionLine(out, json, "");
+        PrintNoteWarnings(out, json, host, mission, module);
         const std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Linked(module.linked);
         report = RunMissionOn(mission, host, *library, "the module", *printer);
     } else {
         // The version comes from the bytes the loader read, not a second reading.
         std::unique_ptr<sim::LoadedModule> library = OpenModule(module.path, host);
         if (wording == Wording::kCommandLine) PrintVersionLine(out, json, library->Version());
+        PrintNoteWarnings(out, json, host, mission, module);
         report = RunMissionOn(mission, host, *library, module.path, *printer);
         library.reset();
     }

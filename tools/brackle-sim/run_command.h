@@ -12,6 +12,7 @@
 
 #include "host/module_entry.h"
 #include "tools/brackle-sim/common/mission.h"
+#include "tools/brackle-sim/common/script_declarations.h"
 #include "tools/brackle-sim/output/run_text.h"
 
 namespace brackle_sim {
@@ -22,6 +23,10 @@ namespace brackle_sim {
 struct ModuleSource {
     std::string path;
     tScriptModuleInitFunc linked = nullptr;
+    // What the module's classes declare, for the notes' warnings before the
+    // timeline: the linked module's (set by its program); for a file, read
+    // from the file when this is null.
+    const ModuleDeclarations* linkedDeclarations = nullptr;
 };
 
 // Reads the mission into the host it is given (throws MissionError).
@@ -32,7 +37,8 @@ using MissionReadFunction = std::function<Mission(sim::SimHost&)>;
 // carries its text form as "lines".
 void PrintVersionLine(std::ostream& out, bool json, const std::string& moduleVersion);
 
-// Reads, prints and runs. Returns 0 (balanced ledger), 1 (the module
+// Reads, prints the warnings of the notes of the objects that carry
+// scripts (note_run_warnings.h, once per note, before the timeline) and runs. Returns 0 (balanced ledger), 1 (the module
 // leaked) or 2 (a message loop stopped the run: why on `err`, after the
 // mission's name `missionName`). Throws MissionError for a mission that
 // cannot be read or a module that cannot be used; nothing is printed on

@@ -125,6 +125,7 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, int length, co
     return Answer([&](std::ostream& out, std::ostream& err) {
         brackle_sim::ModuleSource module;
         module.linked = &ScriptModuleInit;
+        module.linkedDeclarations = LinkedDeclarations();
         const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
             return brackle_sim::ReadMissionText(text, file, host);
         };
