@@ -300,6 +300,20 @@ brackle_sim_case(run_note_warnings EXIT 0 ARGS tests/brackle_sim/note-for-quest-
 brackle_sim_case(run_note_warnings_json EXIT 0 ARGS tests/brackle_sim/note-for-quest-script.json --json
   EXPECT "{\"kind\":\"note-warnings\",\"objects\":[12],\"note\":\"DebugDifficulty=2\",\"warnings\":1,\"lines\":")
 
+# Two runs compared: an earlier run's --json output (the hard example's)
+# against this run, line by line; the same run says it is the same.
+set(earlier tests/brackle_sim/earlier-run-hard.jsonl)
+brackle_sim_case(compare_changed EXIT 0 ARGS examples/difficulty-expert.json --compare ${earlier}
+  EXPECT "Compared with ${earlier}: 6 lines gone, 6 lines new:"
+         "- quest variable \"DebugDifficulty\" read: 1" "+ quest variable \"DebugDifficulty\" read: 2"
+         "-   DebugDifficulty = 1" "+   DebugDifficulty = 2")
+brackle_sim_case(compare_same EXIT 0 ARGS examples/difficulty-hard.json --compare ${earlier}
+  EXPECT "Compared with ${earlier}: the same, line for line")
+brackle_sim_case(compare_same_json EXIT 0 ARGS examples/difficulty-hard.json --json --compare ${earlier}
+  EXPECT "{\"kind\":\"compare\",\"against\":\"${earlier}\",\"same\":true,\"removed\":0,\"added\":0,")
+brackle_sim_case(compare_not_a_run EXIT 2 ARGS examples/difficulty-hard.json --compare examples/difficulty-hard.json
+  EXPECT "brackle-sim: examples/difficulty-hard.json: line 1: not a record of brackle-sim --json")
+
 brackle_sim_case(missing_module EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/no-such-module.so
   EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module:")
 # The module's path is said once, before the reason, as the mission's is.

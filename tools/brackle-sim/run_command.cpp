@@ -2,10 +2,14 @@
 
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/common/exit_status.h"
 #include "tools/brackle-sim/note/note_run_warnings.h"
+#include "tools/brackle-sim/output/run_compare.h"
 #include "tools/brackle-sim/run/runner.h"
 #include "sim/host.h"
 #include "sim/loader.h"
@@ -55,8 +59,51 @@ void PrintNoteWarnings(std::ostream& out, bool json, sim::SimHost& host, const M
 
 }  // namespace
 
+namespace {
+
+int RunAndPrint(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module, bool json,
+                std::ostream& out, std::ostream& err, Wording wording);
+
+}  // namespace
+
 int RunMissionCommand(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module,
-                      bool json, std::ostream& out, std::ostream& err, Wording wording) {
+                      bool json, std::ostream& out, std::ostream& err, Wording wording, const std::string* earlier,
+                      const std::string& earlierName) {
+    if (earlier == nullptr) return RunAndPrint(read, missionName, module, json, out, err, wording);
+    std::vector<std::string> before;
+    std::string why;
+    if (!ComparableLines(*earlier, &before, &why)) throw MissionError("", why).InFile(earlierName);
+    // The run as records; their lines are its text form (run_text.h).
+    std::ostringstream records;
+    const int status = RunAndPrint(read, missionName, module, true, records, err, wording);
+    std::vector<std::string> after;
+    if (!ComparableLines(records.str(), &after, &why)) throw std::logic_error("this run's records: " + why);
+    const RunComparison comparison = CompareRuns(before, after, earlierName);
+    if (json) {
+        out << records.str();
+        WriteJsonLine(out, OrderedJson{{"kind", "compare"},
+                                       {"against", earlierName},
+                                       {"same", comparison.removed == 0 && comparison.added == 0 && !comparison.tooMany},
+                                       {"removed", comparison.removed},
+                                       {"added", comparison.added},
+                                       {"lines", comparison.lines}});
+    } else {
+        std::istringstream in(records.str());
+        for (std::string line; std::getline(in, line);) {
+            const OrderedJson record = OrderedJson::parse(line, nullptr, false);
+            if (record.is_discarded() || !record.contains("lines")) continue;
+            for (const auto& text : record["lines"]) out << text.get<std::string>() << "\n";
+        }
+        out << "\n";
+        for (const std::string& line : comparison.lines) out << line << "\n";
+    }
+    return status;
+}
+
+namespace {
+
+int RunAndPrint(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module, bool json,
+                std::ostream& out, std::ostream& err, Wording wording) {
     // Made before the host, so it outlives every event the host records.
     const std::unique_ptr<RunPrinter> printer = json ? MakeJsonLinesPrinter(out) : MakeTextPrinter(out);
     sim::SimHost host;
@@ -84,5 +131,7 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
     }
     return host.ledger.Balanced() ? kExitSuccess : kExitLeaked;
 }
+
+}  // namespace
 
 }  // namespace brackle_sim

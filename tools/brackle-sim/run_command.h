@@ -45,8 +45,14 @@ void PrintVersionLine(std::ostream& out, bool json, const std::string& moduleVer
 // `out` then. With the page's wording there is no version line (the page
 // shows its version once, not in each result) and the message on `err`
 // does not start with the program's name.
+// `earlier` (not null): the "--json" output of an earlier run (named
+// `earlierName`) to compare this run with (output/run_compare.h): the run
+// is printed as ever, then what changed, in its text lines or as one
+// record {"kind":"compare","against":NAME,"same":B,"removed":R,"added":A,"lines":[...]}.
+// Throws MissionError naming `earlierName` when `earlier` is not such output.
 int RunMissionCommand(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module,
-                      bool json, std::ostream& out, std::ostream& err, Wording wording = Wording::kCommandLine);
+                      bool json, std::ostream& out, std::ostream& err, Wording wording = Wording::kCommandLine,
+                      const std::string* earlier = nullptr, const std::string& earlierName = "");
 
 }  // namespace brackle_sim
 
