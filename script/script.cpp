@@ -45,6 +45,12 @@ tRefCount BRK_CALL cScript::AddRef() { return static_cast<tRefCount>(++m_refCoun
 tRefCount BRK_CALL cScript::Release() {
     if (m_refCount == 0) return 0;
     if (--m_refCount == 0) {
+        if (m_handlerTable.DispatchOpen()) {
+            // A handler is running on this instance: the dispatch walking
+            // the table ends it as it returns.
+            m_destroyWhenClosed = true;
+            return 0;
+        }
         delete this;  // the host protocol: the last reference destroys the instance
         return 0;
     }
@@ -54,9 +60,12 @@ tRefCount BRK_CALL cScript::Release() {
 const char* BRK_CALL cScript::GetClassName() { return m_className ? m_className.get() : "cScript"; }
 
 long BRK_CALL cScript::ReceiveMessage(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace) {
+    // Open around the whole delivery: a handler that dropped the last
+    // reference leaves the instance alive for the report and the "Sim" flag.
+    const DispatchScope scope(*this);
     long result;
     try {
-        result = DispatchMessage(msg, reply, trace);
+        result = DispatchWithin(scope.UpTo(), msg, reply, trace);
     } catch (const std::exception& failure) {
         DebugString(kExceptionCaughtPrefix, failure.what());
         return 1;
@@ -71,6 +80,11 @@ long BRK_CALL cScript::ReceiveMessage(sScrMsg* msg, sMultiParm* reply, eScrTrace
         result = 0;
     }
     return result;
+}
+
+void cScript::DestroyPutOff() noexcept {
+    m_destroyWhenClosed = false;
+    if (m_refCount == 0) delete this;  // unless a reference was taken again meanwhile
 }
 
 void cScript::InitScriptData() {
@@ -92,23 +106,33 @@ int cScript::RegisterMessageHandler(const char* name, tScrMsgHandler handler) {
 }
 
 int cScript::UnregisterMessageHandler(const char* name, tScrMsgHandler handler) {
-    // Removal only shrinks the table, so it cannot fail.
+    // Removal only shrinks the table or marks a row, so it cannot fail.
     m_handlerTable.Remove(OrEmpty(name), handler);
     return 1;
 }
 
 long cScript::DispatchMessage(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace) {
+    const DispatchScope scope(*this);
+    return DispatchWithin(scope.UpTo(), msg, reply, trace);
+}
+
+long cScript::DispatchWithin(cHandlerTable::tSerial upTo, sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace) {
     assert(msg != nullptr);
+    // Both walks are bound by the table as the dispatch found it, so a
+    // catch-all handler that a named handler added waits for the next one.
     long result = 1;
+    tScrMsgHandler handler;
     // The empty name's own key is the catch-all key: looking it up here too
     // would run the catch-all handlers twice.
     if (msg->messageName != nullptr && msg->messageName[0] != '\0') {
-        for (tScrMsgHandler handler : m_handlerTable.Find(msg->messageName)) {
+        cHandlerTable::tWalk named = m_handlerTable.Walk(msg->messageName, upTo);
+        while (m_handlerTable.Next(named, &handler)) {
             result = (this->*handler)(msg, reply, trace);
             if (result == 0) return 0;
         }
     }
-    for (tScrMsgHandler handler : m_handlerTable.CatchAll()) {
+    cHandlerTable::tWalk every = m_handlerTable.Walk("", upTo);
+    while (m_handlerTable.Next(every, &handler)) {
         result = (this->*handler)(msg, reply, trace);
         if (result == 0) return 0;
     }

@@ -7,6 +7,12 @@
 // count to 0. Message names given to RegisterMessageHandler are kept, not
 // copied, and must outlive their registration.
 //
+// Handlers may change the table and the count while a message is being
+// dispatched to them: a dispatch calls the handlers as they stood when it
+// began, less any removed before their turn (one added meanwhile first
+// runs for the next message), and a Release that drops the last reference
+// during a dispatch destroys the instance when the dispatch has ended.
+//
 // Promises: ReceiveMessage lets no exception reach the host; every report
 // goes to the host's monitor (when the monitor function is set) as one line
 // "<class> #<object>: <prefix><detail>\n". Dispatching a message allocates
@@ -36,7 +42,10 @@ public:
     // The count after the call.
     tRefCount BRK_CALL AddRef() override;
     // The count after the call; reaching 0 destroys the instance (and
-    // returns 0). At 0 already, does nothing and returns 0.
+    // returns 0): at once, or, when a handler of the instance is running,
+    // as the outermost ReceiveMessage or DispatchMessage returns (unless a
+    // reference was taken again meanwhile). At 0 already, does nothing and
+    // returns 0.
     tRefCount BRK_CALL Release() override;
     // The class name, or "cScript" when the instance has none.
     const char* BRK_CALL GetClassName() override;
@@ -75,8 +84,12 @@ public:
     // dispatch with 0.
     // Otherwise returns the last handler's answer, or 1 when none ran.
     // Exceptions from handlers pass to the caller.
-    // REQUIRES: no handler registers or unregisters handlers of this
-    // instance while it is being dispatched to.
+    // The handlers called are those registered when the call began, less
+    // any unregistered before their turn: a handler may register or
+    // unregister any handler (its own, another's, the catch-all's) and may
+    // deliver further messages to the instance. Allocates nothing.
+    // REQUIRES: `msg` non-null; the instance alive when the call begins
+    // (a handler's Release of the last reference is safe: see Release).
     long DispatchMessage(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace);
 
     // The built-in "ScriptPtrQuery" handler: when the queried class name
@@ -106,10 +119,38 @@ protected:
     void CountSetUpLayer() { ++m_setUpLayers; }
 
 private:
+    // Holds a dispatch open on the handler table for its life; the
+    // outermost one to close carries out a destruction that Release had to
+    // put off (which ends the instance: nothing of it may be touched after).
+    class DispatchScope {
+    public:
+        explicit DispatchScope(cScript& script) noexcept : m_script(script), m_upTo(script.m_handlerTable.OpenDispatch()) {}
+        ~DispatchScope() { m_script.CloseDispatch(); }
+        cHandlerTable::tSerial UpTo() const { return m_upTo; }
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        cScript& m_script;
+        cHandlerTable::tSerial m_upTo;
+    };
+    // Closes one dispatch; after the outermost, destroys the instance when
+    // its last reference went while the dispatch was open.
+    void CloseDispatch() noexcept {
+        m_handlerTable.CloseDispatch();
+        if (m_destroyWhenClosed && !m_handlerTable.DispatchOpen()) DestroyPutOff();
+    }
+    // The destruction Release put off. Nothing of the instance may be
+    // touched after it.
+    void DestroyPutOff() noexcept;
+    // DispatchMessage within a dispatch already open, bound by `upTo`.
+    long DispatchWithin(cHandlerTable::tSerial upTo, sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace);
+
     int32_t m_refCount = 0;
     std::unique_ptr<char[]> m_className;
     int32_t m_objectId = 0;
     bool m_simRunning = false;
+    bool m_destroyWhenClosed = false;  // the last reference went during a dispatch
     int m_setUpLayers = 0;
     cHandlerTable m_handlerTable;
 };

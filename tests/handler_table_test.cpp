@@ -38,11 +38,12 @@ std::string Folded(const char* name) {
     return folded;
 }
 
-std::vector<tScrMsgHandler> Listed(const cHandlerTable::tHandlerList& list) {
+// The key's list as a walk over the table as it stands hands it out.
+std::vector<tScrMsgHandler> Listed(const cHandlerTable& table, const char* name) {
     std::vector<tScrMsgHandler> handlers;
-    for (tScrMsgHandler handler : list) handlers.push_back(handler);
-    EXPECT_EQ(handlers.size(), list.size());
-    EXPECT_EQ(handlers.empty(), list.empty());
+    cHandlerTable::tWalk walk = table.Walk(name, table.Newest());
+    tScrMsgHandler handler;
+    while (table.Next(walk, &handler)) handlers.push_back(handler);
     return handlers;
 }
 
@@ -67,12 +68,11 @@ TEST(HandlerTable, MatchesAModelOfKeysAndDispatchOrder) {
             if (listed) expected.erase(std::find(expected.begin(), expected.end(), handler));
         }
         for (const char* each : kNames) {
-            ASSERT_EQ(Listed(table.Find(each)), model[Folded(each)]) << "step " << step << ", key \"" << each << "\"";
+            ASSERT_EQ(Listed(table, each), model[Folded(each)]) << "step " << step << ", key \"" << each << "\"";
         }
-        ASSERT_EQ(Listed(table.CatchAll()), model[""]) << "step " << step;
     }
     table.Clear();
-    for (const char* each : kNames) EXPECT_TRUE(table.Find(each).empty());
+    for (const char* each : kNames) EXPECT_TRUE(Listed(table, each).empty());
 }
 
 }  // namespace

@@ -17,6 +17,10 @@
 #include <string>
 
 #include "host/link_query.h"
+#include "host/module_entry.h"
+#include "host/monitor_texts.h"
+#include "host/records.h"
+#include "host/types.h"
 #include "host/malloc_iface.h"
 #include "host/managers/contain_sys.h"
 #include "host/managers/link_manager.h"
@@ -34,6 +38,8 @@
 #include "host/services/property_srv.h"
 #include "host/services/quest_srv.h"
 #include "lib/notes/param_cache.h"
+#include "lib/text/text_output.h"
+#include "module/class_table_check.h"
 
 namespace {
 
@@ -196,6 +202,35 @@ TEST(InterfaceIdsTest, QueryKindsAndListenerMasksAreTheHosts) {
         {"DesignNote event bit the cache ignores", cParamCache::kPropertyIgnoredBit, 8},
     };
     for (const NumberCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+}
+
+// The codes that cross the boundary, written out as the host defines them:
+// a code declared with another value still compares equal to itself, so
+// only a table of the host's own numbers catches it.
+TEST(ProtocolConstantsTest, StatusCodesAndRecordCodesAreTheHosts) {
+    const NumberCase cases[] = {
+        {"S_OK", static_cast<uint32_t>(kS_OK), 0},
+        {"E_NOINTERFACE", static_cast<uint32_t>(kE_NOINTERFACE), 0x80004002u},
+        {"E_FAIL", static_cast<uint32_t>(kE_FAIL), 0x80004005u},
+        // The two further COM codes the simulated host answers.
+        {"S_FALSE", static_cast<uint32_t>(kS_FALSE), 1},
+        {"E_NOTIMPL", static_cast<uint32_t>(kE_NOTIMPL), 0x80004001u},
+        {"variant kind undefined", kMT_Undef, 0},
+        {"variant kind integer", kMT_Int, 1},
+        {"variant kind float", kMT_Float, 2},
+        {"variant kind text", kMT_String, 3},
+        {"variant kind vector", kMT_Vector, 4},
+        {"variant kind boolean", kMT_Bool, 5},
+        {"bytes of ScriptModuleInit's arguments", kScriptModuleInitArgumentBytes, 20},
+        {"longest formatted text", kMaxFormattedText, 999},
+        {"display time per word", kTextTimePerWord, 500},
+    };
+    for (const NumberCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+    EXPECT_TRUE(kE_NOINTERFACE < 0 && kE_FAIL < 0);  // failures are negative as signed 32-bit codes
+
+    EXPECT_STREQ(kExceptionCaughtPrefix, "Exception caught: \n");
+    EXPECT_STREQ(kClassTableModuleName, "Brackle");
+    EXPECT_STREQ(kClassTableBaseName, "CustomScript");
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ TEST(OwnImage, FindsASectionByTheNameItsHeaderHolds) {
         {".text", true, 0x1000, 0x100},
         {".eh_frame", true, 0x2000, 0x80},  // compared by its first eight bytes
         {".eh_fram", true, 0x2000, 0x80},
+        {".eh_frax", false, 0, 0},  // all eight bytes count, the last one too
+        {".eh_fra", false, 0, 0},   // a shorter name must meet the field's end
         {".tex", false, 0, 0},              // a name's start is not the name
         {".text2", false, 0, 0},
         {".bss", false, 0, 0},

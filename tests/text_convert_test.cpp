@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "lib/text/detail/number_read.h"
+#include "lib/text/number_read.h"
 #include "lib/text/text_convert.h"
 
 namespace {

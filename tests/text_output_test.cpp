@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdarg>
+#include <cstring>
 #include <string>
 
 #include "host/exceptions.h"
+#include "lib/text/detail/format_buffer.h"
 #include "lib/text/text_output.h"
 #include "support/library_fixture.h"
 
@@ -125,6 +128,35 @@ TEST_F(TextOutputTest, DebugPrintfDropsTheTextWhenNoRouteExists) {
     host.faults.missing.insert("IDebugScrSrv");
     EXPECT_NO_THROW(DebugPrintf("lost %d", 1));
     EXPECT_TRUE(host.timeline.Events().empty());
+}
+
+// The buffer rule whatever the runtime's formatter leaves: the buffer
+// starts as an earlier call left the stack, and the formatter writes
+// nothing (a format it refuses), or all 1000 bytes with no terminator (a
+// runtime that cuts without terminating).
+std::string FormattedWith(tFormatter formatter, const char* format, ...) {
+    FormatBuffer buffer;
+    std::memset(buffer.text, 'q', sizeof buffer.text);
+    va_list values;
+    va_start(values, format);
+    FormatWith(formatter, buffer, format, values);
+    va_end(values);
+    return std::string(buffer.text);
+}
+
+TEST(FormatBuffer, TheTextIsTerminatedAndEmptyWhateverTheFormatterLeaves) {
+    const tFormatter writesNothing = [](char*, std::size_t, const char*, va_list) { return -1; };
+    const tFormatter fillsUnterminated = [](char* text, std::size_t size, const char*, va_list) {
+        std::memset(text, 'z', size);
+        return -1;
+    };
+    const tFormatter library = [](char* text, std::size_t size, const char* format, va_list values) {
+        return std::vsnprintf(text, size, format, values);
+    };
+    EXPECT_EQ(FormattedWith(writesNothing, "%s", "lost"), "");
+    EXPECT_EQ(FormattedWith(fillsUnterminated, "%s", "long"), std::string(999, 'z'));
+    EXPECT_EQ(FormattedWith(library, "%s #%i", "Object", 12), "Object #12");
+    EXPECT_EQ(FormattedWith(library, "%s", ""), "");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "host/link_query.h"
 #include "host/managers/link_manager.h"
 #include "host/service_access.h"
-#include "lib/links/detail/link_services.h"
+#include "lib/links/link_services.h"
 
 std::vector<sKRLinkDest> KRLinkDests(const char* flavor, int source) {
     std::vector<sKRLinkDest> dests;

@@ -1,7 +1,7 @@
 // Visiting links one by one with a callback.
 #include "lib/links/detail/link_data_match.h"
 #include "lib/links/link_queries.h"
-#include "lib/links/detail/link_services.h"
+#include "lib/links/link_services.h"
 
 namespace {
 

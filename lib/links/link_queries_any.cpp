@@ -3,7 +3,7 @@
 #include "lib/links/detail/link_candidates.h"
 #include "lib/links/detail/link_data_match.h"
 #include "lib/links/link_queries.h"
-#include "lib/links/detail/link_services.h"
+#include "lib/links/link_services.h"
 
 namespace {
 

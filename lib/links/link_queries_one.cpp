@@ -3,7 +3,7 @@
 // walking the source's ancestors.
 #include "lib/links/detail/link_data_match.h"
 #include "lib/links/link_queries.h"
-#include "lib/links/detail/link_services.h"
+#include "lib/links/link_services.h"
 
 int GetOneLinkDest(const char* flavor, int source) {
     cLinkServices services;

@@ -5,7 +5,7 @@
 #include "host/managers/link_manager.h"
 #include "host/service_access.h"
 #include "lib/links/link_queries.h"
-#include "lib/links/detail/link_services.h"
+#include "lib/links/link_services.h"
 
 int FixupPlayerLinksFunc(ILinkSrv*, ILinkQuery* linkQuery, IScript*, void* userData) {
     cComRef<ILinkManager> links = QueryManager<ILinkManager>();

@@ -4,7 +4,7 @@
 
 #include "host/multi_parm.h"
 #include "lib/links/detail/link_candidates.h"
-#include "lib/links/detail/link_services.h"
+#include "lib/links/link_services.h"
 #include "lib/links/link_weight.h"
 
 void cWeightedLinks::PutFirst(tLinkId id, int32_t weight) {

@@ -2,7 +2,7 @@
 
 #include "host/host_globals.h"
 #include "host/script_man.h"
-#include "lib/links/detail/link_services.h"
+#include "lib/links/link_services.h"
 
 cMultiParm g_mpUndef;
 

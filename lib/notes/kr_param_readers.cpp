@@ -6,7 +6,7 @@
 #include "lib/notes/param_read_log.h"
 #include "lib/notes/quest_values.h"
 #include "lib/objects/object_names.h"
-#include "lib/text/detail/number_read.h"
+#include "lib/text/number_read.h"
 #include "lib/text/text_convert.h"
 #include "lib/text/text_split.h"
 

@@ -6,7 +6,7 @@
 #include "lib/notes/detail/host_text.h"
 #include "host/engine_text.h"
 #include "lib/notes/note_grammar.h"
-#include "lib/text/detail/number_read.h"
+#include "lib/text/number_read.h"
 #include "lib/objects/object_names.h"
 #include "lib/notes/quest_values.h"
 #include "lib/text/text_convert.h"

@@ -1,6 +1,6 @@
 #include "lib/notes/param_accessors.h"
 
-#include "lib/text/detail/number_read.h"
+#include "lib/text/number_read.h"
 #include "lib/objects/object_names.h"
 #include "lib/notes/param_cache.h"
 #include "lib/notes/param_cache_global.h"

@@ -5,7 +5,7 @@
 #include "host/engine_text.h"
 #include "host/service_access.h"
 #include "host/services/object_srv.h"
-#include "lib/text/detail/number_read.h"
+#include "lib/text/number_read.h"
 
 namespace {
 

@@ -96,11 +96,17 @@ int CalcTextTime(const char* text, int timePerWord) {
     return WrapToInt32(words * static_cast<uint32_t>(timePerWord));
 }
 
-void FormatInto(FormatBuffer& buffer, const char* format, va_list values) {
-    assert(format != nullptr);
+void FormatWith(tFormatter formatter, FormatBuffer& buffer, const char* format, va_list values) {
+    assert(formatter != nullptr && format != nullptr);
     buffer.text[0] = '\0';
-    std::vsnprintf(buffer.text, sizeof buffer.text, format, values);
+    formatter(buffer.text, sizeof buffer.text, format, values);
     buffer.text[kMaxFormattedText] = '\0';
+}
+
+void FormatInto(FormatBuffer& buffer, const char* format, va_list values) {
+    FormatWith([](char* text, std::size_t size, const char* format, va_list values) {
+        return std::vsnprintf(text, size, format, values);
+    }, buffer, format, values);
 }
 
 void KRShowText(const char* text, uint32_t colour) { ShowString(text, CalcTextTime(text, kTextTimePerWord), colour); }

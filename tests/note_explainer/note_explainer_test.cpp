@@ -19,7 +19,7 @@
 #include "lib/notes/param_cache.h"
 #include "sim/host.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
-#include "tools/brackle-sim/note_command.h"
+#include "tools/brackle-sim/note/note_explain.h"
 #include "tools/brackle-sim/note/note_reading.h"
 #include "tools/brackle-sim/common/library_scope.h"
 

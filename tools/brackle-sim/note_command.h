@@ -21,64 +21,34 @@
 //       how the module finds parameter NAME for OBJECT (id or name) in the
 //       mission: which object on the inheritance path supplied the value,
 //       or which hiding mark hid it.
+// The command reads its arguments and files and says what is wrong with
+// them; what it prints comes from the note job (note/note_explain.h,
+// note/note_object_view.h), which the page calls as well.
 // Exit status: 0 done (warnings included); 2 bad command line or mission.
 #ifndef BRACKLE_TOOLS_SIM_NOTE_COMMAND_H
 #define BRACKLE_TOOLS_SIM_NOTE_COMMAND_H
 
 #include <iosfwd>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "tools/brackle-sim/common/script_declarations.h"
-#include "tools/brackle-sim/note/note_lookup.h"
-#include "tools/brackle-sim/note/note_reading.h"
-#include "tools/brackle-sim/run_command.h"
-
-namespace sim {
-class SimHost;
-}
 
 namespace brackle_sim {
 
 // True when the command line asks for the note sub-command.
 bool IsNoteCommand(int argc, char** argv);
 
-// Runs it; `argv[1]` is "note". `linked`: the declarations of the module
-// linked into the program (the page), used instead of a module file's.
-int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
-                   const ModuleDeclarations* linked = nullptr);
+// Runs it; `argv[1]` is "note".
+int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// What the module file at `path` declares, or null when it cannot be read
+// (a note is then explained without declarations, as for a module that
+// carries none).
+std::optional<ModuleDeclarations> DeclarationsOf(const std::string& path);
 
 // The usage lines of the sub-command, ending in a newline.
 std::string NoteUsageText();
-
-// Explains the note `text` on a new object of its own, in the world that
-// `readMission` reads (no mission when it is empty; `missionName` names it):
-// its entries, what the readers read and the warnings, as text or as JSON
-// lines. Throws MissionError when the mission cannot be read (nothing
-// printed then). `wording`: where the words are shown (the page asks for
-// its own, without command-line words). `declarations`: what the module's
-// classes declare they read (null: not known); the note, on no object, is
-// read as every class of the module declares (note/note_declared.h).
-void ExplainNote(const std::string& text, const std::string& missionName, const MissionReadFunction& readMission,
-                 bool json, std::ostream& out, NoteWording wording = NoteWording::kCommandLine,
-                 const ModuleDeclarations* declarations = nullptr);
-
-// Prints a note's entries, with what the readers read where known, and
-// its warnings.
-void PrintNoteReading(std::ostream& out, const NoteReading& reading);
-
-// Prints a lookup through the world of `host` and what the readers read
-// for it, and checks the result against the module's own parameter cache
-// built on that host. REQUIRES: no LibraryScope is open on `host`.
-void PrintNoteLookup(std::ostream& out, sim::SimHost& host, int obj, const std::string& name);
-
-// The objects of `world`, for a picker of the object to look up: one JSON
-// line each, in order of id,
-//   {"kind":"object","id":ID,"name":N,"archetype":A,"value":V,"label":L}
-// with archetype 0 for none, V the text the lookup's OBJECT takes for it
-// (its name, or its id when it has none) and L how the lookup names it,
-// with its archetype.
-void PrintObjectsJson(std::ostream& out, const sim::World& world);
 
 }  // namespace brackle_sim
 

@@ -18,19 +18,6 @@
 
 namespace brackle_sim {
 
-void PrintVersionLine(std::ostream& out, bool json, const std::string& moduleVersion) {
-    std::string line = "brackle-sim " BRACKLE_VERSION;
-    if (!moduleVersion.empty()) line += ", module version " + moduleVersion;
-    if (!json) {
-        out << line << "\n";
-        return;
-    }
-    OrderedJson record{{"kind", "version"}, {"brackle-sim", BRACKLE_VERSION}};
-    if (!moduleVersion.empty()) record["module"] = moduleVersion;
-    record["lines"] = TextLines{line};
-    WriteJsonLine(out, record);
-}
-
 namespace {
 
 // The notes' warnings of the mission, as text lines or one record each.

@@ -6,13 +6,13 @@
 #ifndef BRACKLE_TOOLS_SIM_RUN_COMMAND_H
 #define BRACKLE_TOOLS_SIM_RUN_COMMAND_H
 
-#include <functional>
 #include <ostream>
 #include <string>
 
 #include "host/module_entry.h"
 #include "tools/brackle-sim/common/mission.h"
 #include "tools/brackle-sim/common/script_declarations.h"
+#include "tools/brackle-sim/common/version_line.h"
 #include "tools/brackle-sim/output/run_text.h"
 
 namespace brackle_sim {
@@ -29,16 +29,9 @@ struct ModuleSource {
     const ModuleDeclarations* linkedDeclarations = nullptr;
 };
 
-// Reads the mission into the host it is given (throws MissionError).
-using MissionReadFunction = std::function<Mission(sim::SimHost&)>;
-
-// The first line of every run: which brackle-sim this is and, when not
-// empty, the version the module's own resource gives. As JSON, the record
-// carries its text form as "lines".
-void PrintVersionLine(std::ostream& out, bool json, const std::string& moduleVersion);
-
 // Reads, prints the warnings of the notes of the objects that carry
 // scripts (note_run_warnings.h, once per note, before the timeline) and runs. Returns 0 (balanced ledger), 1 (the module
+// Reads, prints and runs. Returns 0 (balanced ledger), 1 (the module
 // leaked) or 2 (a message loop stopped the run: why on `err`, after the
 // mission's name `missionName`). Throws MissionError for a mission that
 // cannot be read or a module that cannot be used; nothing is printed on

@@ -26,10 +26,6 @@
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
-#include <exception>
-#include <fstream>
-#include <stdexcept>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -42,8 +38,11 @@
 #include "tools/brackle-sim/common/script_declarations.h"
 #include "tools/brackle-sim/mission/json_path_place.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
-#include "tools/brackle-sim/note_command.h"
 #include "tools/brackle-sim/common/exit_status.h"
+#include "tools/brackle-sim/common/json_lines.h"
+#include "tools/brackle-sim/note/note_explain.h"
+#include "tools/brackle-sim/note/note_object_scripts.h"
+#include "tools/brackle-sim/note/note_object_view.h"
 #include "tools/brackle-sim/run_command.h"
 #include "sim/host.h"
 
@@ -65,6 +64,10 @@ const brackle_sim::ModuleDeclarations* LinkedDeclarations() {
     }();
     return declarations ? &*declarations : nullptr;
 }
+
+// The name the object view's mission goes by in its messages, as if the
+// command line were given it as this file.
+const char* const kObjectViewMission = "mission.json";
 
 // The mission an answer reads, for placing its errors: its text and the
 // name its errors carry.
@@ -157,45 +160,31 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, int noteLengt
 // mission text (`length` bytes at `mission`): how the module finds NAME for
 // OBJECT (an id or a name), as brackle-sim prints it, in one record
 //   {"kind":"lookup","lines":[...]}
-// (the command's text form, line by line), then the exit record. The
-// command itself runs, on the mission written to the in-memory file
-// mission.json, so the page's view and the command line's cannot differ.
-// REQUIRES: `object` and `name` are NUL-terminated UTF-8 (`name` empty:
-// left off the command line).
+// (the command's text form, line by line, from the functions the command
+// prints), then the exit record. REQUIRES: `object` and `name` are
+// NUL-terminated UTF-8 (`name` empty: left off the command line).
 EMSCRIPTEN_KEEPALIVE const char* brackle_lookup(const char* mission, int length, const char* object,
                                                 const char* name) {
     const std::string text(mission, static_cast<std::size_t>(length));
-    std::vector<std::string> args{"brackle-sim", "note", "--mission", "mission.json", "--object", object};
-    if (name[0] != '\0') args.push_back(name);
-    return Answer([&](std::ostream& out, std::ostream& err) {
-        {
-            std::ofstream file("mission.json", std::ios::binary | std::ios::trunc);
-            file << text;
-            if (!file) throw std::runtime_error("the mission could not be written to the page's memory");
-        }
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        std::ostringstream printed;
-        std::ostringstream said;
-        const int status = brackle_sim::RunNoteCommand(static_cast<int>(args.size()), argv.data(), printed, said,
-                                                       LinkedDeclarations());
-        std::vector<std::string> lines;
-        std::istringstream split(printed.str());
-        for (std::string line; std::getline(split, line);) lines.push_back(line);
-        if (!lines.empty()) {
-            out << nlohmann::ordered_json{{"kind", "lookup"}, {"lines", lines}}.dump(
-                       -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-                << "\n";
-        }
-        // The command line's message, in the page's wording.
-        std::string message = said.str();
-        const std::string program = "brackle-sim note: ";
-        for (std::size_t at = 0; (at = message.find(program, at)) != std::string::npos;) {
-            if (at == 0 || message[at - 1] == '\n') message.erase(at, program.size()); else at += program.size();
-        }
-        err << message;
-        return status;
+    const std::string objectText(object);
+    const std::optional<std::string> asked = name[0] != '\0' ? std::optional<std::string>(name) : std::nullopt;
+    return Answer([&](std::ostream& out, std::ostream&) {
+        sim::SimHost host;
+        brackle_sim::MissionScripts scripts;
+        const brackle_sim::MissionReadFunction read = [&](sim::SimHost& into) {
+            brackle_sim::Mission read = brackle_sim::ReadMissionText(text, kObjectViewMission, into);
+            scripts = brackle_sim::ScriptsOfMission(read);
+            return read;
+        };
+        const int obj = brackle_sim::ReadMissionObject(host, read, objectText);
+        // The object's own note read as its scripts declare, as the command line prints it after the lookups.
+        const std::vector<std::string> own =
+            asked ? std::vector<std::string>{}
+                  : brackle_sim::ObjectNoteReadingLines(host, scripts.On(obj), obj, LinkedDeclarations());
+        std::vector<std::string> lines = brackle_sim::ObjectLookupLines(host, obj, asked, brackle_sim::Wording::kPage);
+        lines.insert(lines.end(), own.begin(), own.end());
+        brackle_sim::WriteJsonLine(out, brackle_sim::OrderedJson{{"kind", "lookup"}, {"lines", lines}});
+        return 0;
     });
 }
 
@@ -206,7 +195,7 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_objects(const char* mission, int length
     const std::string text(mission, static_cast<std::size_t>(length));
     return Answer([&](std::ostream& out, std::ostream&) {
         sim::SimHost host;
-        brackle_sim::ReadMissionText(text, "mission.json", host);
+        brackle_sim::ReadMissionText(text, kObjectViewMission, host);
         brackle_sim::PrintObjectsJson(out, host.world);
         return 0;
     });

@@ -6,6 +6,7 @@
 #define BRACKLE_LIB_FORMAT_BUFFER_H
 
 #include <cstdarg>
+#include <cstddef>
 
 #include "lib/text/text_output.h"
 
@@ -15,7 +16,15 @@ struct FormatBuffer {
 
 // Formats into `buffer` with printf rules, keeping at most 999 characters
 // and always terminating it, also with runtimes whose vsnprintf leaves a
-// cut text unterminated. REQUIRES: `format` non-null and matching `values`.
+// cut text unterminated, and giving "" where it writes nothing (a format
+// it refuses). REQUIRES: `format` non-null and matching `values`.
 void FormatInto(FormatBuffer& buffer, const char* format, va_list values);
+
+// The C library's formatter as FormatInto calls it (vsnprintf's shape).
+typedef int (*tFormatter)(char* text, std::size_t size, const char* format, va_list values);
+// FormatInto with `formatter` in the C library's place, so that the rule
+// holds whatever a runtime's formatter leaves in the buffer.
+// REQUIRES: as FormatInto; `formatter` non-null.
+void FormatWith(tFormatter formatter, FormatBuffer& buffer, const char* format, va_list values);
 
 #endif

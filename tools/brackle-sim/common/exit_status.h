@@ -25,10 +25,11 @@ constexpr int kExitInternalFault = 3;  // brackle-sim itself failed: a defect to
 constexpr int kExitMemoryError = 4;
 
 // Runs `work`, which returns an exit status, and turns what it throws into
-// the status and a line on `err`: a MissionError (bad input) after
-// `prefix`, anything else as an internal fault. When `missionError` is not
-// null, a MissionError is also copied there, for a caller that shows its
-// place by its fields. Throws nothing.
+// the status and a line on `err` after `prefix` (the program's name and
+// ": " at the command line, nothing on the page): a MissionError (bad
+// input) as it is, anything else as an internal fault. When `missionError`
+// is not null, a MissionError is also copied there, for a caller that
+// shows its place by its fields. Throws nothing.
 template <class Work>
 int ExitStatusOf(const char* prefix, std::ostream& err, Work&& work,
                  std::optional<MissionError>* missionError = nullptr) noexcept {
@@ -40,11 +41,11 @@ int ExitStatusOf(const char* prefix, std::ostream& err, Work&& work,
             err << prefix << error.what() << "\n";
             return kExitBadInput;
         } catch (const std::bad_alloc&) {
-            err << "brackle-sim: internal fault: out of memory\n";
+            err << prefix << "internal fault: out of memory\n";
         } catch (const std::exception& error) {
-            err << "brackle-sim: internal fault: " << error.what() << "\n";
+            err << prefix << "internal fault: " << error.what() << "\n";
         } catch (...) {
-            err << "brackle-sim: internal fault: an exception of unknown type\n";
+            err << prefix << "internal fault: an exception of unknown type\n";
         }
     } catch (...) {
         // Writing the message failed too: the status still says what happened.

@@ -9,6 +9,7 @@
 #define BRACKLE_TOOLS_SIM_MISSION_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ struct Mission {
     }
     std::vector<std::unique_ptr<MissionEvent>> events;
 };
+
+// Reads the mission into the host it is given (throws MissionError): from
+// a file at the command line, from the editor's text on the page.
+using MissionReadFunction = std::function<Mission(sim::SimHost&)>;
 
 }  // namespace brackle_sim
 

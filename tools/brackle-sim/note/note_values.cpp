@@ -7,7 +7,7 @@
 
 #include "host/engine_text.h"
 #include "host/multi_parm.h"
-#include "lib/text/detail/number_read.h"
+#include "lib/text/number_read.h"
 #include "lib/notes/param_accessors.h"
 #include "lib/text/text_convert.h"
 #include "tools/brackle-sim/note/note_reading.h"

@@ -5,7 +5,7 @@
 // what it seems, an octal or half-read integer, an undefined quest
 // variable). Nothing here converts a value itself: the numbers shown are
 // the readers' answers, and where a check needs to know how far a reader
-// read, it asks the module's own reading functions (lib/number_read.h,
+// read, it asks the module's own reading functions (lib/text/number_read.h,
 // ReadTime), the ones the readers call.
 #ifndef BRACKLE_TOOLS_SIM_NOTE_VALUES_H
 #define BRACKLE_TOOLS_SIM_NOTE_VALUES_H

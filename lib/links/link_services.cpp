@@ -1,4 +1,4 @@
-#include "lib/links/detail/link_services.h"
+#include "lib/links/link_services.h"
 
 #include "host/service_access.h"
 
