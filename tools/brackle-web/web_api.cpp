@@ -137,6 +137,28 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, int length, co
     }, GivenMission{&text, &file});
 }
 
+// "brackle-sim MISSION --json --compare EARLIER" for the mission text as
+// brackle_run takes it and `earlierLength` bytes at `earlier`: the records
+// of the previous run the page kept (its answer as given, exit record
+// too): the run's records, then the "compare" record of what changed
+// (output/run_compare.h), so the page only lays them out.
+EMSCRIPTEN_KEEPALIVE const char* brackle_run_compare(const char* mission, int length, const char* earlier,
+                                                     int earlierLength, const char* name) {
+    const std::string text(mission, static_cast<std::size_t>(length));
+    const std::string before(earlier, static_cast<std::size_t>(earlierLength));
+    const std::string file(name);
+    return Answer([&](std::ostream& out, std::ostream& err) {
+        brackle_sim::ModuleSource module;
+        module.linked = &ScriptModuleInit;
+        module.linkedDeclarations = LinkedDeclarations();
+        const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
+            return brackle_sim::ReadMissionText(text, file, host);
+        };
+        return brackle_sim::RunMissionCommand(read, file, module, true, out, err, brackle_sim::Wording::kPage,
+                                              &before, "the previous run");
+    }, GivenMission{&text, &file});
+}
+
 // "brackle-sim note [--mission NAME] --json NOTE", the note the
 // `noteLength` bytes at `note` (a NUL among them kept, as a note property
 // holds it), the mission the `missionLength` bytes at `mission` (none:

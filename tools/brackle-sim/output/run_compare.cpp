@@ -78,7 +78,8 @@ bool ComparableLines(const std::string& jsonLines, std::vector<std::string>* lin
             *error = "line " + std::to_string(number) + ": not a record of brackle-sim --json";
             return false;
         }
-        if (record["kind"] == "version" || record["kind"] == "compare") continue;
+        // Not the run itself: which brackle-sim, an earlier comparison, the page's exit record.
+        if (record["kind"] == "version" || record["kind"] == "compare" || record["kind"] == "exit") continue;
         bool first = true;
         for (const nlohmann::json& text : record["lines"]) {
             if (!text.is_string()) {

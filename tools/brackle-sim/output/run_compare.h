@@ -14,7 +14,7 @@
 namespace brackle_sim {
 
 // The lines a run's records show, in order, as compared: every record's
-// "lines" but the version record's, an event's first line without its
+// "lines" but the version, compare and exit records', an event's first line without its
 // number. False with the reason in *error (naming the line of `jsonLines`)
 // when a line is not a record of brackle-sim --json.
 bool ComparableLines(const std::string& jsonLines, std::vector<std::string>* lines, std::string* error);
