@@ -55,10 +55,11 @@ function callEngine(fn, sized, plain) {
 }
 
 onmessage = (event) => {
-  const { id, op, note, mission, name, object } = event.data;
+  const { id, op, note, mission, name, object, earlier } = event.data;
   const answer = op === 'explain' ? callEngine(Module._brackle_explain, [note, mission], [name])
     : op === 'lookup' ? callEngine(Module._brackle_lookup, [mission], [object, name])
     : op === 'objects' ? callEngine(Module._brackle_objects, [mission], [])
+    : earlier ? callEngine(Module._brackle_run_compare, [mission, earlier], [name])
     : callEngine(Module._brackle_run, [mission], [name]);
   let records = [];
   let start = 0;

@@ -555,6 +555,7 @@ var Page = (function () {
     $('mission-status').textContent = running ? 'Running…' : '';
   }
 
+  let previousRun = null;
   function runNow() {
     if (!missionEngine) return;
     const input = $('mission-input');
@@ -563,7 +564,10 @@ var Page = (function () {
     clearPlace(input);
     const recs = [];
     setRunning(true);
-    missionEngine.ask({ op: 'run', mission: input.value, name: $('mission-name').textContent }, (part, last) => {
+    // The previous run of the same mission, for the engine to compare with (its words, not the page's).
+    const name = $('mission-name').textContent;
+    const earlier = previousRun && previousRun.name === name ? previousRun.records : '';
+    missionEngine.ask({ op: 'run', mission: input.value, name, earlier }, (part, last) => {
       const nodes = [];
       for (const rec of part) {
         recs.push(rec);
@@ -575,6 +579,9 @@ var Page = (function () {
       drawPart(out, nodes, (node) => node.lineCount);
       if (!last) return;
       setRunning(false);
+      if (recs.some((r) => r.kind === 'ledger')) {
+        previousRun = { name, records: recs.filter((r) => r.kind !== 'compare').map((r) => JSON.stringify(r)).join('\n') };
+      }
       shownRecords.mission = recs;
       out.dataset.done = String(++runCount);
     }, true);
