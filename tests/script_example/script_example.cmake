@@ -64,14 +64,14 @@ if(COMMAND brackle_sim_case)
   brackle_sim_case(declared_object_note_right EXIT 0
     ARGS note ${example_module} --mission tests/brackle_sim/lamp-notes.json --object Lamp
     EXPECT "Its own note, read as its scripts (KRTurnOnCounter) declare:" "      read by KRTurnOnCounter as integer 2"
-           "No warnings.")
+           "Read by its scripts: KRTurnOnCounter as integer 2" "No warnings.")
   brackle_sim_case(declared_object_note_slips EXIT 0
     ARGS note ${example_module} --mission tests/brackle_sim/lamp-notes.json --object SlipLamp
     EXPECT "entry 1: no script on object 8 \"SlipLamp\" reads \"limt\": KRTurnOnCounter reads \"limit\", an integer"
            "entry 2: \"two\" read as an integer is 0"
            "entry 3: no script on object 8 \"SlipLamp\" reads \"colour\""
            "entry 4: no script on object 8 \"SlipLamp\" reads \"msg\""
-    ABSENT "entry 3: \"#FFCC00\" read as an object")
+    ABSENT "names no object")
 endif()
 
 # The page's CMake snippet, exactly as printed, appended where the page says

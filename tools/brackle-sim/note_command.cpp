@@ -16,6 +16,7 @@
 #include "tools/brackle-sim/common/json_lines.h"
 #include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
+#include "tools/brackle-sim/note/note_declared.h"
 #include "tools/brackle-sim/note/note_explain.h"
 #include "tools/brackle-sim/note/note_object_scripts.h"
 #include "tools/brackle-sim/note/note_object_view.h"
@@ -73,11 +74,16 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
     const int obj = ReadMissionObject(host, read, objectText);
     const std::vector<std::string> own =
         name ? std::vector<std::string>{} : ObjectNoteReadingLines(host, scripts.On(obj), obj, declarations);
+    const ModuleDeclarations none;
+    const ScriptsInView inView = ScriptsOnObject(host.world, declarations != nullptr ? *declarations : none,
+                                                 scripts.On(obj), obj);
     if (json) {
-        PrintObjectLookupJson(out, host, obj, name, Wording::kCommandLine);
+        PrintObjectLookupJson(out, host, obj, name, Wording::kCommandLine, &inView);
         if (!own.empty()) WriteJsonLine(out, OrderedJson{{"kind", "object-note"}, {"object", obj}, {"lines", own}});
     } else {
-        for (const std::string& line : ObjectLookupLines(host, obj, name, Wording::kCommandLine)) out << line << "\n";
+        for (const std::string& line : ObjectLookupLines(host, obj, name, Wording::kCommandLine, &inView)) {
+            out << line << "\n";
+        }
         for (const std::string& line : own) out << line << "\n";
     }
     return kExitSuccess;

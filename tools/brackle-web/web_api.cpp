@@ -203,7 +203,11 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_lookup(const char* mission, int length,
         const std::vector<std::string> own =
             asked ? std::vector<std::string>{}
                   : brackle_sim::ObjectNoteReadingLines(host, scripts.On(obj), obj, LinkedDeclarations());
-        std::vector<std::string> lines = brackle_sim::ObjectLookupLines(host, obj, asked, brackle_sim::Wording::kPage);
+        const brackle_sim::ModuleDeclarations none;
+        const brackle_sim::ScriptsInView inView = brackle_sim::ScriptsOnObject(
+            host.world, LinkedDeclarations() != nullptr ? *LinkedDeclarations() : none, scripts.On(obj), obj);
+        std::vector<std::string> lines =
+            brackle_sim::ObjectLookupLines(host, obj, asked, brackle_sim::Wording::kPage, &inView);
         lines.insert(lines.end(), own.begin(), own.end());
         brackle_sim::WriteJsonLine(out, brackle_sim::OrderedJson{{"kind", "lookup"}, {"lines", lines}});
         return 0;

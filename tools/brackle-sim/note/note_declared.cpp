@@ -109,6 +109,22 @@ std::string UnreadText(const ScriptsInView& scripts, const std::string& name, co
 
 }  // namespace
 
+bool SurpriseHolds(const ScriptsInView& scripts, const std::string& name, const ValueSurprise& surprise) {
+    if (!scripts.Whole()) return true;
+    const std::vector<DeclaredReader> readers = ReadersOf(scripts, name);
+    if (readers.empty()) return surprise.readers != kReadsObject;  // a value is an object's name only to a script that reads it as one
+    unsigned declaredBits = 0;
+    for (const DeclaredReader& reader : readers) declaredBits |= ReaderBitOf(reader.param->reader);
+    return (surprise.readers & declaredBits) != 0;
+}
+
+std::string ReadByLine(const ScriptsInView& scripts, const std::string& name, const std::string& value,
+                       const ValueReadings& readings, const sim::World* world, bool missionGiven, NoteWording wording) {
+    const std::vector<DeclaredReader> readers = ReadersOf(scripts, name);
+    if (readers.empty()) return "";
+    return ReadByText(readers, value, readings, world, missionGiven, wording);
+}
+
 std::vector<std::string> NearestNames(const std::string& name, const std::vector<std::string>& names) {
     std::vector<std::pair<size_t, std::string>> near;
     const size_t most = name.size() <= 5 ? 1 : 2;
@@ -184,15 +200,11 @@ void AddDeclaredReadings(NoteReading& reading, int obj, const ScriptsInView& scr
                 continue;
             }
         }
-        unsigned declaredBits = 0;
-        for (const DeclaredReader& reader : readers) declaredBits |= ReaderBitOf(reader.param->reader);
         const ValueReadings readings = ReadAsScripts(obj, entry.name, missionGiven);
         if (scripts.everyClass) entry.scriptsRead = DescribeReadings(entry.value, readings, world, missionGiven, wording);
         if (!readers.empty()) entry.readBy = ReadByText(readers, entry.value, readings, world, missionGiven, wording);
         for (ValueSurprise& surprise : ValueSurprises(entry.value, readings, world, missionGiven)) {
-            if (!readers.empty() && (surprise.readers & declaredBits) == 0) continue;
-            // A value is an object's name only to a script that reads it as one.
-            if (readers.empty() && surprise.readers == kReadsObject) continue;
+            if (!SurpriseHolds(scripts, entry.name, surprise)) continue;
             warn(std::move(surprise.text), entry.valueOffset + surprise.at, surprise.length);
         }
         std::vector<std::string> said;

@@ -34,6 +34,7 @@ struct World;
 namespace brackle_sim {
 
 struct NoteReading;
+struct ValueReadings;
 
 struct ScriptsInView {
     // How the warnings name the place: "of the module", "on object 5 \"Door\"".
@@ -62,6 +63,21 @@ ScriptsInView ClassesOf(const ModuleDeclarations& declarations, const std::vecto
 // REQUIRES: as AddScriptReadings.
 void AddDeclaredReadings(NoteReading& reading, int obj, const ScriptsInView& scripts, const sim::World* world,
                          bool missionGiven, NoteWording wording);
+
+struct ValueSurprise;
+
+// Whether a value surprise of parameter `name` is said where `scripts` are
+// in view: always where their declarations are not whole; else only when
+// a reader declared for the name is one it is true of, or, for a name no
+// script reads, unless it is about object names alone. The one rule both
+// the note's reading and the object view's lookups keep.
+bool SurpriseHolds(const ScriptsInView& scripts, const std::string& name, const ValueSurprise& surprise);
+
+// "read by KRLift as time 5000 ms (5 s)[; by ...]" for `name` with `value`
+// as the scripts in view declare, "" when none declares a reader for it.
+// `readings`: ReadAsScripts's for the name; the rest as DescribeReading.
+std::string ReadByLine(const ScriptsInView& scripts, const std::string& name, const std::string& value,
+                       const ValueReadings& readings, const sim::World* world, bool missionGiven, NoteWording wording);
 
 // The nearest of `names` to `name`: letter case aside first, then at most
 // a small edit distance (1 for names up to 5 bytes, else 2), nearest

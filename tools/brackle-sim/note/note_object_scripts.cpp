@@ -27,6 +27,14 @@ MissionScripts ScriptsOfMission(const Mission& mission) {
     return scripts;
 }
 
+ScriptsInView ScriptsOnObject(const sim::World& world, const ModuleDeclarations& declarations,
+                              const std::vector<std::string>& classes, int obj) {
+    std::string label = std::to_string(obj);
+    const sim::WorldObject* object = world.Find(obj);
+    if (object != nullptr && !object->name.empty()) label += " " + QuoteForDisplay(object->name);
+    return ClassesOf(declarations, classes, "on object " + label);
+}
+
 std::vector<std::string> ObjectNoteReadingLines(sim::SimHost& host, const std::vector<std::string>& classes, int obj,
                                                 const ModuleDeclarations* declarations) {
     if (declarations == nullptr) return {};
@@ -34,9 +42,7 @@ std::vector<std::string> ObjectNoteReadingLines(sim::SimHost& host, const std::v
     if (object == nullptr) return {};
     const auto note = object->properties.find(sim::kDesignNoteProperty);
     if (note == object->properties.end()) return {};
-    std::string label = std::to_string(obj);
-    if (!object->name.empty()) label += " " + QuoteForDisplay(object->name);
-    const ScriptsInView scripts = ClassesOf(*declarations, classes, "on object " + label);
+    const ScriptsInView scripts = ScriptsOnObject(host.world, *declarations, classes, obj);
     if (scripts.declared.empty()) return {};
     NoteReading reading = ReadNoteForDesigner(note->second.text);
     {

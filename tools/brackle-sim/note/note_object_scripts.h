@@ -12,10 +12,12 @@
 
 #include "tools/brackle-sim/common/mission.h"
 #include "tools/brackle-sim/common/script_declarations.h"
+#include "tools/brackle-sim/note/note_declared.h"
 
 namespace sim {
 class SimHost;
-}
+struct World;
+}  // namespace sim
 
 namespace brackle_sim {
 
@@ -28,6 +30,11 @@ struct MissionScripts {
     std::vector<std::string> On(int obj) const;
 };
 MissionScripts ScriptsOfMission(const Mission& mission);
+
+// The scripts on `obj` as the view reads its notes: "on object 5 \"Door\"".
+// REQUIRES: `declarations` outlives the result.
+ScriptsInView ScriptsOnObject(const sim::World& world, const ModuleDeclarations& declarations,
+                              const std::vector<std::string>& classes, int obj);
 
 // A blank line, a head line naming the scripts, then the note's entries,
 // summary and warnings as the explainer prints a note; none when the
