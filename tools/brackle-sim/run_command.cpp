@@ -81,7 +81,6 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
             if (record.is_discarded() || !record.contains("lines")) continue;
             for (const auto& text : record["lines"]) out << text.get<std::string>() << "\n";
         }
-        out << "\n";
         for (const std::string& line : comparison.lines) out << line << "\n";
     }
     return status;

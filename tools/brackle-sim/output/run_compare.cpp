@@ -97,6 +97,8 @@ bool ComparableLines(const std::string& jsonLines, std::vector<std::string>* lin
 RunComparison CompareRuns(const std::vector<std::string>& before, const std::vector<std::string>& after,
                           const std::string& beforeName) {
     RunComparison comparison;
+    // The blank line before a part of the run belongs to the part (run_text.h).
+    comparison.lines.push_back("");
     std::vector<Edit> edits;
     if (!Diff(before, after, kMostDifferences, &edits)) {
         comparison.tooMany = true;

@@ -23,7 +23,7 @@ struct RunComparison {
     std::size_t removed = 0;  // lines of the earlier run that are not in this one
     std::size_t added = 0;    // lines of this run that were not in the earlier one
     bool tooMany = false;     // more lines differ than are shown (kMostDifferences)
-    std::vector<std::string> lines;  // the text form: a head line, then "- ..." and "+ ..." lines
+    std::vector<std::string> lines;  // the text form: a blank line, a head line, then "- ..." and "+ ..." lines
 };
 
 // At most this many differing lines are worked out: past it the comparison
