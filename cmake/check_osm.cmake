@@ -12,31 +12,10 @@
 #     description.
 # Usage: cmake -DOBJDUMP=<i686-w64-mingw32-objdump> -DWINDRES=<i686-w64-mingw32-windres>
 #              -DVERSION=<x.y.z> -DMODULE=<Brackle.osm> -P check_osm.cmake
-foreach(var OBJDUMP WINDRES VERSION MODULE)
-  if(NOT ${var})
-    message(FATAL_ERROR "check_osm: -D${var}=... is required")
-  endif()
-endforeach()
-if(NOT EXISTS "${MODULE}")
-  message(FATAL_ERROR "check_osm: ${MODULE} does not exist")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/module_check.cmake)
+module_check_arguments(check_osm OBJDUMP WINDRES VERSION MODULE)
 
-# objdump_lines(FLAG DUMP_VAR LINES_VAR): `objdump FLAG MODULE`'s output in
-# DUMP_VAR and as a list of its lines (semicolons kept) in LINES_VAR; fails
-# the check when objdump does.
-function(objdump_lines flag dump_var lines_var)
-  execute_process(COMMAND "${OBJDUMP}" ${flag} "${MODULE}"
-                  OUTPUT_VARIABLE dump ERROR_VARIABLE err RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "check_osm: ${OBJDUMP} ${flag} failed (${rc}): ${err}")
-  endif()
-  string(REPLACE ";" "\\;" dump "${dump}")
-  string(REPLACE "\n" ";" lines "${dump}")
-  set(${dump_var} "${dump}" PARENT_SCOPE)
-  set(${lines_var} "${lines}" PARENT_SCOPE)
-endfunction()
-
-objdump_lines(-p dump lines)
+module_check_tool_lines(check_osm "${OBJDUMP}" -p dump lines)
 
 set(failures "")
 set(base "")
@@ -85,7 +64,7 @@ endif()
 
 # The sections that hold code (objdump -h: a header line, then its flags),
 # as ranges of addresses relative to the image base.
-objdump_lines(-h section_dump section_lines)
+module_check_tool_lines(check_osm "${OBJDUMP}" -h section_dump section_lines)
 set(code_ranges "")       # entries "first-end", decimal, end excluded
 set(pending "")
 foreach(line IN LISTS section_lines)

@@ -1,23 +1,10 @@
 # Fails unless the built Linux module exports exactly one symbol of its own,
 # ScriptModuleInit, as the engine-side loader expects.
 # Usage: cmake -DNM=<nm> -DMODULE=<Brackle.so> -P check_so.cmake
-foreach(var NM MODULE)
-  if(NOT ${var})
-    message(FATAL_ERROR "check_so: -D${var}=... is required")
-  endif()
-endforeach()
-if(NOT EXISTS "${MODULE}")
-  message(FATAL_ERROR "check_so: ${MODULE} does not exist")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/module_check.cmake)
+module_check_arguments(check_so NM MODULE)
 
-execute_process(COMMAND "${NM}" -D --defined-only "${MODULE}"
-                OUTPUT_VARIABLE dump ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "check_so: ${NM} failed (${rc}): ${err}")
-endif()
-
-string(REPLACE ";" "\\;" dump "${dump}")
-string(REPLACE "\n" ";" lines "${dump}")
+module_check_tool_lines(check_so "${NM}" "-D;--defined-only" dump lines)
 set(exports "")
 foreach(line IN LISTS lines)
   # "<address> <type> <name>"; absolute symbols (type A) are the version

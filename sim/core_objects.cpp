@@ -1,9 +1,23 @@
 #include "sim/core_objects.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "sim/script_instances.h"
+
+// Whether the address sanitizer watches the heap: it keeps freed memory
+// and reports a read of it by itself, better than the host could.
+#if defined(__SANITIZE_ADDRESS__)
+#define BRK_SIM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRK_SIM_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef BRK_SIM_ADDRESS_SANITIZER
+#define BRK_SIM_ADDRESS_SANITIZER 0
+#endif
 
 namespace sim {
 
@@ -27,7 +41,47 @@ void BRK_CALL SimMalloc::Free(void* block) {
     if (block == nullptr) return;
     // A block the ledger does not know is left alone: freeing it could
     // corrupt the heap and hide the fault the ledger just recorded.
-    if (Host().ledger.Freed(block)) std::free(block);
+    LedgerOrigin handedOut;
+    std::size_t size = 0;
+    if (!Host().ledger.Freed(block, &handedOut, &size)) return;
+#if BRK_SIM_ADDRESS_SANITIZER
+    (void)size;
+    std::free(block);
+#else
+    Keep(block, size, handedOut);
+#endif
+}
+
+SimMalloc::~SimMalloc() {
+    for (const auto& kept : m_kept) std::free(reinterpret_cast<void*>(kept.first));
+}
+
+void SimMalloc::Keep(void* block, std::size_t size, const LedgerOrigin& handedOut) {
+    const std::size_t bytes = size == 0 ? 1 : size;  // Alloc gives a 0-byte request one byte
+    std::memset(block, kFreedByte, bytes - 1);
+    static_cast<unsigned char*>(block)[bytes - 1] = 0;
+    FreedBlock& kept = m_kept[reinterpret_cast<uintptr_t>(block)];
+    kept.size = bytes;
+    kept.handedOut = handedOut;
+    kept.freedAt = Host().ledger.Now();
+    m_keptOrder.push_back(reinterpret_cast<uintptr_t>(block));
+    m_keptBytes += bytes;
+    while (m_keptOrder.size() > kKeptFreedBlocks || m_keptBytes > kKeptFreedBytes) {
+        const auto oldest = m_kept.find(m_keptOrder.front());
+        m_keptOrder.pop_front();
+        m_keptBytes -= oldest->second.size;
+        std::free(reinterpret_cast<void*>(oldest->first));
+        m_kept.erase(oldest);
+    }
+}
+
+SimMalloc::FreedBlock* SimMalloc::FreedBlockHolding(const void* address) {
+    if (address == nullptr || m_kept.empty()) return nullptr;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    auto after = m_kept.upper_bound(at);
+    if (after == m_kept.begin()) return nullptr;
+    --after;
+    return at < after->first + after->second.size ? &after->second : nullptr;
 }
 
 IUnknown* BRK_CALL SimScriptMan::GetService(const GUID* iid) { return Host().LookupService(*iid); }
@@ -75,6 +129,7 @@ TimelineEvent MessageEvent(const char* kind, int from, int to, const char* messa
 tResult BRK_CALL SimScriptMan::SendScriptMessage(sMultiParm& reply, int from, int to, const char* message,
                                                  const sMultiParm& data1, const sMultiParm& data2,
                                                  const sMultiParm& data3) {
+    if (GivenFreedText("SendScriptMessage", {message, TextOf(data1), TextOf(data2), TextOf(data3)})) return kE_FAIL;
     Host().timeline.Add(MessageEvent("send", from, to, message, data1, data2, data3));
     if (ScriptInstances* scripts = Host().Scripts()) {
         Message delivered(message != nullptr ? message : "", from, to);
@@ -92,6 +147,7 @@ tResult BRK_CALL SimScriptMan::SendScriptMessage(sMultiParm& reply, int from, in
 
 tResult BRK_CALL SimScriptMan::PostScriptMessage(int from, int to, const char* message, const sMultiParm& data1,
                                                  const sMultiParm& data2, const sMultiParm& data3) {
+    if (GivenFreedText("PostScriptMessage", {message, TextOf(data1), TextOf(data2), TextOf(data3)})) return kE_FAIL;
     Host().timeline.Add(MessageEvent("post", from, to, message, data1, data2, data3));
     if (ScriptInstances* scripts = Host().Scripts()) scripts->Post(message, from, to);
     return kS_OK;

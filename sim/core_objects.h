@@ -3,6 +3,9 @@
 #ifndef BRACKLE_SIM_CORE_OBJECTS_H
 #define BRACKLE_SIM_CORE_OBJECTS_H
 
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 
 #include "host/malloc_iface.h"
@@ -13,11 +16,36 @@ namespace sim {
 
 // The host allocator: every block is entered in the ledger; the fault
 // switches can make the Nth Alloc fail.
+//
+// Freed blocks: in a build without the address sanitizer (which keeps and
+// watches freed memory itself), a Free does not give the block back to the
+// C heap at once. It is kept, filled with kFreedByte but for a NUL at its
+// end (so a text read from it shows the fill, never what came after it,
+// and ends inside the block), with where it was handed out and where it
+// was freed, until kKeptFreedBlocks later blocks or kKeptFreedBytes were
+// kept; so a text the module freed and then passes to the host is found
+// (FreedBlockHolding) for as long as it is kept. Bounded, however long the run.
 class SimMalloc : public SimComObject<IMalloc> {
 public:
+    static constexpr unsigned char kFreedByte = 0xDD;
+    static constexpr std::size_t kKeptFreedBlocks = 4096;
+    static constexpr std::size_t kKeptFreedBytes = 4u << 20;
+
+    struct FreedBlock {
+        std::size_t size = 0;
+        LedgerOrigin handedOut;  // where the block came from
+        LedgerOrigin freedAt;    // where the module freed it
+        bool reported = false;   // a use of it was recorded
+    };
+
     explicit SimMalloc(SimHost& host) : SimComObject(host, Lifetime::HostOwned) {}
+    ~SimMalloc() override;
     void* BRK_CALL Alloc(uint32_t size) override;
     void BRK_CALL Free(void* block) override;
+
+    // The kept freed block that `address` points into, or null (none, or
+    // a build that keeps none).
+    FreedBlock* FreedBlockHolding(const void* address);
 
     // Alloc calls since the host was made (the allocation sweep's counter).
     long AllocCalls() const { return m_allocCalls; }
@@ -30,6 +58,11 @@ public:
     uint32_t FirstFailedSize() const { return m_firstFailedSize; }
 
 private:
+    void Keep(void* block, std::size_t size, const LedgerOrigin& handedOut);
+
+    std::map<uintptr_t, FreedBlock> m_kept;  // by address
+    std::deque<uintptr_t> m_keptOrder;       // oldest first
+    std::size_t m_keptBytes = 0;
     long m_allocCalls = 0;
     long m_failedCalls = 0;
     long m_firstFailedCall = 0;
@@ -101,6 +134,9 @@ protected:
 // texts in double quotes, vectors as "(x,y,z)", booleans as true/false,
 // anything else as "".
 std::string DescribeData(const sMultiParm& data);
+
+// A data value's text, or null when it holds none.
+inline const char* TextOf(const sMultiParm& data) { return data.type == kMT_String ? data.psz : nullptr; }
 
 // Gives a data value's text or vector back to `allocator`, as the engine
 // frees its reply records, and leaves the value undefined.

@@ -26,11 +26,59 @@ SimHost::SimHost() {
 }
 
 SimHost::~SimHost() {
+    m_keptReleased.clear();
     while (!m_owned.empty()) m_owned.pop_back();
     if (g_current == this) g_current = nullptr;
 }
 
 SimHost* SimHost::Current() { return g_current; }
+
+void SimHost::KeepReleased(std::unique_ptr<SimObjectBase> object) {
+    m_keptReleased.push_back(std::move(object));
+    if (m_keptReleased.size() > kKeptReleased) m_keptReleased.pop_front();
+}
+
+bool SimHost::GivenFreedText(const char* iface, const char* operation, std::initializer_list<const char*> texts) {
+    auto* allocator = static_cast<SimMalloc*>(m_malloc);
+    for (const char* text : texts) {
+        SimMalloc::FreedBlock* block = allocator->FreedBlockHolding(text);
+        if (block == nullptr) continue;
+        if (!block->reported) {
+            block->reported = true;
+            const std::string call = std::string(iface) + "::" + operation;
+            const std::string handedOut = Ledger::Describe(block->handedOut);
+            const std::string freed = Ledger::DescribeDelivery(block->freedAt.delivery);
+            TimelineEvent event;
+            event.kind = "freed-text-used";
+            event.object = ledger.Delivery().object;
+            event.text = call;
+            event.args = {handedOut, freed};
+            timeline.Add(std::move(event));
+            ledger.AddProblem(call + " given a text " + Ledger::DescribeDelivery(ledger.Delivery()) +
+                              " that the module had freed (the text came " + handedOut + " and was freed " + freed +
+                              "); the host refused the call");
+        }
+        return true;
+    }
+    return false;
+}
+
+void SimHost::RecordCallAfterRelease(const std::string& call, const LedgerOrigin& releasedAt) {
+    std::string released = Ledger::DescribeDelivery(releasedAt.delivery);
+    if (releasedAt.operation != nullptr) {
+        released += std::string(" (in ") + (releasedAt.iface != nullptr ? releasedAt.iface : "?") + "::" +
+                    releasedAt.operation + ")";
+    }
+    TimelineEvent event;
+    event.kind = "called-after-release";
+    event.object = ledger.Delivery().object;
+    event.text = call;
+    event.args = {released};
+    timeline.Add(std::move(event));
+    ledger.AddProblem(call + " called " + Ledger::DescribeDelivery(ledger.Delivery()) +
+                      " after the module released its last reference to it (released " + released +
+                      "); the host refused the call");
+}
 
 int SimHost::MonitorPrintf(const char* format, ...) {
     char line[2048];

@@ -9,6 +9,8 @@
 #ifndef BRACKLE_SIM_HOST_H
 #define BRACKLE_SIM_HOST_H
 
+#include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -105,6 +107,24 @@ public:
         m_managers[iid] = Entry{static_cast<IUnknown*>(&object), T::kName};
         return object;
     }
+    // Takes a transient object whose last reference went back, keeping it
+    // (a stand-in that reports and refuses calls) until kKeptReleased
+    // later ones came; then it is deleted. Bounded, however long the run.
+    static constexpr std::size_t kKeptReleased = 256;
+    void KeepReleased(std::unique_ptr<SimObjectBase> object);
+    // Records a call the module made through an object after giving back
+    // its last reference (SimComObject::CalledAfterRelease): `call` is
+    // "IFace::Operation", `releasedAt` where that reference went back.
+    void RecordCallAfterRelease(const std::string& call, const LedgerOrigin& releasedAt);
+
+    // True when one of `texts` (nulls skipped) points into a block the
+    // module gave back to the host allocator, which the allocator still
+    // keeps (SimMalloc): the first time for that block, a "freed-text-used"
+    // timeline event (object: the delivery's object; text: "IFace::Operation";
+    // args: where the block was handed out, where it was freed) and a
+    // ledger problem saying the same. The caller then refuses the call.
+    bool GivenFreedText(const char* iface, const char* operation, std::initializer_list<const char*> texts);
+
     // Keeps any host-owned object alive as long as the host.
     template <class T, class... Args>
     T& Own(Args&&... args) {
@@ -133,6 +153,7 @@ private:
     static void NoteOnce(std::vector<std::string>& names, const char* name);
 
     std::vector<std::unique_ptr<SimObjectBase>> m_owned;
+    std::deque<std::unique_ptr<SimObjectBase>> m_keptReleased;  // oldest first
     std::map<GUID, Entry, GuidLess> m_services;
     std::map<GUID, Entry, GuidLess> m_managers;
     std::map<GUID, Entry, GuidLess> m_nullTwins;

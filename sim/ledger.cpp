@@ -82,7 +82,7 @@ std::vector<void*> Ledger::LiveBlockAddresses() const {
     return blocks;
 }
 
-bool Ledger::Freed(void* block) {
+bool Ledger::Freed(void* block, LedgerOrigin* handedOut, std::size_t* size) {
     auto found = m_blocks.find(block);
     if (found == m_blocks.end()) {
         std::ostringstream text;
@@ -90,6 +90,8 @@ bool Ledger::Freed(void* block) {
         m_problems.push_back(text.str());
         return false;
     }
+    if (handedOut != nullptr) *handedOut = found->second.origin;
+    if (size != nullptr) *size = found->second.size;
     m_blocks.erase(found);
     return true;
 }
@@ -108,23 +110,31 @@ bool Ledger::Balanced() const {
 }
 
 std::string Ledger::Describe(const LedgerOrigin& origin) {
-    std::string text = origin.operation != nullptr
-                           ? std::string("from ") + (origin.iface != nullptr ? origin.iface : "?") + "::" + origin.operation
-                           : std::string("from the module's own AddRef");
-    const LedgerDelivery& delivery = origin.delivery;
+    const std::string text = origin.operation != nullptr
+                                 ? std::string("from ") + (origin.iface != nullptr ? origin.iface : "?") + "::" + origin.operation
+                                 : std::string("from the module's own AddRef");
+    return text + " " + DescribeDelivery(origin.delivery);
+}
+
+std::string Ledger::DescribeDelivery(const LedgerDelivery& delivery) {
     const std::string name = delivery.name != nullptr ? *delivery.name : "";
     switch (delivery.what) {
         case LedgerDelivery::What::Message:
-            text += " during \"" + name + "\" to object " + std::to_string(delivery.object);
-            break;
+            return "during \"" + name + "\" to object " + std::to_string(delivery.object);
         case LedgerDelivery::What::Creation:
-            text += " while creating " + name + " for object " + std::to_string(delivery.object);
-            break;
+            return "while creating " + name + " for object " + std::to_string(delivery.object);
         case LedgerDelivery::What::None:
-            text += " outside any delivery";
             break;
     }
-    return text;
+    return "outside any delivery";
+}
+
+LedgerOrigin Ledger::Now() const {
+    LedgerOrigin origin;
+    origin.iface = m_operation != nullptr ? m_iface : nullptr;
+    origin.operation = m_operation;
+    origin.delivery = m_delivery;
+    return origin;
 }
 
 namespace {

@@ -87,8 +87,10 @@ public:
 
     void Allocated(void* block, std::size_t size);
     // Records a Free; a block the host allocator never handed out (or freed
-    // already) is recorded as a problem and reported as false.
-    bool Freed(void* block);
+    // already) is recorded as a problem and reported as false. When true
+    // and `handedOut` is not null, *handedOut is where the block came from
+    // and *size its size.
+    bool Freed(void* block, LedgerOrigin* handedOut = nullptr, std::size_t* size = nullptr);
 
     // References outstanding for one interface (negative: over-released).
     int Outstanding(const std::string& iface) const;
@@ -156,6 +158,12 @@ public:
     // How an origin reads in a report: "from IScriptMan::GetService during
     // "Sim" to object 12".
     static std::string Describe(const LedgerOrigin& origin);
+    // Its delivery part alone: "during "Sim" to object 12", "while creating
+    // KRX for object 12", "outside any delivery".
+    static std::string DescribeDelivery(const LedgerDelivery& delivery);
+    // The origin of what happens now (the operation in progress, the
+    // delivery), without counting as activity.
+    LedgerOrigin Now() const;
 
 private:
     struct Block {

@@ -9,6 +9,7 @@
 #define BRACKLE_SIM_MESSAGE_H
 
 #include <string>
+#include <vector>
 
 #include "host/records.h"
 
@@ -35,6 +36,13 @@ public:
     bool IsSim() const { return m_kind == Kind::Sim; }
     void SetStarting(bool starting) { m_starting = starting; }
 
+    // The data a mission gave the message, each value as the host describes
+    // data on the timeline ("" for one left absent; empty: no data). The
+    // module's records have no field for them, so they go to the timeline
+    // only.
+    const std::vector<std::string>& DataShown() const { return m_dataShown; }
+    void SetDataShown(std::vector<std::string> shown) { m_dataShown = std::move(shown); }
+
     // The record to hand to IScript::ReceiveMessage.
     sScrMsg* Record();
 
@@ -48,6 +56,7 @@ private:
     bool m_starting = false;
     std::string m_queryClass;
     void** m_queryResult = nullptr;
+    std::vector<std::string> m_dataShown;
     union Records {
         sScrMsg plain;
         sSimMsg sim;

@@ -91,6 +91,10 @@ long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMul
     event.value = message.Sender();
     event.args.push_back(*instance.className);
     if (message.IsSim()) event.args.push_back(message.Starting() ? "starting" : "ending");
+    if (!message.DataShown().empty()) {
+        if (!message.IsSim()) event.args.push_back("");
+        event.args.insert(event.args.end(), message.DataShown().begin(), message.DataShown().end());
+    }
     m_host.timeline.Add(std::move(event));
 
     sMultiParm reply{};

@@ -12,7 +12,9 @@
 //    value: 1 when an instance came back, 0 when the factory returned null.
 //  - "message", before a delivery's handlers run: object: the recipient;
 //    text: the message name; args: the script class and, for "Sim",
-//    "starting" or "ending"; value: the sender, 0 for the host.
+//    "starting" or "ending"; for a message with data (Message::DataShown),
+//    that second argument ("" but for "Sim") and then the three values;
+//    value: the sender, 0 for the host.
 //  - "answer", after them: object and text as for "message"; args: the
 //    class and the reply's description, "" when the handler left it
 //    undefined; then kNoSignOfAHandler when the answer was 1, the reply
@@ -49,6 +51,10 @@ struct TimelineEvent {
     // what the mission itself does, 1 inside a handler of a delivery it
     // made, and so on; -1 when added: the timeline's current depth.
     int depth = -1;
+    // The simulated clock when it happened, in ms from the mission's start
+    // (a mission's timed events move it); -1 when added: the timeline's
+    // current clock.
+    int atMs = -1;
 };
 
 // Receives streamed events. Must not add events to the timeline it reads.
@@ -63,6 +69,7 @@ public:
     void Add(TimelineEvent event) {
         ++m_added;
         if (event.depth < 0) event.depth = m_depth;
+        if (event.atMs < 0) event.atMs = m_clockMs;
         if (m_sink != nullptr) {
             m_sink->Take(event);
         } else {
@@ -82,6 +89,12 @@ public:
     void SetDepth(int depth) { m_depth = depth; }
     int Depth() const { return m_depth; }
 
+    // The simulated clock that events added from now on carry (see
+    // TimelineEvent::atMs); the mission's runner moves it, never back.
+    // REQUIRES: ms >= ClockMs().
+    void SetClockMs(int ms) { m_clockMs = ms; }
+    int ClockMs() const { return m_clockMs; }
+
     // From now on hands every event to `sink` instead of keeping it; the
     // events kept so far go to it first, in order. Null: keep them again.
     // REQUIRES: `sink` outlives its use here (stream to null before it goes).
@@ -91,6 +104,7 @@ private:
     std::vector<TimelineEvent> m_events;
     TimelineSink* m_sink = nullptr;
     int m_depth = 0;
+    int m_clockMs = 0;
     uint64_t m_added = 0;
 };
 

@@ -28,3 +28,13 @@ bool KRLinkRemove(tLinkId link) {
     cComRef<ILinkManager> links = QueryManager<ILinkManager>();
     return links->Remove(link) == kS_OK;
 }
+
+bool KRIsLinkedTo(const char* flavor, int source, int object) {
+    if (object == 0) return false;
+    bool linked = false;
+    KRForEachLinkDest(flavor, source, [&](int dest, tLinkId) {
+        linked = dest == object;
+        return !linked;
+    });
+    return linked;
+}

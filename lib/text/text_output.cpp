@@ -25,26 +25,11 @@ int32_t WrapToInt32(uint32_t bits) {
     return bits <= 0x7FFFFFFFu ? static_cast<int32_t>(bits) : -static_cast<int32_t>(~bits) - 1;
 }
 
-}  // namespace
-
-void DisplayPrintf(const char* format, ...) {
-    FormatBuffer buffer;
-    va_list values;
-    va_start(values, format);
-    FormatInto(buffer, format, values);
-    va_end(values);
-    ShowString(buffer.text, CalcTextTime(buffer.text, kTextTimePerWord), 0);
-}
-
-void DebugPrintf(const char* format, ...) {
-    FormatBuffer buffer;
-    va_list values;
-    va_start(values, format);
-    FormatInto(buffer, format, values);
-    va_end(values);
-
+// The monitor line of DebugPrintf: through the host's monitor printer when
+// it gave one, else its debug service.
+void PrintOnMonitor(const char* text) {
     if (g_pfnMPrintf != nullptr) {
-        g_pfnMPrintf("%s\n", buffer.text);
+        g_pfnMPrintf("%s\n", text);
         return;
     }
     // No null-service test here: a host without the debug service hands out
@@ -53,7 +38,25 @@ void DebugPrintf(const char* format, ...) {
     cComRef<IDebugScrSrv> debug = GetScriptServiceUnchecked<IDebugScrSrv>();
     if (!debug) return;
     const cScrStr none;
-    debug->MPrint(buffer.text, none, none, none, none, none, none, none);
+    debug->MPrint(text, none, none, none, none, none, none, none);
+}
+
+}  // namespace
+
+void DisplayPrintf(const char* format, ...) {
+    va_list values;
+    va_start(values, format);
+    const FormatBuffer buffer = FormatText(format, values);
+    va_end(values);
+    ShowString(buffer.text, CalcTextTime(buffer.text, kTextTimePerWord), 0);
+}
+
+void DebugPrintf(const char* format, ...) {
+    va_list values;
+    va_start(values, format);
+    const FormatBuffer buffer = FormatText(format, values);
+    va_end(values);
+    PrintOnMonitor(buffer.text);
 }
 
 void ShowString(const char* text, int timeMs, uint32_t colour) {
@@ -63,10 +66,9 @@ void ShowString(const char* text, int timeMs, uint32_t colour) {
 }
 
 void KRShowPrintf(int timeMs, uint32_t colour, const char* format, ...) {
-    FormatBuffer buffer;
     va_list values;
     va_start(values, format);
-    FormatInto(buffer, format, values);
+    const FormatBuffer buffer = FormatText(format, values);
     va_end(values);
     ShowString(buffer.text, timeMs, colour);
 }
@@ -103,10 +105,12 @@ void FormatWith(tFormatter formatter, FormatBuffer& buffer, const char* format, 
     buffer.text[kMaxFormattedText] = '\0';
 }
 
-void FormatInto(FormatBuffer& buffer, const char* format, va_list values) {
+FormatBuffer FormatText(const char* format, va_list values) {
+    FormatBuffer buffer;
     FormatWith([](char* text, std::size_t size, const char* format, va_list values) {
         return std::vsnprintf(text, size, format, values);
     }, buffer, format, values);
+    return buffer;
 }
 
 void KRShowText(const char* text, uint32_t colour) { ShowString(text, CalcTextTime(text, kTextTimePerWord), colour); }

@@ -12,6 +12,7 @@ SimContainSys::Iteration* SimContainSys::Lookup(sContainIter* iter) {
 }
 
 sContainIter* BRK_CALL SimContainSys::IterStart(int container) {
+    if (CalledAfterRelease("IterStart")) return nullptr;
     const WorldObject* object = Host().world.Find(container);
     if (object == nullptr || object->contents.empty()) return nullptr;
     auto iteration = std::make_unique<Iteration>();
@@ -33,6 +34,7 @@ sContainIter* BRK_CALL SimContainSys::IterStart(int container) {
 }
 
 int BRK_CALL SimContainSys::IterNext(sContainIter* iter) {
+    if (CalledAfterRelease("IterNext")) return 0;
     Iteration* iteration = Lookup(iter);
     if (iteration == nullptr || iteration->position + 1 >= iteration->contents.size()) return 0;
     ++iteration->position;
@@ -41,6 +43,7 @@ int BRK_CALL SimContainSys::IterNext(sContainIter* iter) {
 }
 
 void BRK_CALL SimContainSys::IterEnd(sContainIter* iter) {
+    if (CalledAfterRelease("IterEnd")) return;
     if (iter == nullptr) return;
     for (auto it = m_open.begin(); it != m_open.end(); ++it) {
         if (&(*it)->record == iter) {

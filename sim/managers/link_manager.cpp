@@ -41,11 +41,13 @@ void RecordLinkChange(SimHost& host, const char* kind, const WorldLink& link) {
 }  // namespace
 
 ILinkQuery* BRK_CALL SimRelation::Query(int src, int dst) {
+    if (CalledAfterRelease("Query")) return nullptr;
     Ledger::OperationScope operation(Host().ledger, "IRelation", "Query");
     return SimLinkQuery::Make(Host(), m_flavor, src, dst);
 }
 
 int BRK_CALL SimRelation::AnyLinks(int src, int dst) {
+    if (CalledAfterRelease("AnyLinks")) return 0;
     for (const auto& link : Host().world.links) {
         if (World::LinkMatches(link, m_flavor, src, dst)) return 1;
     }
@@ -53,6 +55,7 @@ int BRK_CALL SimRelation::AnyLinks(int src, int dst) {
 }
 
 IRelation* BRK_CALL SimLinkManager::GetRelationNamed(const char* name) {
+    if (CalledAfterRelease("GetRelationNamed") || GivenFreedText("GetRelationNamed", {name})) return nullptr;
     const int flavor = name ? Host().world.FlavorNumber(name) : 0;
     if (flavor == 0) {
         if (name != nullptr) RecordUnknownFlavor(Host(), "ILinkManager", name);
@@ -66,6 +69,11 @@ IRelation* BRK_CALL SimLinkManager::GetRelationNamed(const char* name) {
 }
 
 tLinkId BRK_CALL SimLinkManager::Add(int src, int dst, int flavor, void* data) {
+    if (CalledAfterRelease("Add")) return 0;
+    return AddAs("link-added", src, dst, flavor, data);
+}
+
+tLinkId SimLinkManager::AddAs(const char* kind, int src, int dst, int flavor, const void* data) {
     const LinkDataFormat format = Host().world.FlavorFormat(flavor);
     // Copy first: `data` may point into a link of the same world.
     std::vector<uint8_t> bytes;
@@ -80,19 +88,25 @@ tLinkId BRK_CALL SimLinkManager::Add(int src, int dst, int flavor, void* data) {
     link.hasData = hasData;
     link.dataIsText = hasData && format.kind == LinkDataKind::Text;
     link.data = std::move(bytes);
-    RecordLinkChange(Host(), "link-added", link);
+    RecordLinkChange(Host(), kind, link);
     return link.id;
 }
 
 tResult BRK_CALL SimLinkManager::Remove(tLinkId id) {
+    if (CalledAfterRelease("Remove")) return kE_FAIL;
+    return RemoveAs("link-removed", id) ? kS_OK : kE_FAIL;
+}
+
+bool SimLinkManager::RemoveAs(const char* kind, tLinkId id) {
     const WorldLink* link = Host().world.FindLink(id);
-    if (link == nullptr) return kE_FAIL;
-    RecordLinkChange(Host(), "link-removed", *link);
+    if (link == nullptr) return false;
+    RecordLinkChange(Host(), kind, *link);
     Host().world.RemoveLink(id);
-    return kS_OK;
+    return true;
 }
 
 int BRK_CALL SimLinkManager::Get(tLinkId id, sLink* out) {
+    if (CalledAfterRelease("Get")) return 0;
     const WorldLink* link = Host().world.FindLink(id);
     if (link == nullptr || out == nullptr) return 0;
     FillLinkRecord(*link, *out);

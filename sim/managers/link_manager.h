@@ -16,6 +16,9 @@
 // (object: the source; text: the flavor's name; value: the link id; args:
 // the destination and the link's data: a text in double quotes, bytes in
 // hex such as "[01 00 00 00]", "" for none).
+// AddAs and RemoveAs are the same operations on the host's side, for links
+// the world itself makes or breaks (a mission's events), recorded under
+// the kind they are given.
 // A relation's Query lists its flavor's links from src to dst (0: any) in
 // world order, always as a query (possibly empty); AnyLinks answers 1 when
 // at least one such link exists.
@@ -47,6 +50,10 @@ public:
     tLinkId BRK_CALL Add(int src, int dst, int flavor, void* data) override;
     tResult BRK_CALL Remove(tLinkId id) override;
     int BRK_CALL Get(tLinkId id, sLink* out) override;
+
+    // Add and Remove, recorded as `kind` (see the header).
+    tLinkId AddAs(const char* kind, int src, int dst, int flavor, const void* data);
+    bool RemoveAs(const char* kind, tLinkId id);
 };
 
 void InstallLinkManager(SimHost& host);

@@ -22,9 +22,13 @@ void SimLinkQuery::SkipRemoved() {
     while (m_position < m_ids.size() && Host().world.FindLink(m_ids[m_position]) == nullptr) ++m_position;
 }
 
-int BRK_CALL SimLinkQuery::Done() { return m_position >= m_ids.size() ? 1 : 0; }
+int BRK_CALL SimLinkQuery::Done() {
+    if (CalledAfterRelease("Done")) return 1;
+    return m_position >= m_ids.size() ? 1 : 0;
+}
 
 tResult BRK_CALL SimLinkQuery::Link(sLink* out) {
+    if (CalledAfterRelease("Link")) return kE_FAIL;
     if (out == nullptr || m_position >= m_ids.size()) return kE_FAIL;
     const WorldLink* link = Host().world.FindLink(m_ids[m_position]);
     if (link == nullptr) return kE_FAIL;
@@ -32,15 +36,20 @@ tResult BRK_CALL SimLinkQuery::Link(sLink* out) {
     return kS_OK;
 }
 
-tLinkId BRK_CALL SimLinkQuery::ID() { return m_position < m_ids.size() ? m_ids[m_position] : 0; }
+tLinkId BRK_CALL SimLinkQuery::ID() {
+    if (CalledAfterRelease("ID")) return 0;
+    return m_position < m_ids.size() ? m_ids[m_position] : 0;
+}
 
 void* BRK_CALL SimLinkQuery::Data() {
+    if (CalledAfterRelease("Data")) return nullptr;
     if (m_position >= m_ids.size()) return nullptr;
     WorldLink* link = Host().world.FindLink(m_ids[m_position]);
     return link == nullptr ? nullptr : LinkDataAddress(*link);
 }
 
 tResult BRK_CALL SimLinkQuery::Next() {
+    if (CalledAfterRelease("Next")) return kE_FAIL;
     if (m_position < m_ids.size()) ++m_position;
     SkipRemoved();
     return kS_OK;

@@ -10,18 +10,21 @@ tResult BRK_CALL SimDesignNoteProperty::QueryInterface(const GUID& iid, void** o
 }
 
 int BRK_CALL SimDesignNoteProperty::IsSimplyRelevant(int obj) {
+    if (CalledAfterRelease("IsSimplyRelevant")) return 0;
     const WorldObject* object = Host().world.Find(obj);
     return object != nullptr && object->properties.count(kDesignNoteProperty) != 0 ? 1 : 0;
 }
 
 tPropListenHandle BRK_CALL SimDesignNoteProperty::Listen(uint32_t interests, tPropertyListenFunc func,
                                                          PropListenerData data) {
+    if (CalledAfterRelease("Listen")) return 0;
     const tPropListenHandle handle = m_nextHandle++;
     m_listeners.push_back(Registration{handle, interests, func, data});
     return handle;
 }
 
 tResult BRK_CALL SimDesignNoteProperty::Unlisten(tPropListenHandle handle) {
+    if (CalledAfterRelease("Unlisten")) return kE_FAIL;
     for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
         if (it->handle == handle) {
             m_listeners.erase(it);
@@ -32,6 +35,7 @@ tResult BRK_CALL SimDesignNoteProperty::Unlisten(tPropListenHandle handle) {
 }
 
 int BRK_CALL SimDesignNoteProperty::GetSimple(int obj, const char** out) {
+    if (CalledAfterRelease("GetSimple")) return 0;
     const WorldObject* object = Host().world.Find(obj);
     if (object != nullptr) {
         auto found = object->properties.find(kDesignNoteProperty);
@@ -73,6 +77,7 @@ SimPropertyManager::SimPropertyManager(SimHost& host)
     : SimManagerObject(host), m_designNote(host.Own<SimDesignNoteProperty>()) {}
 
 IProperty* BRK_CALL SimPropertyManager::GetPropertyNamed(const char* name) {
+    if (CalledAfterRelease("GetPropertyNamed") || GivenFreedText("GetPropertyNamed", {name})) return nullptr;
     if (name == nullptr || !EqualNoCase(name, kDesignNoteProperty)) return nullptr;
     if (Host().faults.missingProperties.count(kDesignNoteProperty) != 0) return nullptr;
     Ledger::OperationScope operation(Host().ledger, "IPropertyManager", "GetPropertyNamed");

@@ -3,6 +3,7 @@
 namespace sim {
 
 tResult BRK_CALL SimSimManager::Listen(const sDispatchListenerDesc* desc) {
+    if (CalledAfterRelease("Listen")) return kE_FAIL;
     if (desc == nullptr || desc->pID == nullptr) return kE_FAIL;
     Unlisten(desc->pID);
     m_listeners.push_back(Registration{*desc->pID, *desc});
@@ -10,6 +11,7 @@ tResult BRK_CALL SimSimManager::Listen(const sDispatchListenerDesc* desc) {
 }
 
 tResult BRK_CALL SimSimManager::Unlisten(const GUID* id) {
+    if (CalledAfterRelease("Unlisten")) return kE_FAIL;
     if (id == nullptr) return kE_FAIL;
     for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
         if (it->id == *id) {
@@ -20,7 +22,10 @@ tResult BRK_CALL SimSimManager::Unlisten(const GUID* id) {
     return kS_FALSE;
 }
 
-uint32_t BRK_CALL SimSimManager::GetState() { return Host().world.simState; }
+uint32_t BRK_CALL SimSimManager::GetState() {
+    if (CalledAfterRelease("GetState")) return 0;
+    return Host().world.simState;
+}
 
 void SimSimManager::DispatchEvent(uint32_t kind) {
     // A listener may unlisten during the call: walk a copy.

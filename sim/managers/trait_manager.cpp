@@ -7,6 +7,7 @@
 namespace sim {
 
 IObjectQuery* BRK_CALL SimTraitManager::Query(int obj, uint32_t type) {
+    if (CalledAfterRelease("Query")) return nullptr;
     if (answerNull) return nullptr;
     std::vector<int> objects;
     if (type == kTraitQueryAncestors) {

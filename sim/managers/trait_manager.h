@@ -8,8 +8,8 @@
 //    object it inherits from, transitively, depth first in the order of
 //    type 1, each once (sim/object_model.h).
 //  - any other type: no query (null).
-// Each query is a transient object: handed out with one reference, deleted
-// by its last Release. Its list is fixed when it is made; later changes of
+// Each query is a transient object: handed out with one reference, given
+// to the host's keeping by its last Release (sim/com_object.h). Its list is fixed when it is made; later changes of
 // the inheritance do not reach it.
 #ifndef BRACKLE_SIM_MANAGERS_TRAIT_MANAGER_H
 #define BRACKLE_SIM_MANAGERS_TRAIT_MANAGER_H
@@ -27,9 +27,16 @@ public:
     SimObjectQuery(SimHost& host, std::vector<int> objects)
         : SimComObject(host, Lifetime::Transient), m_objects(std::move(objects)) {}
 
-    int BRK_CALL Done() override { return m_index >= m_objects.size() ? 1 : 0; }
-    int BRK_CALL Object() override { return m_index < m_objects.size() ? m_objects[m_index] : 0; }
+    int BRK_CALL Done() override {
+        if (CalledAfterRelease("Done")) return 1;
+        return m_index >= m_objects.size() ? 1 : 0;
+    }
+    int BRK_CALL Object() override {
+        if (CalledAfterRelease("Object")) return 0;
+        return m_index < m_objects.size() ? m_objects[m_index] : 0;
+    }
     tResult BRK_CALL Next() override {
+        if (CalledAfterRelease("Next")) return kE_FAIL;
         if (m_index < m_objects.size()) ++m_index;
         return kS_OK;
     }

@@ -3,6 +3,7 @@
 namespace sim {
 
 tResult BRK_CALL SimDarkUISrv::TextMessage(const char* text, uint32_t colour, int timeMs) {
+    if (CalledAfterRelease("TextMessage") || GivenFreedText("TextMessage", {text})) return kE_FAIL;
     TimelineEvent event;
     event.kind = "screen";
     event.text = text != nullptr ? text : "";
@@ -13,6 +14,7 @@ tResult BRK_CALL SimDarkUISrv::TextMessage(const char* text, uint32_t colour, in
 }
 
 tResult BRK_CALL SimDarkUISrv::ReadBook(const char* bookName, const char* artName) {
+    if (CalledAfterRelease("ReadBook") || GivenFreedText("ReadBook", {bookName, artName})) return kE_FAIL;
     TimelineEvent event;
     event.kind = "book";
     event.text = bookName != nullptr ? bookName : "";

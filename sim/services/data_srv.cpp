@@ -28,6 +28,7 @@ std::string ResolveStringTable(const std::string& folder, const std::string& tab
 
 tResult BRK_CALL SimDataSrv::GetString(cScrStr& result, const char* table, const char* key,
                                        const char* defaultText, const char* folder) {
+    if (CalledAfterRelease("GetString") || GivenFreedText("GetString", {table, key, defaultText, folder})) return kE_FAIL;
     const std::string tableText = table ? table : "";
     const std::string keyText = key ? key : "";
     const std::string defaultCopy = defaultText ? defaultText : "";
@@ -62,6 +63,7 @@ uint32_t SimDataSrv::NextDraw() {
 }
 
 int BRK_CALL SimDataSrv::RandInt(int low, int high) {
+    if (CalledAfterRelease("RandInt")) return 0;
     randCalls.emplace_back(low, high);
     if (!queuedDraws.empty()) {
         const int draw = queuedDraws.front();

@@ -7,6 +7,7 @@
 namespace sim {
 
 linkset& BRK_CALL SimLinkSrv::GetAll(linkset& result, int flavor, int src, int dst) {
+    if (CalledAfterRelease("GetAll")) return result;
     Ledger::OperationScope operation(Host().ledger, "ILinkSrv", "GetAll");
     ILinkQuery* query = SimLinkQuery::Make(Host(), flavor, src, dst);
     if (static_cast<SimLinkQuery*>(query)->Empty()) {
@@ -18,6 +19,10 @@ linkset& BRK_CALL SimLinkSrv::GetAll(linkset& result, int flavor, int src, int d
 }
 
 tLinkId& BRK_CALL SimLinkSrv::GetOne(tLinkId& result, int flavor, int src, int dst) {
+    if (CalledAfterRelease("GetOne")) {
+        result = 0;
+        return result;
+    }
     result = 0;
     for (const auto& link : Host().world.links) {
         if (World::LinkMatches(link, flavor, src, dst)) {
@@ -30,6 +35,7 @@ tLinkId& BRK_CALL SimLinkSrv::GetOne(tLinkId& result, int flavor, int src, int d
 
 int BRK_CALL SimLinkSrv::BroadcastOnAllLinks(const int& obj, const char* message, int flavor,
                                              const sMultiParm& data) {
+    if (CalledAfterRelease("BroadcastOnAllLinks") || GivenFreedText("BroadcastOnAllLinks", {message, TextOf(data)})) return 0;
     TimelineEvent event;
     event.kind = "broadcast";
     event.object = obj;

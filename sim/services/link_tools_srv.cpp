@@ -7,6 +7,7 @@
 namespace sim {
 
 int BRK_CALL SimLinkToolsSrv::LinkKindNamed(const char* name) {
+    if (CalledAfterRelease("LinkKindNamed") || GivenFreedText("LinkKindNamed", {name})) return 0;
     namesAsked.push_back(name ? name : "(null)");
     if (name == nullptr) return 0;
     const int number = Host().world.FlavorNumber(name);
@@ -17,6 +18,7 @@ int BRK_CALL SimLinkToolsSrv::LinkKindNamed(const char* name) {
 }
 
 tResult BRK_CALL SimLinkToolsSrv::LinkGet(tLinkId id, sLink& out) {
+    if (CalledAfterRelease("LinkGet")) return kE_FAIL;
     const WorldLink* link = Host().world.FindLink(id);
     if (link == nullptr) return kE_FAIL;
     FillLinkRecord(*link, out);
@@ -24,6 +26,7 @@ tResult BRK_CALL SimLinkToolsSrv::LinkGet(tLinkId id, sLink& out) {
 }
 
 tResult BRK_CALL SimLinkToolsSrv::LinkGetData(sMultiParm& out, tLinkId id, const char* field) {
+    if (CalledAfterRelease("LinkGetData") || GivenFreedText("LinkGetData", {field})) return kE_FAIL;
     Ledger::OperationScope operation(Host().ledger, "ILinkToolsSrv", "LinkGetData");
     out.bits = 0;
     out.type = kMT_Undef;

@@ -8,16 +8,25 @@
 namespace sim {
 
 true_bool& BRK_CALL SimObjectSrv::Exists(true_bool& result, int obj) {
+    if (CalledAfterRelease("Exists")) {
+        result.value = 0;
+        return result;
+    }
     result.value = Host().world.Find(obj) != nullptr ? 1 : 0;
     return result;
 }
 
 int& BRK_CALL SimObjectSrv::Named(int& result, const char* name) {
+    if (CalledAfterRelease("Named") || GivenFreedText("Named", {name})) {
+        result = 0;
+        return result;
+    }
     result = name != nullptr ? FindNamed(Host().world, name) : 0;
     return result;
 }
 
 tResult BRK_CALL SimObjectSrv::AddMetaProperty(int obj, int metaProp) {
+    if (CalledAfterRelease("AddMetaProperty")) return kE_FAIL;
     ++addCalls;
     World& world = Host().world;
     WorldObject* object = world.Find(obj);
@@ -30,6 +39,7 @@ tResult BRK_CALL SimObjectSrv::AddMetaProperty(int obj, int metaProp) {
 }
 
 tResult BRK_CALL SimObjectSrv::RemoveMetaProperty(int obj, int metaProp) {
+    if (CalledAfterRelease("RemoveMetaProperty")) return kE_FAIL;
     ++removeCalls;
     WorldObject* object = Host().world.Find(obj);
     if (object == nullptr) return kE_FAIL;
@@ -41,6 +51,10 @@ tResult BRK_CALL SimObjectSrv::RemoveMetaProperty(int obj, int metaProp) {
 }
 
 true_bool& BRK_CALL SimObjectSrv::HasMetaProperty(true_bool& result, int obj, int metaProp) {
+    if (CalledAfterRelease("HasMetaProperty")) {
+        result.value = 0;
+        return result;
+    }
     const WorldObject* object = Host().world.Find(obj);
     result.value = 0;
     if (object != nullptr) {
@@ -51,11 +65,19 @@ true_bool& BRK_CALL SimObjectSrv::HasMetaProperty(true_bool& result, int obj, in
 }
 
 true_bool& BRK_CALL SimObjectSrv::InheritsFrom(true_bool& result, int obj, int archetype) {
+    if (CalledAfterRelease("InheritsFrom")) {
+        result.value = 0;
+        return result;
+    }
     result.value = Host().world.Find(obj) != nullptr && sim::InheritsFrom(Host().world, obj, archetype) ? 1 : 0;
     return result;
 }
 
 int& BRK_CALL SimObjectSrv::RelativeNamed(int& result, int refObj, const char* name) {
+    if (CalledAfterRelease("RelativeNamed") || GivenFreedText("RelativeNamed", {name})) {
+        result = 0;
+        return result;
+    }
     lastRelativeRef = refObj;
     lastRelativeName = name != nullptr ? name : "";
     result = 0;

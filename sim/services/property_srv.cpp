@@ -66,6 +66,7 @@ void TellDesignNoteListeners(SimHost& host, const char* prop, int obj) {
 }  // namespace
 
 tResult BRK_CALL SimPropertySrv::Get(sMultiParm& out, int obj, const char* prop, const char*) {
+    if (CalledAfterRelease("Get") || GivenFreedText("Get", {prop})) return kE_FAIL;
     out.type = kMT_Undef;
     out.i = 0;
     if (Host().world.Find(obj) == nullptr) return kE_FAIL;
@@ -97,6 +98,7 @@ tResult BRK_CALL SimPropertySrv::Get(sMultiParm& out, int obj, const char* prop,
 }
 
 tResult BRK_CALL SimPropertySrv::Set(int obj, const char* prop, const sMultiParm& value) {
+    if (CalledAfterRelease("Set") || GivenFreedText("Set", {prop, TextOf(value)})) return kE_FAIL;
     WorldObject* object = Host().world.Find(obj);
     if (object == nullptr || prop == nullptr) return kE_FAIL;
     PropertyValue stored;
@@ -128,6 +130,7 @@ tResult BRK_CALL SimPropertySrv::Set(int obj, const char* prop, const sMultiParm
 }
 
 tResult BRK_CALL SimPropertySrv::Add(int obj, const char* prop) {
+    if (CalledAfterRelease("Add") || GivenFreedText("Add", {prop})) return kE_FAIL;
     WorldObject* object = Host().world.Find(obj);
     if (object == nullptr || prop == nullptr) return kE_FAIL;
     if (object->properties.count(prop) != 0) return kS_OK;
@@ -140,6 +143,7 @@ tResult BRK_CALL SimPropertySrv::Add(int obj, const char* prop) {
 }
 
 int BRK_CALL SimPropertySrv::Possessed(int obj, const char* prop) {
+    if (CalledAfterRelease("Possessed") || GivenFreedText("Possessed", {prop})) return 0;
     return VisibleValue(Host().world, obj, prop) != nullptr ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 namespace sim {
 
 tResult BRK_CALL SimQuestSrv::Set(const char* name, int value, int flags) {
+    if (CalledAfterRelease("Set") || GivenFreedText("Set", {name})) return kE_FAIL;
     if (name == nullptr) return kE_FAIL;
     asked[name] |= kAskedWritten;
     Host().world.quests[name] = value;
@@ -49,6 +50,7 @@ void RecordAsk(SimHost& host, const char* kind, const char* name, int answer, bo
 }  // namespace
 
 int BRK_CALL SimQuestSrv::Get(const char* name) {
+    if (CalledAfterRelease("Get") || GivenFreedText("Get", {name})) return 0;
     if (name == nullptr) return 0;
     asked[name] |= kAskedRead;
     const auto& quests = Host().world.quests;
@@ -59,6 +61,7 @@ int BRK_CALL SimQuestSrv::Get(const char* name) {
 }
 
 int BRK_CALL SimQuestSrv::Exists(const char* name) {
+    if (CalledAfterRelease("Exists") || GivenFreedText("Exists", {name})) return 0;
     if (name == nullptr) return 0;
     asked[name] |= kAskedTested;
     const bool exists = Host().world.quests.count(name) != 0;

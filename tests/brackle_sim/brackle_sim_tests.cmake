@@ -10,12 +10,19 @@ endif()
 set(BRACKLE_SIM_CASE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/run_case.cmake)
 
 # brackle_sim_case(<name> EXIT <status> [FIRST <first line>] ARGS <arg>... EXPECT <text>...
-#                  [ABSENT <text>...] [ENV <variable>=<value>...])
+#                  [ABSENT <text>...] [INORDER <text>...] [MERGED] [ENV <variable>=<value>...])
+# (run_case.cmake says what each checks.)
 function(brackle_sim_case name)
-  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "EXIT;FIRST" "ARGS;EXPECT;ABSENT;ENV")
+  cmake_parse_arguments(PARSE_ARGV 1 CASE "MERGED" "EXIT;FIRST" "ARGS;EXPECT;ABSENT;INORDER;ENV")
   list(JOIN CASE_ARGS "|" args)
   list(JOIN CASE_EXPECT "|" expect)
   list(JOIN CASE_ABSENT "|" absent)
+  list(JOIN CASE_INORDER "|" inorder)
+  if(CASE_MERGED)
+    set(merged 1)
+  else()
+    set(merged 0)
+  endif()
   set(first "")
   if(DEFINED CASE_FIRST)
     set(first "-DFIRST=${CASE_FIRST}")
@@ -24,6 +31,7 @@ function(brackle_sim_case name)
            COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
                    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                    "-DARGS=${args}" -DEXIT=${CASE_EXIT} "-DEXPECT=${expect}" "-DABSENT=${absent}" ${first}
+                   "-DINORDER=${inorder}" -DMERGED=${merged}
                    -P ${BRACKLE_SIM_CASE_SCRIPT}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(brackle_sim.${name} PROPERTIES TIMEOUT 120)
@@ -85,6 +93,13 @@ brackle_sim_example(example_json EXIT 0 ARGS examples/difficulty-hard.json --jso
          "\"lines\":[\"ledger: balanced (every reference released, every host allocation freed)\"]}")
 brackle_sim_example(example_links_and_books EXIT 0 ARGS examples/links-and-books.json
   EXPECT "Difficulty processed as 'Normal' (0)" "${balanced}")
+brackle_sim_example(example_moving_world EXIT 0 ARGS examples/moving-world.json
+  EXPECT "  19                clock: 1000 ms"
+         "  20  object 50     link 1 \"Contact\" to object 51 made by the mission"
+         "  24  object 50     link 1 \"Contact\" to object 51 broken by the mission"
+         "  27                clock: 5000 ms"
+         "  28  object 50     message \"Timer\" delivered to KRDifficultyDebug with data \"ResetPlate\""
+         "links changed: none" "${balanced}")
 brackle_sim_case(explicit_module EXIT 0 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:Brackle>
   EXPECT "Difficulty processed as 'Hard' (1)")
 
@@ -241,7 +256,7 @@ brackle_sim_case(keys_of_a_large_object_forgotten EXIT 0 ARGS ${bad}/many-keys-t
 brackle_sim_case(unknown_fault EXIT 2 ARGS ${bad}/unknown-fault.json
   EXPECT "${bad}/unknown-fault.json: faults.missing[0]: no service or manager is called \"IQuestService\"")
 brackle_sim_case(event_without_action EXIT 2 ARGS ${bad}/event-without-action.json
-  EXPECT "${bad}/event-without-action.json: events[0]: an event needs one of the fields \"message\"")
+  EXPECT "${bad}/event-without-action.json: events[0]: an event needs one of the fields \"message\", \"note\", \"link\", \"unlink\"")
 brackle_sim_case(quest_out_of_range EXIT 2 ARGS ${bad}/quest-out-of-range.json
   EXPECT "${bad}/quest-out-of-range.json: quests.DebugDifficulty: integer 4294967296 is outside the 32-bit signed range")
 brackle_sim_case(bad_link_data EXIT 2 ARGS ${bad}/bad-link-data.json
@@ -374,6 +389,25 @@ foreach(row IN LISTS link_shape_cases)
   brackle_sim_case(${case_name} EXIT 2 ARGS ${bad}/${case_file}.json EXPECT "${bad}/${case_file}.json: ${case_text}")
 endforeach()
 brackle_sim_case(links_before_objects EXIT 0 ARGS ${bad}/links-before-objects.json EXPECT "${balanced}")
+
+# Events that move: a time, a message's data, a link made or broken, each
+# refused at its place. Case name, file, expected line.
+set(moving_event_cases
+  "event_time_negative|event-time-negative|events[1].atMs: a time is 0 ms or more, not -5"
+  "event_time_fraction|event-time-fraction|events[1].atMs: expected an integer, found a number with a fraction"
+  "event_data_too_many|event-data-too-many|events[1].data: a message carries at most 3 data values, found 4"
+  "event_data_object|event-data-object|events[1].data[1]: a data value is a text, a number, a boolean or null, found an object"
+  "event_link_data_misfit|event-link-data-misfit|events[1].link.data: the flavor \"Position\" carries 4 byte(s), found 2 byte(s)"
+  "event_unlink_data|event-unlink-data|events[1].unlink: unknown field \"data\" (known fields: flavor, from, to)"
+  "event_link_no_object|event-link-no-object|events[1].link.to: no object is named \"Nobody\""
+  "event_link_not_object|event-link-not-object|events[1].link: expected an object, found a string")
+foreach(row IN LISTS moving_event_cases)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 case_name)
+  list(GET row 1 case_file)
+  list(GET row 2 case_text)
+  brackle_sim_case(${case_name} EXIT 2 ARGS ${bad}/${case_file}.json EXPECT "${bad}/${case_file}.json: ${case_text}")
+endforeach()
 
 # Link data that does not fit its flavor; a fault switch without its partner.
 brackle_sim_case(link_bytes_count EXIT 2 ARGS ${bad}/link-bytes-count.json

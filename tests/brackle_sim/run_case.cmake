@@ -1,9 +1,12 @@
 # Runs brackle-sim once and checks its exit status and what it printed.
 # Usage: cmake -DTOOL=<brackle-sim> [-DEMULATOR=<qemu>] -DARGS=<a|b|...>
 #              -DEXIT=<status> -DEXPECT=<text|text|...> [-DABSENT=<text|...>]
-#              [-DFIRST=<line>] -P run_case.cmake
+#              [-DFIRST=<line>] [-DINORDER=<text|text|...>] [-DMERGED=1] -P run_case.cmake
 # Every EXPECT text must appear, literally, in standard output or error, and
-# no ABSENT text may;
+# no ABSENT text may; the INORDER texts must appear in that order, each
+# after the one before. MERGED: standard output and error go to one pipe,
+# so what the program wrote reaches it in the order written (a pipe, not a
+# terminal: the program's buffering shows);
 # FIRST, if given, must be the first line of standard output.
 # An empty argument stays an argument ("a||b" is three).
 cmake_minimum_required(VERSION 3.25)
@@ -19,8 +22,13 @@ set(quoted_args "")
 foreach(arg IN LISTS args)
   string(APPEND quoted_args " [==[${arg}]==]")
 endforeach()
+if(MERGED)
+  set(err_variable out)
+else()
+  set(err_variable err)
+endif()
 cmake_language(EVAL CODE "execute_process(COMMAND \${EMULATOR} \${TOOL} ${quoted_args}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)")
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE ${err_variable})")
 set(printed "${out}${err}")
 
 set(failures "")
@@ -42,6 +50,21 @@ if(ABSENT)
     if(NOT at EQUAL -1)
       string(APPEND failures "in the output but should not be: ${text}\n")
     endif()
+  endforeach()
+endif()
+
+if(INORDER)
+  string(REPLACE "|" ";" ordered "${INORDER}")
+  set(rest "${printed}")
+  foreach(text IN LISTS ordered)
+    string(FIND "${rest}" "${text}" at)
+    if(at EQUAL -1)
+      string(APPEND failures "missing, or not after the text before it: ${text}\n")
+      break()
+    endif()
+    string(LENGTH "${text}" length)
+    math(EXPR after "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
   endforeach()
 endif()
 

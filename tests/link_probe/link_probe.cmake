@@ -18,18 +18,19 @@ if(NOT COMMAND brackle_sim_case)
   return()
 endif()
 
-# brackle_link_probe_case(<name> ARGS <mission and options>... EXPECT <text>... [ABSENT <text>...]):
+# brackle_link_probe_case(<name> ARGS <mission and options>... EXPECT <text>... [ABSENT <text>...]
+#                         [INORDER <text>...]):
 # a brackle_sim_case on LinkProbe.so and, in the linux32 build, again on
 # the win32 build's LinkProbe.osm (osm.<name>).
 function(brackle_link_probe_case name)
-  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "" "ARGS;EXPECT;ABSENT")
+  cmake_parse_arguments(PARSE_ARGV 1 CASE "" "" "ARGS;EXPECT;ABSENT;INORDER")
   brackle_sim_case(${name} EXIT 0 ARGS ${CASE_ARGS} --module $<TARGET_FILE:brackle_link_probe>
-                   EXPECT ${CASE_EXPECT} ABSENT ${CASE_ABSENT})
+                   EXPECT ${CASE_EXPECT} ABSENT ${CASE_ABSENT} INORDER ${CASE_INORDER})
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
     set(BRACKLE_WIN32_LINK_PROBE "${PROJECT_SOURCE_DIR}/build/win32/LinkProbe.osm" CACHE FILEPATH
         "The win32 build's LinkProbe.osm, run by the linux32 tests")
     brackle_sim_case(osm.${name} EXIT 0 ARGS ${CASE_ARGS} --module ${BRACKLE_WIN32_LINK_PROBE}
-                     EXPECT ${CASE_EXPECT} ABSENT ${CASE_ABSENT})
+                     EXPECT ${CASE_EXPECT} ABSENT ${CASE_ABSENT} INORDER ${CASE_INORDER})
   endif()
 endfunction()
 
@@ -49,3 +50,23 @@ brackle_link_probe_case(link_probe.misspelt_flavor ARGS ${probe}/misspelt-flavor
 brackle_link_probe_case(link_probe.message_no_handler_took ARGS ${probe}/misspelt-message.json
   EXPECT "KRLinkProbe answered \"TurnOm\": result 1, no reply (no sign that a handler took it: it asked nothing of the host)"
          "KRLinkProbe answered \"TurnOn\": result 0, reply \"on\"")
+# A mission that moves: links made and broken at their times, in time order.
+brackle_link_probe_case(link_probe.plate_moves ARGS ${probe}/plate-moves.json
+  INORDER "object 30     KRLinkProbe answered \"Count\": result 0, reply 0"
+          "clock: 1000 ms"
+          "object 30     link 1 \"Contact\" to object 31 with data \"on\" made by the mission"
+          "object 30     message \"Count\" delivered to KRLinkProbe from object 31"
+          "object 30     KRLinkProbe answered \"Count\": result 0, reply 1"
+          "clock: 3000 ms"
+          "object 30     link 1 \"Contact\" to object 31 with data \"on\" broken by the mission"
+          "object 30     KRLinkProbe answered \"Count\": result 0, reply 0"
+          "object 30     no \"Contact\" link to object 31 to break: the mission's link event found none"
+          "clock: 5000 ms"
+          "object 30     message \"Timer\" delivered to KRLinkProbe with data \"Reset\", absent, 2"
+          "links changed: none")
+brackle_link_probe_case(link_probe.plate_moves_json ARGS ${probe}/plate-moves.json --json
+  INORDER "{\"seq\":1,\"kind\":\"create\",\"object\":30,\"text\":\"KRLinkProbe\",\"args\":[],\"timeMs\":0,\"colour\":0,\"value\":1,\"depth\":0,\"atMs\":0,"
+          "\"kind\":\"clock\",\"object\":0,\"text\":\"\",\"args\":[],\"timeMs\":0,\"colour\":0,\"value\":1000,\"depth\":0,\"atMs\":1000,"
+          "\"kind\":\"link-made\",\"object\":30,\"text\":\"Contact\",\"args\":[\"31\",\"\\\"on\\\"\"],\"timeMs\":0,\"colour\":0,\"value\":1,\"depth\":0,\"atMs\":1000,"
+          "\"kind\":\"link-broken\",\"object\":30,\"text\":\"Contact\",\"args\":[\"31\",\"\\\"on\\\"\"],\"timeMs\":0,\"colour\":0,\"value\":1,\"depth\":0,\"atMs\":3000,"
+          "\"kind\":\"message\",\"object\":30,\"text\":\"Timer\",\"args\":[\"KRLinkProbe\",\"\",\"\\\"Reset\\\"\",\"\",\"2\"],\"timeMs\":0,\"colour\":0,\"value\":0,\"depth\":0,\"atMs\":5000,")

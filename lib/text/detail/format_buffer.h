@@ -14,17 +14,19 @@ struct FormatBuffer {
     char text[kMaxFormattedText + 1];
 };
 
-// Formats into `buffer` with printf rules, keeping at most 999 characters
-// and always terminating it, also with runtimes whose vsnprintf leaves a
+// `format` with `values` by printf rules, keeping at most 999 characters
+// and always terminating them, also with runtimes whose vsnprintf leaves a
 // cut text unterminated, and giving "" where it writes nothing (a format
-// it refuses). REQUIRES: `format` non-null and matching `values`.
-void FormatInto(FormatBuffer& buffer, const char* format, va_list values);
+// it refuses): the one place the library's printf-style functions format
+// (each then hands the text on after va_end). REQUIRES: `format` non-null
+// and matching `values`.
+FormatBuffer FormatText(const char* format, va_list values);
 
-// The C library's formatter as FormatInto calls it (vsnprintf's shape).
+// The C library's formatter as FormatText calls it (vsnprintf's shape).
 typedef int (*tFormatter)(char* text, std::size_t size, const char* format, va_list values);
-// FormatInto with `formatter` in the C library's place, so that the rule
-// holds whatever a runtime's formatter leaves in the buffer.
-// REQUIRES: as FormatInto; `formatter` non-null.
+// FormatText's rule, into `buffer`, with `formatter` in the C library's
+// place, so that the rule holds whatever a runtime's formatter leaves in
+// the buffer. REQUIRES: as FormatText; `formatter` non-null.
 void FormatWith(tFormatter formatter, FormatBuffer& buffer, const char* format, va_list values);
 
 #endif

@@ -3,7 +3,8 @@
 //    links, properties, string tables...) goes straight into the simulated
 //    host's world and fault switches;
 //  - what the run itself needs is kept here: which script classes to put on
-//    which objects, and the events to play, in file order.
+//    which objects, and the events to play, in time order (file order
+//    among events of one time).
 // The Mission owns its events; the host it was read into must outlive it.
 #ifndef BRACKLE_TOOLS_SIM_MISSION_H
 #define BRACKLE_TOOLS_SIM_MISSION_H
@@ -44,6 +45,11 @@ public:
     virtual ~MissionEvent() = default;
     // Plays the event. Must not throw for anything the module does.
     virtual void Run(MissionRun& run) = 0;
+
+    // When it happens, in ms from the mission's start: its "atMs", or for
+    // an event without one the time of the event before it in the file
+    // (0 for the first). The reader orders the events by it.
+    int atMs = 0;
 };
 
 struct Mission {
@@ -60,7 +66,10 @@ struct Mission {
         return "objects[" + std::to_string(placement.objectIndex) + "].scripts[" +
                std::to_string(placement.scriptIndex) + "]";
     }
-    std::vector<std::unique_ptr<MissionEvent>> events;
+    std::vector<std::unique_ptr<MissionEvent>> events;  // in the order they are played
+    // True when some event gives a time ("atMs"): the run's records then
+    // carry the simulated clock (the JSON field "atMs").
+    bool timed = false;
 };
 
 // Reads the mission into the host it is given (throws MissionError): from

@@ -1,6 +1,7 @@
 // The kinds of entries of the "events" section. Each entry is an object
 // with exactly one action field, which names its kind ("message": ...);
-// the other fields belong to that kind. To add a kind: write its reader in
+// the other fields belong to that kind, but "atMs" (when it happens), which
+// any event may give (section_events.cpp). To add a kind: write its reader in
 // a file of its own (event_<kind>.cpp), declare it here, add a row to the
 // table in section_events.cpp, and document it in MISSION.md.
 #ifndef BRACKLE_TOOLS_SIM_EVENT_KINDS_H
@@ -20,6 +21,8 @@ typedef std::unique_ptr<MissionEvent> (*tEventReader)(JsonFields& fields, Missio
 
 std::unique_ptr<MissionEvent> ReadMessageEvent(JsonFields& fields, MissionContext& context);
 std::unique_ptr<MissionEvent> ReadNoteEvent(JsonFields& fields, MissionContext& context);
+std::unique_ptr<MissionEvent> ReadLinkEvent(JsonFields& fields, MissionContext& context);
+std::unique_ptr<MissionEvent> ReadUnlinkEvent(JsonFields& fields, MissionContext& context);
 
 }  // namespace brackle_sim
 

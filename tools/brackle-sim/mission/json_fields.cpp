@@ -18,6 +18,8 @@ bool IsWholeFloat(const Json& value) {
 
 }  // namespace
 
+bool IsWholeNumber(const Json& value) { return value.is_number_integer() || IsWholeFloat(value); }
+
 std::string DescribeJsonType(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null:

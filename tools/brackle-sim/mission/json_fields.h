@@ -34,6 +34,8 @@ std::string IndexPath(const std::string& path, std::size_t index);
 // Each reads `value` as the type it names (a number without a fraction is
 // an integer however it is written: 1e0 is 1) or throws MissionError at `path`.
 int32_t ReadInt32(const Json& value, const std::string& path);
+// True for a number without a fraction, however it is written (an integer).
+bool IsWholeNumber(const Json& value);
 uint32_t ReadUint32(const Json& value, const std::string& path);
 bool ReadBool(const Json& value, const std::string& path);
 std::string ReadString(const Json& value, const std::string& path);

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <vector>
 
+#include "tools/brackle-sim/mission/link_data.h"
 #include "tools/brackle-sim/mission/sections.h"
 #include "sim/host.h"
 
@@ -40,32 +41,52 @@ std::string FlavorCarries(const std::string& flavorName, const sim::LinkDataForm
     return flavor + "a text";
 }
 
-// Adds the link with `data` (may be null), which must fit `flavor`'s format.
-void AddLinkWithData(sim::World& world, int flavor, int from, int to, const Json* data, const std::string& dataPath) {
-    if (data == nullptr) {
-        world.AddLink(flavor, from, to);
-        return;
-    }
+}  // namespace
+
+FittingLinkData ReadLinkData(const sim::World& world, int flavor, const Json* data, const std::string& dataPath) {
+    FittingLinkData fitting;
+    if (data == nullptr) return fitting;
     const sim::LinkDataFormat format = world.FlavorFormat(flavor);
     const std::string carries = FlavorCarries(world.FlavorName(flavor), format);
     if (format.kind == sim::LinkDataKind::None) throw MissionError(dataPath, carries + ": give no \"data\"");
+    fitting.given = true;
     if (format.kind == sim::LinkDataKind::Text) {
         if (!data->is_string()) throw MissionError(dataPath, carries + ", found " + DescribeJsonType(*data));
-        world.AddTextLink(flavor, from, to, data->get<std::string>());
-        return;
+        const std::string& text = data->get_ref<const std::string&>();
+        fitting.text = true;
+        fitting.bytes.assign(text.begin(), text.end());
+        fitting.bytes.push_back(0);
+        return fitting;
     }
     if (!data->is_array()) throw MissionError(dataPath, carries + ", found " + DescribeJsonType(*data));
     if (data->size() != format.bytes) {
         throw MissionError(dataPath, carries + ", found " + std::to_string(data->size()) + " byte(s)");
     }
-    world.AddBytesLink(flavor, from, to, ReadBytes(*data, dataPath));
+    fitting.bytes = ReadBytes(*data, dataPath);
+    return fitting;
 }
 
-// The flavor's number, made when only links name it.
 int FlavorNamed(sim::World& world, const std::string& name, const std::string& path) {
     if (name.empty()) throw MissionError(path, "a flavor needs a name");
     const int flavor = world.FlavorNumber(name);
     return flavor != 0 ? flavor : world.AddFlavor(name);
+}
+
+namespace {
+
+// Adds the link with `data` (may be null), which must fit `flavor`'s format.
+void AddLinkWithData(sim::World& world, int flavor, int from, int to, const Json* data, const std::string& dataPath) {
+    const FittingLinkData fitting = ReadLinkData(world, flavor, data, dataPath);
+    if (!fitting.given) {
+        world.AddLink(flavor, from, to);
+    } else if (fitting.text) {
+        sim::WorldLink& link = world.AddLink(flavor, from, to);
+        link.hasData = true;
+        link.dataIsText = true;
+        link.data = fitting.bytes;
+    } else {
+        world.AddBytesLink(flavor, from, to, fitting.bytes);
+    }
 }
 
 // One link from its element, any form, at `path` ("links[3]").

@@ -157,6 +157,18 @@ void MarkNumber(const std::string& value, size_t& at, size_t& length) {
     length = end > at ? end - at : 0;
 }
 
+// "V read as an integer is N: WHY", the surprise of the integer reader's
+// reading of `value`, marked from the number's first byte up to `end` (one
+// past the last byte marked). REQUIRES: the integer reader read a value;
+// `end` is not before the number's first byte.
+void SayIntegerReading(std::vector<ValueSurprise>& out, const std::string& value, const ValueReadings& readings,
+                       const std::string& why, size_t end) {
+    const size_t at = LeadingBlanks(value);
+    Say(out, kReadsInteger,
+        QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) + ": " + why, at,
+        end - at);
+}
+
 // The octal trap: "010" is 8, "08" is 0 (while "007" is 7, as it looks).
 void CheckLeadingZero(const std::string& value, const ValueReadings& readings, std::vector<ValueSurprise>& out) {
     const char* digits = SkipWhiteSpace(value.c_str());
@@ -166,13 +178,10 @@ void CheckLeadingZero(const std::string& value, const ValueReadings& readings, s
     }
     const sIntegerRead decimal = ReadInt32Span(value.c_str(), 10);
     if (decimal.value == readings.integer.value) return;
-    size_t at = 0, length = 0;
-    MarkNumber(value, at, length);
-    Say(out, kReadsInteger,
-        QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) +
-            ": a number that starts with 0 is octal (digits 0 to 7), so 010 is 8 and 08 is 0;"
-            " leave out the leading zero",
-        at, decimal.length - at);
+    SayIntegerReading(out, value, readings,
+                      "a number that starts with 0 is octal (digits 0 to 7), so 010 is 8 and 08 is 0;"
+                      " leave out the leading zero",
+                      decimal.length);
 }
 
 // A value split where the time reader's number ends: "5ms" is the number
@@ -314,11 +323,10 @@ void CheckIntegerRange(const std::string& value, const ValueReadings& readings, 
     if (read.length == 0 || !read.beyondRange) return;
     size_t at = 0, length = 0;
     MarkNumber(value, at, length);
-    Say(out, kReadsInteger,
-        QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) +
-            ": the number is beyond the range of an integer, -2147483648 to 2147483647, so the reader gives"
-            " its nearest end",
-        at, length);
+    SayIntegerReading(out, value, readings,
+                      "the number is beyond the range of an integer, -2147483648 to 2147483647, so the reader"
+                      " gives its nearest end",
+                      at + length);
 }
 
 bool IsHexDigit(char c) { return g_cHexTable[static_cast<unsigned char>(c)] != 0 || c == '0'; }

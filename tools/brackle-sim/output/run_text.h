@@ -11,6 +11,7 @@
 #define BRACKLE_TOOLS_SIM_RUN_TEXT_H
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ TextLines MissionLines(const Mission& mission, const RunReport& report);
 // The `seq`-th event (from 1): its numbered head line, the object it
 // concerns, indented by its depth, then each line of a text it carries.
 TextLines EventLines(std::size_t seq, const sim::TimelineEvent& event);
+
+// Ends one record of a run: it reaches the file or pipe before the host
+// goes on, so a run that dies (a sanitizer's report, a crash in a handler)
+// keeps every record up to the fault, the delivery it was in among them.
+void EndRecord(std::ostream& out);
 
 // The quest variables at the end, after a blank line; `events` is how many
 // events the run had ("(nothing happened)" before the blank for none).

@@ -19,12 +19,14 @@ public:
     explicit JsonLinesPrinter(std::ostream& out) : m_out(out) {}
 
     void Begin(const Mission& mission, const RunReport& report) override {
+        m_timed = mission.timed;
         Dump(OrderedJson{{"kind", "mission"},
                          {"file", mission.file},
                          {"description", mission.description},
                          {"module", report.moduleName},
                          {"classes", report.classes},
                          {"lines", MissionLines(mission, report)}});
+        EndRecord(m_out);
     }
 
     void Take(const sim::TimelineEvent& e) override {
@@ -42,8 +44,11 @@ public:
                            {"depth", e.depth}};
         // Only the events that concern one flavor carry its name.
         if (!e.flavor.empty()) record["flavor"] = e.flavor;
+        // The clock only where the mission has one, so an untimed run's records stay as they were.
+        if (m_timed) record["atMs"] = e.atMs;
         record["lines"] = EventLines(m_count, e);
         Dump(record);
+        EndRecord(m_out);
     }
 
     void End(const RunReport& report, const sim::SimHost& host) override {
@@ -91,6 +96,7 @@ private:
 
     std::ostream& m_out;
     std::size_t m_count = 0;
+    bool m_timed = false;
     RunChanges m_changes;
     SimStartWatch m_simStart;
 };

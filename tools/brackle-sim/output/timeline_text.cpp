@@ -110,11 +110,27 @@ EventText Create(const sim::TimelineEvent& e) {
 
 std::string Sender(int object) { return object != 0 ? " from object " + std::to_string(object) : ""; }
 
+// ", absent, 3": data values as the host describes them, "" shown as absent,
+// trailing absent ones left out.
+std::string DataShown(std::vector<std::string> data) {
+    data = WithoutTrailingEmpty(std::move(data));
+    std::string shown;
+    for (const std::string& value : data) shown += (shown.empty() ? "" : ", ") + (value.empty() ? "absent" : value);
+    return shown;
+}
+
+// args: the class; "starting" or "ending" for "Sim", else ""; then, for a
+// message that carries data, its three values (as on a send).
 EventText Message(const sim::TimelineEvent& e) {
     std::string head = "message " + PlainQuoted(e.text);
-    if (e.args.size() > 1) head += " (" + e.args[1] + ")";
+    if (e.args.size() > 1 && !e.args[1].empty()) head += " (" + e.args[1] + ")";
     if (!e.args.empty()) head += " delivered to " + e.args[0];
-    return {head + Sender(e.value), {}};
+    head += Sender(e.value);
+    if (e.args.size() > 2) {
+        const std::string data = DataShown(std::vector<std::string>(e.args.begin() + 2, e.args.end()));
+        if (!data.empty()) head += " with data " + data;
+    }
+    return {head, {}};
 }
 
 // args: the class, the reply's description ("" for none), and
@@ -162,11 +178,9 @@ EventText Stopped(const sim::TimelineEvent& e) { return {"run stopped: " + e.tex
 // args: each data value as the host describes it (a text in its double
 // quotes, a number bare), "" for data left absent.
 EventText SendOrPost(const sim::TimelineEvent& e) {
-    const auto data = WithoutTrailingEmpty(e.args);
-    std::string shown;
-    for (const std::string& value : data) shown += (shown.empty() ? "" : ", ") + (value.empty() ? "absent" : value);
+    const std::string shown = DataShown(e.args);
     return {e.kind + " " + PlainQuoted(e.text) + " from object " + std::to_string(e.value) +
-                (data.empty() ? " with no data" : " with data " + shown),
+                (shown.empty() ? " with no data" : " with data " + shown),
             {}};
 }
 
@@ -202,13 +216,39 @@ EventText PropertySet(const sim::TimelineEvent& e) {
 EventText PropertyAdded(const sim::TimelineEvent& e) { return {"property " + PlainQuoted(e.text) + " added", {}}; }
 
 // object: the source; value: the link id; args: the destination, the data.
+// The mission's own "link-made" and "link-broken" (value 0: no such link
+// was left to break) read apart from what scripts do.
 EventText LinkChange(const sim::TimelineEvent& e) {
     const std::string to = e.args.empty() ? "?" : e.args[0];
+    if (e.kind == "link-broken" && e.value == 0) {
+        return {"no " + PlainQuoted(e.text) + " link to object " + to + " to break: the mission's link event found none", {}};
+    }
     const std::string data = e.args.size() > 1 && !e.args[1].empty() ? " with data " + e.args[1] : "";
-    return {"link " + std::to_string(e.value) + " " + PlainQuoted(e.text) +
-                " to object " + to + data + (e.kind == "link-added" ? " added" : " removed"),
+    const char* change = e.kind == "link-added"    ? " added"
+                         : e.kind == "link-made"   ? " made by the mission"
+                         : e.kind == "link-broken" ? " broken by the mission"
+                                                   : " removed";
+    return {"link " + std::to_string(e.value) + " " + PlainQuoted(e.text) + " to object " + to + data + change, {}};
+}
+
+// text: "IFace::Operation"; args[0]: where the module's last reference went back.
+EventText CalledAfterRelease(const sim::TimelineEvent& e) {
+    return {e.text + " called after the module released its last reference to it (released " +
+                (e.args.empty() ? std::string("?") : e.args[0]) + "): the host refused the call",
             {}};
 }
+
+// text: "IFace::Operation"; args: where the text was handed out, where it was freed.
+EventText FreedTextUsed(const sim::TimelineEvent& e) {
+    const std::string came = e.args.empty() ? "?" : e.args[0];
+    const std::string freed = e.args.size() > 1 ? e.args[1] : "?";
+    return {e.text + " given a text the module had freed (it came " + came + " and was freed " + freed +
+                "): the host refused the call",
+            {}};
+}
+
+// value: the time the clock moved to.
+EventText Clock(const sim::TimelineEvent& e) { return {"clock: " + std::to_string(e.value) + " ms", {}}; }
 
 EventText Generic(const sim::TimelineEvent& e) {
     std::string head = e.kind;
@@ -231,10 +271,13 @@ const KindFormat kKindFormats[] = {
     {"quest-set", &QuestSet},  {"quest-test", &QuestTest}, {"quest-get", &QuestGet}, {"book", &Book},       {"create", &Create},   {"message", &Message},
     {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},  {"answer", &Answer},
     {"broadcast", &Broadcast}, {"stopped", &Stopped},  {"undelivered", &Undelivered},
-    {"unknown-flavor", &UnknownFlavor},
+    {"unknown-flavor", &UnknownFlavor}, {"called-after-release", &CalledAfterRelease},
+    {"freed-text-used", &FreedTextUsed},
     // What scripts change in the world.
     {"property-set", &PropertySet}, {"property-added", &PropertyAdded},
     {"link-added", &LinkChange},    {"link-removed", &LinkChange},
+    // What the mission's own events do.
+    {"link-made", &LinkChange},     {"link-broken", &LinkChange},   {"clock", &Clock},
 };
 
 EventText Describe(const sim::TimelineEvent& event) {
@@ -252,12 +295,16 @@ class TextPrinter : public RunPrinter {
 public:
     explicit TextPrinter(std::ostream& out) : m_out(out) {}
 
-    void Begin(const Mission& mission, const RunReport& report) override { Print(m_out, MissionLines(mission, report)); }
+    void Begin(const Mission& mission, const RunReport& report) override {
+        Print(m_out, MissionLines(mission, report));
+        EndRecord(m_out);
+    }
 
     void Take(const sim::TimelineEvent& event) override {
         m_changes.Take(event);
         m_simStart.Take(event);
         Print(m_out, EventLines(++m_count, event));
+        EndRecord(m_out);
     }
 
     void End(const RunReport& report, const sim::SimHost& host) override {
@@ -298,6 +345,8 @@ TextLines EventLines(std::size_t seq, const sim::TimelineEvent& event) {
     for (const std::string& line : text.body) lines.push_back("                      " + indent + "| " + line);
     return lines;
 }
+
+void EndRecord(std::ostream& out) { out.flush(); }
 
 TextLines QuestLines(std::size_t events, const sim::SimHost& host) {
     TextLines lines;

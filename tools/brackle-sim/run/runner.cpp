@@ -59,6 +59,17 @@ std::string ParamCacheProblem(sim::SimHost& host) {
     return "the module registered no DesignNote listener";
 }
 
+// Moves the simulated clock on to the next event's time, with a "clock"
+// line (value: the time in ms) when it moves.
+void AdvanceClock(sim::SimHost& host, int atMs) {
+    if (atMs <= host.timeline.ClockMs()) return;
+    host.timeline.SetClockMs(atMs);
+    sim::TimelineEvent event;
+    event.kind = "clock";
+    event.value = atMs;
+    host.timeline.Add(std::move(event));
+}
+
 }  // namespace
 
 std::unique_ptr<sim::LoadedModule> OpenModule(const std::string& modulePath, sim::SimHost& host) {
@@ -105,6 +116,7 @@ RunReport RunMissionOn(Mission& mission, sim::SimHost& host, sim::LoadedModule& 
         for (std::size_t i = 0; i < chosen.size(); ++i) scripts.Create(*chosen[i], mission.scripts[i].objectId);
         MissionRun run{host, scripts};
         for (const auto& event : mission.events) {
+            AdvanceClock(host, event->atMs);
             event->Run(run);
             scripts.DeliverPosted();
             if (scripts.Stopped()) break;
