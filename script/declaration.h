@@ -100,12 +100,12 @@ constexpr sScriptDeclaration Declare(const sNoteParamDecl (&params)[P], std::nul
 // name:
 //   brackle-declarations<TAB>1           first line, the form's version
 //   class<TAB>NAME                       a class of the table that declares
+//   undeclared<TAB>NAME                  a class of the table that declares nothing
 //   param<TAB>NAME<TAB>READER<TAB>DEFAULT<TAB>MEANING
 //   quest<TAB>NAME<TAB>USES<TAB>MEANING  USES: words "tested" "read" "written" apart by blanks
 //   message<TAB>NAME
 //   end                                  last line
-// The records after a "class" line belong to that class. A class of the
-// table without a declaration has no "class" line. The text ends with one
+// The records after a "class" line belong to that class. The text ends with one
 // NUL byte after "end\n".
 
 constexpr const char* kDeclarationTextHead = "brackle-declarations\t1\n";
@@ -179,7 +179,12 @@ constexpr size_t WriteText(const Row* rows, const sScriptDeclaration* declaratio
     w.Put(kDeclarationTextHead);
     for (size_t i = 0; i < count; ++i) {
         const sScriptDeclaration* d = &declarations[i];
-        if (!d->declared) continue;
+        if (!d->declared) {
+            w.Put("undeclared\t");
+            w.Put(rows[i].className);
+            w.PutChar('\n');
+            continue;
+        }
         w.Put("class\t");
         w.Put(rows[i].className);
         w.PutChar('\n');

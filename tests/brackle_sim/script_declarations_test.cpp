@@ -25,6 +25,7 @@ TEST(DeclarationTextTest, ReadsEachRecordOfTheForm) {
                              "quest\tFloor\ttested read\tthe floor\n"
                              "message\tTurnOn\n"
                              "class\tKRDoor\n"
+                             "undeclared\tKROld\n"
                              "end\n";
     ModuleDeclarations read;
     std::string error;
@@ -40,6 +41,11 @@ TEST(DeclarationTextTest, ReadsEachRecordOfTheForm) {
     EXPECT_TRUE(lift->quests[0].tested && lift->quests[0].read && !lift->quests[0].written);
     EXPECT_EQ(lift->messages, std::vector<std::string>{"TurnOn"});
     EXPECT_TRUE(read.Find("KRDoor")->params.empty());
+    EXPECT_EQ(read.undeclared, std::vector<std::string>{"KROld"});
+    EXPECT_EQ(read.Find("KROld"), nullptr);
+    const std::vector<std::string> lines = brackle_sim::DeclarationLines(read, {});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Class \"KROld\" declares nothing: the tools do not know what it reads");
 }
 
 TEST(DeclarationTextTest, RefusesATextThatIsNotTheForm) {

@@ -53,6 +53,14 @@ if(COMMAND brackle_sim_case)
     EXPECT "Class \"KRTurnOnCounter\" declares:"
            "  note parameter \"limit\": integer, default \"3\" (how many TurnOns before the monitor line)"
            "  messages: \"TurnOn\", \"BeginScript\"")
+  # The relay example's table was written before declarations: its module
+  # carries none, and its notes are explained as without declarations.
+  brackle_sim_case(undeclared_module_declarations EXIT 0
+    ARGS --declarations --module $<TARGET_FILE:brackle_relay_example>
+    EXPECT "The module carries no declarations: the tools do not know what its scripts read")
+  brackle_sim_case(undeclared_module_note EXIT 0 ARGS note --module $<TARGET_FILE:brackle_relay_example> limt=2
+    EXPECT "      read as integer 2, float 2, boolean false, time 2 ms, colour #000000" "No warnings."
+    ABSENT "no script" "declare")
   # A note read as the example module's classes declare: on no object,
   # against every class; on a lamp, against the scripts the lamp carries.
   set(example_module --module $<TARGET_FILE:brackle_script_example>)

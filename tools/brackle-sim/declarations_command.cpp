@@ -37,6 +37,7 @@ void PrintDeclarations(std::ostream& out, const ModuleDeclarations& declarations
     WriteJsonLine(out, OrderedJson{{"kind", "declarations"},
                                    {"carried", declarations.carried},
                                    {"classes", classes},
+                                   {"undeclared", declarations.undeclared},
                                    {"lines", lines}});
 }
 

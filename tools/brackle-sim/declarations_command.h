@@ -15,7 +15,7 @@ namespace brackle_sim {
 
 // Prints the declarations: their lines, or as JSON one record
 //   {"kind":"declarations","carried":B,"classes":[{"class":N,"params":[{"name","reader","default","meaning"}],
-//    "quests":[{"name","tested","read","written","meaning"}],"messages":[...]}],"lines":[...]}
+//    "quests":[{"name","tested","read","written","meaning"}],"messages":[...]}],"undeclared":[NAME...],"lines":[...]}
 void PrintDeclarations(std::ostream& out, const ModuleDeclarations& declarations, bool json);
 
 // Reads the declarations of the module file at `path` and prints them.

@@ -66,6 +66,10 @@ bool ReadRecord(const std::vector<std::string>& f, ModuleDeclarations* out) {
         out->classes.push_back(ClassDeclaration{f[1], {}, {}, {}});
         return true;
     }
+    if (kind == "undeclared" && f.size() == 2 && !f[1].empty()) {
+        out->undeclared.push_back(f[1]);
+        return true;
+    }
     if (out->classes.empty()) return false;
     ClassDeclaration& current = out->classes.back();
     if (kind == "param" && f.size() == 5 && !f[1].empty() && IsReaderWord(f[2])) {
@@ -179,6 +183,7 @@ std::vector<std::string> DeclarationLines(const ModuleDeclarations& declarations
     std::vector<std::string> names = classes;
     if (names.empty()) {
         for (const ClassDeclaration& each : declarations.classes) names.push_back(each.className);
+        names.insert(names.end(), declarations.undeclared.begin(), declarations.undeclared.end());
     }
     std::vector<std::string> lines;
     if (!declarations.carried) {

@@ -43,6 +43,7 @@ struct ModuleDeclarations {
     // declarations were, or a programmer's own that has none).
     bool carried = false;
     std::vector<ClassDeclaration> classes;  // the classes that declare, in table order
+    std::vector<std::string> undeclared;    // the classes of the table that declare nothing, in table order
 
     // The declaration of `className` (without regard to letter case, as the
     // engine finds a class), or null when it declares nothing.
