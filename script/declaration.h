@@ -76,22 +76,23 @@ struct sScriptDeclaration {
 // declarations were): it builds and runs; the tools say so.
 constexpr sScriptDeclaration kDeclaresNothing{false, nullptr, 0, nullptr, 0, nullptr, 0};
 
-// A declaration over arrays, sized by the arrays themselves. Empty lists:
-// pass nullptr (and the count is 0).
-template <size_t P, size_t Q, size_t M>
-constexpr sScriptDeclaration Declare(const sNoteParamDecl (&params)[P], const sQuestVarDecl (&quests)[Q],
-                                     const char* const (&messages)[M]) {
-    return sScriptDeclaration{true, params, P, quests, Q, messages, M};
-}
-template <size_t Q, size_t M>
-constexpr sScriptDeclaration Declare(std::nullptr_t, const sQuestVarDecl (&quests)[Q],
-                                     const char* const (&messages)[M]) {
-    return sScriptDeclaration{true, nullptr, 0, quests, Q, messages, M};
-}
-template <size_t P, size_t M>
-constexpr sScriptDeclaration Declare(const sNoteParamDecl (&params)[P], std::nullptr_t,
-                                     const char* const (&messages)[M]) {
-    return sScriptDeclaration{true, params, P, nullptr, 0, messages, M};
+// One list of a declaration: an array (sized by itself), or nullptr for a
+// list the class does not have.
+template <class T>
+struct sDeclarationList {
+    const T* items;
+    size_t count;
+    constexpr sDeclarationList(std::nullptr_t) : items(nullptr), count(0) {}
+    template <size_t N>
+    constexpr sDeclarationList(const T (&array)[N]) : items(array), count(N) {}
+};
+
+// A declaration over its three lists, each an array or nullptr:
+// Declare(kParams, nullptr, kMessages).
+constexpr sScriptDeclaration Declare(sDeclarationList<sNoteParamDecl> params, sDeclarationList<sQuestVarDecl> quests,
+                                     sDeclarationList<const char*> messages) {
+    return sScriptDeclaration{true,         params.items,   params.count, quests.items,
+                              quests.count, messages.items, messages.count};
 }
 
 // ---------------------------------------------------------------------------
