@@ -62,7 +62,7 @@ function(brackle_add_script_module name)
     target_compile_definitions(${name}_tests PRIVATE
                                BRACKLE_SCRIPT_MODULE_PATH="$<TARGET_FILE:${name}>"
                                BRACKLE_MODULE_PATH="$<TARGET_FILE:${name}>")
-    target_link_libraries(${name}_tests PRIVATE brackle_sim GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE brackle_sim_words brackle_sim GTest::gtest_main)
     add_dependencies(${name}_tests ${name})
     if(COMMAND brackle_register_gtests)
       brackle_register_gtests(${name}_tests)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/managers/property_manager.h"
 #include "host/monitor_texts.h"
 #include "sim/com_object.h"
 #include "sim/core_objects.h"
@@ -115,8 +116,21 @@ void SimHost::NoteOnce(std::vector<std::string>& names, const char* name) {
     names.push_back(name);
 }
 
+bool SimHost::KnowsInterface(const std::string& name) const {
+    if (name == IStringProperty::kName) return true;
+    for (const auto* table : {&m_services, &m_managers}) {
+        for (const auto& entry : *table) {
+            if (name == entry.second.name) return true;
+        }
+    }
+    return false;
+}
+
 IUnknown* SimHost::LookupService(const GUID& iid) {
     Ledger::OperationScope operation(ledger, "IScriptMan", "GetService");
+    // A new service asked for: a flavor answer held back was not used in a
+    // link query right after it.
+    timeline.FlushHeld();
     auto found = m_services.find(iid);
     if (found != m_services.end() && !faults.IsMissing(found->second.name)) {
         NoteOnce(m_obtained, found->second.name);
@@ -131,6 +145,7 @@ IUnknown* SimHost::LookupService(const GUID& iid) {
 }
 
 tResult SimHost::QueryManager(const GUID& iid, void** out) {
+    timeline.FlushHeld();  // as in LookupService
     auto found = m_managers.find(iid);
     if (found == m_managers.end()) return kE_NOINTERFACE;
     if (faults.IsMissing(found->second.name)) {

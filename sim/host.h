@@ -57,6 +57,11 @@ public:
     // the message being delivered).
     static int MonitorPrintf(const char* format, ...);
 
+    // True when `name` ("IQuestSrv", "ILinkManager") is a service or manager
+    // installed here, or IStringProperty, which the property manager hands
+    // out: the names on which faults.missing takes effect.
+    bool KnowsInterface(const std::string& name) const;
+
     // Service lookup as the script manager answers it: the service with one
     // reference, or the null service when it is missing or unknown.
     IUnknown* LookupService(const GUID& iid);

@@ -3,9 +3,10 @@
 // library runs the module's unload step.
 //
 // On i386 Linux builds (linux32) a PE file, such as the shipped
-// Brackle.osm, is loaded by the simulated host's own PE loader (sim/pe/):
-// its imports meet kernel32 and msvcrt shims, and every call from the host
-// into it is checked for the calling convention. Other files go through the
+// Brackle.osm, is loaded by the simulated host's own PE loader
+// (sim/pe/process/): its imports meet kernel32 and msvcrt shims or the DLLs
+// beside it that it needs, and every call from the host into it is checked
+// for the calling convention. Other files go through the
 // system's loader (dlopen; LoadLibraryA on Windows).
 #ifndef BRACKLE_SIM_LOADER_H
 #define BRACKLE_SIM_LOADER_H

@@ -15,6 +15,7 @@ std::vector<TimelineEvent> Timeline::OfKind(const std::string& kind) const {
 namespace sim {
 
 void Timeline::StreamTo(TimelineSink* sink) {
+    FlushHeld();
     m_sink = sink;
     if (m_sink == nullptr) return;
     std::vector<TimelineEvent> kept;

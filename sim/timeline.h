@@ -66,15 +66,35 @@ public:
 
 class Timeline {
 public:
+    // Adds `event`, after the held one if there is one (see Hold).
     void Add(TimelineEvent event) {
-        ++m_added;
+        FlushHeld();
+        AddNow(std::move(event));
+    }
+
+    // Keeps `event` back while what the host is asked next decides how it
+    // ends: TakeHeld hands it back to be completed and added; the next Add,
+    // Hold, StreamTo or FlushHeld adds it as it is first. Its depth and
+    // clock are taken now (the delivery it belongs to).
+    void Hold(TimelineEvent event) {
+        FlushHeld();
         if (event.depth < 0) event.depth = m_depth;
         if (event.atMs < 0) event.atMs = m_clockMs;
-        if (m_sink != nullptr) {
-            m_sink->Take(event);
-        } else {
-            m_events.push_back(std::move(event));
-        }
+        m_held = std::move(event);
+        m_holding = true;
+    }
+    // The held event, given up (kind "" when none is held).
+    TimelineEvent TakeHeld() {
+        TimelineEvent held;
+        if (m_holding) held = std::move(m_held);
+        m_holding = false;
+        return held;
+    }
+    // Adds the held event as it is, if there is one.
+    void FlushHeld() {
+        if (!m_holding) return;
+        m_holding = false;
+        AddNow(std::move(m_held));
     }
     // The kept events (none while streaming).
     const std::vector<TimelineEvent>& Events() const { return m_events; }
@@ -101,6 +121,19 @@ public:
     void StreamTo(TimelineSink* sink);
 
 private:
+    void AddNow(TimelineEvent event) {
+        ++m_added;
+        if (event.depth < 0) event.depth = m_depth;
+        if (event.atMs < 0) event.atMs = m_clockMs;
+        if (m_sink != nullptr) {
+            m_sink->Take(event);
+        } else {
+            m_events.push_back(std::move(event));
+        }
+    }
+
+    TimelineEvent m_held;
+    bool m_holding = false;
     std::vector<TimelineEvent> m_events;
     TimelineSink* m_sink = nullptr;
     int m_depth = 0;

@@ -25,6 +25,22 @@ protected:
     void SetPage(const std::string& book, const std::string& page) {
         host.world.stringTables["books/" + book]["page_0"] = page;
     }
+    // A screen text as shown: text, colour, time.
+    struct ScreenShown {
+        std::string text;
+        uint32_t colour;
+        int timeMs;
+        bool operator==(const ScreenShown& other) const {
+            return text == other.text && colour == other.colour && timeMs == other.timeMs;
+        }
+    };
+    std::vector<ScreenShown> Shown() const {
+        std::vector<ScreenShown> shown;
+        for (const sim::TimelineEvent& event : host.timeline.OfKind("screen")) {
+            shown.push_back(ScreenShown{event.text, event.colour, event.timeMs});
+        }
+        return shown;
+    }
     bool Obtained(const std::string& name) const {
         const auto& names = host.Obtained();
         return std::find(names.begin(), names.end(), name) != names.end();
@@ -85,6 +101,54 @@ TEST_F(BookTest, MissingPageShowsNothingButCountsAsShown) {
     SetText(kReader, "Book", "Blank");
     EXPECT_EQ(ShowBook(kReader, false, 0), 0);
     EXPECT_TRUE(host.timeline.OfKind("screen").empty());
+}
+
+// Any page, in the caller's colour and for its time (0: the page's own);
+// past the last page, 2 and nothing asked of the dark-UI service.
+TEST_F(BookTest, PageNIsShownInItsColourForItsTime) {
+    SetText(kReader, "Book", "Letter");
+    host.world.stringTables["books/Letter"] = {{"page_0", "Dear Garrett"}, {"page_1", kTwelveWords}};
+    struct Case {
+        int page;
+        uint32_t colour;
+        int timeMs;
+        int result;
+        std::vector<ScreenShown> shown;
+    };
+    const Case cases[] = {
+        {1, 0x00FF00, 0, 0, {{kTwelveWords, 0x00FF00, 6000}}},
+        {0, 0x0000FF, 1234, 0, {{"Dear Garrett", 0x0000FF, 1234}}},
+        {2, 0xFFFFFF, 0, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        host.timeline.Clear();
+        host.ClearObtained();
+        EXPECT_EQ(KRShowBookPage(kReader, c.page, c.colour, c.timeMs), c.result);
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(Obtained("IDarkUISrv"), c.result == 0);
+        ExpectBalanced();
+    }
+    SetText(kReader, "Book", "");
+    EXPECT_EQ(KRShowBookPage(kReader, 0, 0, 0), 1);
+    EXPECT_EQ(KRShowBookPage(kReader + 1, 0, 0, 0), 1);
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(BookTest, KRShowBookPageNamesAMissingServiceAndHoldsNothing) {
+    SetText(kReader, "Book", "Letter");
+    SetPage("Letter", kTwelveWords);
+    for (const char* missing : {"IPropertySrv", "IDarkUISrv", "IDataSrv"}) {
+        host.faults.missing = {missing};
+        try {
+            KRShowBookPage(kReader, 0, 0, 0);
+            ADD_FAILURE() << "no exception without " << missing;
+        } catch (const no_interface& error) {
+            EXPECT_STREQ(error.name(), missing);
+        }
+        EXPECT_TRUE(Shown().empty());
+        ExpectBalanced();
+    }
 }
 
 TEST_F(BookTest, MissingServicesAreReportedAndNothingIsHeld) {

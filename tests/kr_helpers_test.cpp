@@ -167,6 +167,14 @@ TEST_F(KRLinksTest, ANameNoFlavorHasGivesNoLinks) {
     ExpectBalanced();
 }
 
+// Links 1, 3 and 5 all lead to 20: it is there once, where it came first.
+TEST_F(KRLinksTest, DistinctDestinationsOnceEachInTheOrderOfTheirFirstLink) {
+    EXPECT_EQ(KRLinkDestObjects("Route", 10), (std::vector<int>{20, 21, 22}));
+    EXPECT_TRUE(KRLinkDestObjects("Route", 30).empty());
+    EXPECT_TRUE(KRLinkDestObjects("Rout", 10).empty());  // KRLinkDests' rule for a misspelt name
+    ExpectBalanced();
+}
+
 TEST_F(KRLinksTest, AWalkWithALambdaStopsWhenItSaysSo) {
     std::vector<int> seen;
     EXPECT_EQ(KRForEachLinkDest("Route", 10, [&](int dest, tLinkId) { seen.push_back(dest); }), 5);

@@ -3,6 +3,7 @@
 // string-table resolution, reproducible and queued draws, containment
 // iteration, link data read back as values).
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "host/services/data_srv.h"
 #include "host/services/link_srv.h"
 #include "host/services/link_tools_srv.h"
+#include "sim/managers/link_query.h"
 #include "sim/services/data_srv.h"
 #include "tests/support/library_fixture.h"
 
@@ -82,6 +84,52 @@ TEST_F(LibraryTest, EveryWorldHasTheEnginesFlavorsAndUnknownNamesAreRecorded) {
     }
     EXPECT_EQ(unknown, (std::vector<std::string>{"ControlDevices ILinkToolsSrv", "PlayerFactorys ILinkToolsSrv",
                                                  "ScriptParamss ILinkToolsSrv", "LockButtn ILinkManager"}));
+}
+
+// The unknown name's record says what the script got: the answer 0 used
+// at once in a link query (the library's way) lists every flavor; not used
+// (a KR helper that refuses the name) gives no links. What follows the
+// lookup decides; the record stays in its place on the timeline.
+TEST_F(LibraryTest, AnUnknownFlavorsRecordSaysWhetherTheAnswerZeroWasUsedAsEveryFlavor) {
+    cComRef<ILinkToolsSrv> tools = GetScriptService<ILinkToolsSrv>();
+    cComRef<ILinkSrv> links = GetScriptService<ILinkSrv>();
+    struct Case {
+        const char* what;
+        std::function<void(int)> next;  // the ask after the lookup, given its answer
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"all-links query", [&](int number) { linkset set; links->GetAll(set, number, 1, 0); },
+         {"ILinkToolsSrv", sim::kTakenAsEveryFlavor}},
+        {"single-link lookup", [&](int number) { tLinkId id = 0; links->GetOne(id, number, 1, 0); },
+         {"ILinkToolsSrv", sim::kTakenAsEveryFlavor}},
+        {"broadcast", [&](int number) { links->BroadcastOnAllLinks(1, "TurnOn", number, cMultiParm()); },
+         {"ILinkToolsSrv", sim::kTakenAsEveryFlavor}},
+        {"another service asked for before a query of every flavor",
+         [&](int) {
+             cComRef<IDataSrv> data = GetScriptService<IDataSrv>();
+             linkset set;
+             links->GetAll(set, 0, 1, 0);
+         },
+         {"ILinkToolsSrv"}},
+        {"a screen text", [&](int) {
+             sim::TimelineEvent shown;
+             shown.kind = "screen";
+             host.timeline.Add(shown);
+         }, {"ILinkToolsSrv"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        host.timeline.Clear();
+        const int number = tools->LinkKindNamed("Contcat");
+        EXPECT_TRUE(host.timeline.Events().empty()) << "held until the next ask";
+        each.next(number);
+        host.timeline.FlushHeld();
+        const std::vector<sim::TimelineEvent> unknown = host.timeline.OfKind("unknown-flavor");
+        ASSERT_EQ(unknown.size(), 1u);
+        EXPECT_EQ(unknown[0].args, each.args);
+        EXPECT_EQ(host.timeline.Events().front().kind, "unknown-flavor") << "before what came after it";
+    }
 }
 
 TEST_F(SimLinksTest, EmptyLinkSetIsNull) {

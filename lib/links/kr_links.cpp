@@ -1,5 +1,7 @@
 #include "lib/links/kr_links.h"
 
+#include <algorithm>
+
 #include "host/com_ref.h"
 #include "host/link_query.h"
 #include "host/managers/link_manager.h"
@@ -21,6 +23,15 @@ std::vector<sKRLinkDest> KRLinkDests(const char* flavor, int source) {
         dests.push_back(sKRLinkDest{links.query->ID(), record.destObj});
     }
     return dests;
+}
+
+std::vector<int> KRLinkDestObjects(const char* flavor, int source) {
+    std::vector<int> objects;
+    for (const sKRLinkDest& each : KRLinkDests(flavor, source)) {
+        // A plate holds a handful of objects: a linear look is the cheap one.
+        if (std::find(objects.begin(), objects.end(), each.dest) == objects.end()) objects.push_back(each.dest);
+    }
+    return objects;
 }
 
 bool KRLinkRemove(tLinkId link) {

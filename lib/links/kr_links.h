@@ -1,5 +1,6 @@
 // The module's own link helpers: the destinations of an object's links,
-// taken as a list or walked with a function, and the removal of a link.
+// taken as a list (or as the distinct objects they lead to) or walked with
+// a function, and the removal of a link.
 //
 // The list is a snapshot: the host's link query is read to its end and
 // released before the caller sees the first link, so nothing is held while
@@ -31,6 +32,13 @@ struct sKRLinkDest {
 // one, std::bad_alloc when the module's memory runs out; every service and
 // query is released on every path.
 std::vector<sKRLinkDest> KRLinkDests(const char* flavor, int source);
+
+// The objects `source`'s links of `flavor` lead to, each once, in the
+// order of its first link in KRLinkDests(flavor, source) (whose rule for
+// flavor names it keeps): two links to one object give it once. For a
+// count of the objects on a plate, or one message to each linked object.
+// Throws as KRLinkDests.
+std::vector<int> KRLinkDestObjects(const char* flavor, int source);
 
 // Calls `visit(dest, link)` for each link of KRLinkDests(flavor, source),
 // in order (none for a non-null name no flavor has); a `visit` that returns bool stops the walk by returning false.

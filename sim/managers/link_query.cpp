@@ -62,7 +62,19 @@ void RecordUnknownFlavor(SimHost& host, const char* asker, const std::string& na
     event.object = delivery.what != LedgerDelivery::What::None ? delivery.object : 0;
     event.text = name;
     event.args.push_back(asker);
-    host.timeline.Add(std::move(event));
+    if (std::string(asker) == "ILinkToolsSrv") {
+        host.timeline.Hold(std::move(event));
+    } else {
+        host.timeline.Add(std::move(event));
+    }
+}
+
+void TakeUnknownFlavorAsEvery(SimHost& host, int flavor) {
+    if (flavor != 0) return;
+    TimelineEvent held = host.timeline.TakeHeld();
+    if (held.kind.empty()) return;
+    if (held.kind == "unknown-flavor") held.args.push_back(kTakenAsEveryFlavor);
+    host.timeline.Add(std::move(held));
 }
 
 void FillLinkRecord(const WorldLink& link, sLink& out) {

@@ -45,8 +45,24 @@ private:
 // Records that the module asked `asker` ("ILinkToolsSrv": a flavor number,
 // "ILinkManager": a relation) for the flavor `name`, which the world does
 // not have: an "unknown-flavor" event (object: the object whose delivery
-// asked, 0 outside deliveries; text: the name; args: the asker).
+// asked, 0 outside deliveries; text: the name; args: the asker, then, for
+// the link-tools service, kTakenAsEveryFlavor when the module's next ask
+// of the host was a link-service query with the answer 0).
+//
+// The answer 0 means every flavor to the link service, but a helper of the
+// module may refuse to use it (KRLinkDests gives no links): so the record
+// of a link-tools answer is held on the timeline until the next ask shows
+// which, taken by TakeUnknownFlavorAsEvery or added as it is.
 void RecordUnknownFlavor(SimHost& host, const char* asker, const std::string& name);
+
+// The second argument of an "unknown-flavor" record whose answer 0 the
+// module then used in a link-service query (as every flavor).
+inline constexpr const char* kTakenAsEveryFlavor = "taken as every flavor";
+
+// Called by each link-service operation that takes a flavor number: with
+// `flavor` 0, the held "unknown-flavor" record, if any, is completed with
+// kTakenAsEveryFlavor and added.
+void TakeUnknownFlavorAsEvery(SimHost& host, int flavor);
 
 // Fills `out` from a world link.
 void FillLinkRecord(const WorldLink& link, sLink& out);

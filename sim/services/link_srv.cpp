@@ -9,6 +9,7 @@ namespace sim {
 linkset& BRK_CALL SimLinkSrv::GetAll(linkset& result, int flavor, int src, int dst) {
     if (CalledAfterRelease("GetAll")) return result;
     Ledger::OperationScope operation(Host().ledger, "ILinkSrv", "GetAll");
+    TakeUnknownFlavorAsEvery(Host(), flavor);
     ILinkQuery* query = SimLinkQuery::Make(Host(), flavor, src, dst);
     if (static_cast<SimLinkQuery*>(query)->Empty()) {
         query->Release();
@@ -23,6 +24,7 @@ tLinkId& BRK_CALL SimLinkSrv::GetOne(tLinkId& result, int flavor, int src, int d
         result = 0;
         return result;
     }
+    TakeUnknownFlavorAsEvery(Host(), flavor);
     result = 0;
     for (const auto& link : Host().world.links) {
         if (World::LinkMatches(link, flavor, src, dst)) {
@@ -36,6 +38,7 @@ tLinkId& BRK_CALL SimLinkSrv::GetOne(tLinkId& result, int flavor, int src, int d
 int BRK_CALL SimLinkSrv::BroadcastOnAllLinks(const int& obj, const char* message, int flavor,
                                              const sMultiParm& data) {
     if (CalledAfterRelease("BroadcastOnAllLinks") || GivenFreedText("BroadcastOnAllLinks", {message, TextOf(data)})) return 0;
+    TakeUnknownFlavorAsEvery(Host(), flavor);
     TimelineEvent event;
     event.kind = "broadcast";
     event.object = obj;

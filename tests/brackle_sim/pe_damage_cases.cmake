@@ -52,6 +52,6 @@ brackle_sim_damaged(reloc_past_image_end "a base relocation lies outside the ima
 brackle_sim_damaged(iat_at_fffffffc "malformed import table (the address table of KERNEL32.dll lies outside the image)")
 brackle_sim_damaged(version_block_4gb "malformed version resource (a block of 4294967295 bytes that the file does not hold)")
 brackle_sim_damaged(version_tree_loops "malformed version resource (its resource tree)")
-brackle_sim_damaged(import_dll_renamed "it imports what the simulated Windows does not provide: KERNEL33.dll!")
+brackle_sim_damaged(import_dll_renamed "it imports what the simulated Windows does not provide: the DLL KERNEL33.dll (not beside the module either), then KERNEL33.dll!")
 brackle_sim_damaged(truncated_in_headers "truncated PE file (in the optional header)")
 brackle_sim_damaged(truncated_in_sections "truncated PE file (section .text ends past the end of the file)")

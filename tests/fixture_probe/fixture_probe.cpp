@@ -4,6 +4,8 @@
 
 #include "host/service_access.h"
 #include "host/services/data_srv.h"
+#include "lib/links/kr_links.h"
+#include "lib/links/link_queries.h"
 #include "lib/text/book.h"
 #include "lib/messages/messaging.h"
 #include "lib/notes/kr_param_readers.h"
@@ -21,6 +23,8 @@ void cScr_KRFixtureProbe::InitScriptData() {
     RegisterMessageHandler("Read", static_cast<tScrMsgHandler>(&cScr_KRFixtureProbe::OnRead));
     RegisterMessageHandler("Draw", static_cast<tScrMsgHandler>(&cScr_KRFixtureProbe::OnDraw));
     RegisterMessageHandler("Ping", static_cast<tScrMsgHandler>(&cScr_KRFixtureProbe::OnPing));
+    RegisterMessageHandler("Find", static_cast<tScrMsgHandler>(&cScr_KRFixtureProbe::OnFind));
+    RegisterMessageHandler("Pick", static_cast<tScrMsgHandler>(&cScr_KRFixtureProbe::OnPick));
 }
 
 long cScr_KRFixtureProbe::OnAsk(sScrMsg*, sMultiParm* reply, eScrTraceAction) {
@@ -60,5 +64,17 @@ long cScr_KRFixtureProbe::OnDraw(sScrMsg*, sMultiParm*, eScrTraceAction) {
 
 long cScr_KRFixtureProbe::OnPing(sScrMsg* msg, sMultiParm*, eScrTraceAction) {
     SimplePost(ObjectId(), msg->sender, "Pong", g_mpUndef, g_mpUndef, g_mpUndef);
+    return 0;
+}
+
+long cScr_KRFixtureProbe::OnFind(sScrMsg*, sMultiParm*, eScrTraceAction) {
+    const std::string flavor = ParamGetString(ObjectId(), "flavor", "");
+    DisplayPrintf("found %d", static_cast<int>(KRLinkDests(flavor.c_str(), ObjectId()).size()));
+    return 0;
+}
+
+long cScr_KRFixtureProbe::OnPick(sScrMsg*, sMultiParm*, eScrTraceAction) {
+    const std::string flavor = ParamGetString(ObjectId(), "flavor", "");
+    DisplayPrintf("picked %d", GetAnyLinkDest(flavor.c_str(), ObjectId()));
     return 0;
 }

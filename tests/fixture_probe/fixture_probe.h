@@ -9,7 +9,10 @@
 //   "Show"  shows its note's "text" in its note's "colour" for the usual time;
 //   "Read"  shows its "Book" as screen text;
 //   "Draw"  shows a random draw of 1 to 6 ("drew 4");
-//   "Ping"  posts "Pong" back to the sender.
+//   "Ping"  posts "Pong" back to the sender;
+//   "Find"  shows how many links of its note's "flavor" KRLinkDests gives
+//           ("found 2"), "Pick" the destination GetAnyLinkDest picks
+//           ("picked 12": the library's rule for a name no flavor has).
 // Each answers 0.
 #ifndef BRACKLE_TESTS_FIXTURE_PROBE_FIXTURE_PROBE_H
 #define BRACKLE_TESTS_FIXTURE_PROBE_FIXTURE_PROBE_H
@@ -30,6 +33,8 @@ public:
     long OnRead(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace);
     long OnDraw(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace);
     long OnPing(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace);
+    long OnFind(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace);
+    long OnPick(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace);
 };
 
 #endif

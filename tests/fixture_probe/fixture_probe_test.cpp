@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,8 @@ TEST_F(FixtureProbeTest, ASetUpMistakeIsReportedAtTheTestsOwnLine) {
         {"a send to an unknown name", [this] { Send("Ask", "Leverr"); return __LINE__; }, "Send(\"Ask\") to"},
         {"a class the module lacks", [this] { Object(41).Script("KRNoSuchProbe"); return __LINE__; },
          "the module offers no such class"},
+        {"a link broken that was never made", [this] { Unlink(99); return __LINE__; },
+         "Unlink(99): no link has that id"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
@@ -184,6 +187,88 @@ TEST_F(FixtureProbeTest, AHostTextLeftUncheckedIsFreedAtTheEnd) {
     Send("Count", "Lever");
     ASSERT_NE(host.AllocText("kept by the test"), nullptr);
     LeaveLedgerUnchecked("keeps a host text to show it is freed");
+}
+
+// ---- What happened, in brackle-sim's words
+
+class FixtureTimelineTest : public FixtureProbeTest {
+protected:
+    void SetUp() override {
+        FixtureProbeTest::SetUp();
+        SetNote("Lever", "flavor=Contcat");  // "Contact" misspelt
+        Link("Lever", "Contact", "Door");
+    }
+};
+
+// The flavor line says what the script got: the module's helper none, the
+// library's query every flavor's links (here the one "Contact" link).
+TEST_F(FixtureTimelineTest, TimelineReadsTheRecordsAsBrackleSimPrintsThem) {
+    Send("Find", "Lever");
+    Send("Pick", "Lever");
+    const std::string flavorLine = "flavor \"Contcat\" is not a flavor of this mission: ";
+    EXPECT_EQ(Timeline(),
+              (std::vector<std::string>{
+                  "   1  object 7      script KRFixtureProbe created",
+                  "   2  object 7      message \"Find\" delivered to KRFixtureProbe",
+                  "   3  object 7        " + flavorLine +
+                      "the module's link helper gave no links for it (KRLinkDests and its kin refuse a name that "
+                      "is no flavor, where the host's answer 0 would mean every flavor)",
+                  "   4                  on screen for 5000 ms, colour #000000:",
+                  "                        | found 0",
+                  "   5  object 7      KRFixtureProbe answered \"Find\": result 0, no reply",
+                  "   6  object 7      message \"Pick\" delivered to KRFixtureProbe",
+                  "   7  object 7        " + flavorLine +
+                      "the host answers 0, which the link service takes as every flavor",
+                  "   8                  on screen for 5000 ms, colour #000000:",
+                  "                        | picked 12",
+                  "   9  object 7      KRFixtureProbe answered \"Pick\": result 0, no reply",
+              }));
+}
+
+// What a failing test prints: the last delivery and what followed it, in
+// the numbering of the whole test.
+TEST_F(FixtureTimelineTest, DeliveryTimelineIsTheLastDeliverysRecords) {
+    EXPECT_TRUE(DeliveryTimeline().empty());
+    Send("Pick", "Lever");
+    Send("Find", "Lever");
+    const std::vector<std::string> all = Timeline();
+    ASSERT_EQ(all.size(), 11u);
+    EXPECT_EQ(DeliveryTimeline(), std::vector<std::string>(all.begin() + 6, all.end()));
+    EXPECT_EQ(DeliveryTimeline().front(), "   6  object 7      message \"Find\" delivered to KRFixtureProbe");
+}
+
+// Run by ctest alone (fixture_probe.failing_test_prints_its_delivery),
+// which checks that the failure is followed by its delivery's timeline.
+TEST_F(FixtureTimelineTest, DISABLED_AFailingTestPrintsItsDeliverysTimeline) {
+    Send("Find", "Lever");
+    EXPECT_EQ(Screen(), std::vector<std::string>{"found 1"});
+}
+
+// ---- A service missing or failing for one test
+
+TEST_F(FixtureProbeTest, WithoutServiceTheHelperThrowsAndTheBaseClassSaysSo) {
+    Quest("Kills", 4);
+    WithoutService("IQuestSrv");
+    EXPECT_EQ(Send("Count", "Lever"), std::vector<long>{1});
+    EXPECT_EQ(Reply().type, kMT_Undef);
+    EXPECT_EQ(Monitor(), std::vector<std::string>{"KRFixtureProbe #7: Exception caught: \ninterface not available (IQuestSrv)\n"});
+    EXPECT_EQ(host.Refused(), std::vector<std::string>{"IQuestSrv"});
+}
+
+TEST_F(FixtureProbeTest, WithoutServiceOfANameTheHostDoesNotHaveIsAMistake) {
+    EXPECT_NONFATAL_FAILURE(WithoutService("IQuestSvr"),
+                            "WithoutService(\"IQuestSvr\"): the host has no service or manager of that name");
+    EXPECT_TRUE(host.faults.missing.empty());
+}
+
+TEST_F(FixtureProbeTest, FailAllocationCountsFromNow) {
+    SetNote("Lever", "answer=open");
+    Send("Ask", "Lever");  // the note is read and cached: its allocations are behind us
+    FailAllocation(1);
+    Send("Ask", "Lever");
+    EXPECT_EQ(Reply().type, kMT_Undef) << "the reply's text could not be made";
+    Send("Ask", "Lever");
+    EXPECT_EQ(Reply().text, "open") << "only the first call failed";
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ brackle_link_probe_case(link_probe.no_control_device_link ARGS ${probe}/no-contr
   EXPECT "broadcast \"TurnOn\" along its \"ControlDevice\" links: no link, no receiver"
   ABSENT "object 22       message \"TurnOn\"" "is not a flavor of this mission")
 brackle_link_probe_case(link_probe.misspelt_flavor ARGS ${probe}/misspelt-flavor.json
-  EXPECT "object 30       flavor \"LockButtn\" is not a flavor of this mission: the host answers 0, which the link service takes as every flavor"
+  EXPECT "object 30       flavor \"LockButtn\" is not a flavor of this mission: the module's link helper gave no links for it (KRLinkDests and its kin refuse a name that is no flavor, where the host's answer 0 would mean every flavor)"
          "object 30     KRLinkProbe answered \"Count\": result 0, reply 0"
          "object 31     KRLinkProbe answered \"Count\": result 0, reply 1"
-  ABSENT "flavor \"LockButton\" is not")
+  ABSENT "flavor \"LockButton\" is not" "takes as every flavor")
 brackle_link_probe_case(link_probe.message_no_handler_took ARGS ${probe}/misspelt-message.json
   EXPECT "KRLinkProbe answered \"TurnOm\": result 1, no reply (no sign that a handler took it: it asked nothing of the host)"
          "KRLinkProbe answered \"TurnOn\": result 0, reply \"on\"")

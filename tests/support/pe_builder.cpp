@@ -108,6 +108,7 @@ void WriteImports(Writer& w, const Dll& dll, Layout* layout, uint32_t* size) {
         w.U32(descriptors + 20 * d + 16, slots);
         at = (w.Text(at, dll.imports[d].first) + 3) & ~3u;
         if (d == 0) layout->firstSlots = slots;
+        layout->slots.push_back(slots);
     }
     w.U32(descriptors + 20 * count, 0);  // the terminator, all zero
     layout->importDescriptors = descriptors;

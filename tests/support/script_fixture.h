@@ -25,14 +25,22 @@
 // a script during a mission.
 //
 // The world may be changed at any time: notes (SetNote), properties
-// (SetProperty), quest variables (Quest), string tables (StringTable,
-// Book) and the data service's next random draws (RandomDraws).
+// (SetProperty), quest variables (Quest), links (Link, Unlink), string
+// tables (StringTable, Book) and the data service's next random draws
+// (RandomDraws).
 //
 // Read-back covers what the scripts did since the test began: screen
 // texts (with colour and time), monitor lines, messages sent, posted and
 // broadcast, the reply of the last Send, property and note writes, links
 // added and removed, and the world as it is now (notes, links, quest
-// variables).
+// variables). Timeline() gives the host's records in brackle-sim's own
+// words (tools/brackle-sim/output/run_text.h, the one place that words
+// them); when a test fails, the lines of its last delivery are printed
+// under the failure.
+//
+// Faults for one test: WithoutService("IQuestSrv") makes a service or
+// manager missing, FailAllocation(n) the host allocator's nth call from
+// then on fail; each host lives for one test, so nothing carries over.
 #ifndef BRACKLE_TESTS_SUPPORT_SCRIPT_FIXTURE_H
 #define BRACKLE_TESTS_SUPPORT_SCRIPT_FIXTURE_H
 
@@ -40,6 +48,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +65,7 @@
 #include "sim/services/data_srv.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/script_records.h"
+#include "tools/brackle-sim/output/run_text.h"
 
 #ifdef BRACKLE_SCRIPT_MODULE_PATH
 #define BRACKLE_SCRIPT_FIXTURE_MODULE BRACKLE_SCRIPT_MODULE_PATH
@@ -181,6 +191,17 @@ protected:
         }
         return host.world.AddBytesLink(number, ends.source, ends.dest, data).id;
     }
+    // The game breaks link `link` (an id Link() answered), as when an object
+    // steps off a plate; scripts see it in their next link query (tell them
+    // with a Send, as the engine's own message would). An id no link has is
+    // a mistake.
+    void Unlink(int link, CalledFrom at = CalledFrom()) {
+        if (host.world.FindLink(link) == nullptr) {
+            ADD_FAILURE_AT(at.file, at.line) << "Unlink(" << link << "): no link has that id";
+            return;
+        }
+        host.world.RemoveLink(link);
+    }
     // What a flavor's links carry, before its first link: text (the
     // default), none, or a fixed number of bytes.
     void FlavorWithText(const std::string& flavor) { host.world.AddFlavor(flavor, {sim::LinkDataKind::Text, 0}); }
@@ -271,6 +292,7 @@ protected:
     std::vector<long> Send(const std::string& message, const ObjectRef& to, const ObjectRef& from = 0,
                            CalledFrom at = CalledFrom()) {
         m_reply = ScriptReply{};
+        Begin("Send(\"" + message + "\") to " + to.Text(), at);
         Start(at);
         const int recipient = Resolve(to, "Send(\"" + message + "\") to", at);
         const int sender = IsNone(from) ? 0 : Resolve(from, "Send(\"" + message + "\") from", at);
@@ -286,6 +308,7 @@ protected:
     }
     // To every scripted object, in ascending id order.
     std::vector<long> SendToAll(const std::string& message, CalledFrom at = CalledFrom()) {
+        Begin("SendToAll(\"" + message + "\")", at);
         Start(at);
         if (!scripts) return {};
         sim::Message delivered(message, 0, 0);
@@ -296,6 +319,7 @@ protected:
     // "Sim" to every scripted object; when it starts, the host first tells
     // its simulation listeners, as the engine does.
     std::vector<long> Sim(bool starting, CalledFrom at = CalledFrom()) {
+        Begin(std::string("Sim(") + (starting ? "true" : "false") + ")", at);
         Start(at);
         if (!scripts) return {};
         if (starting) {
@@ -308,6 +332,18 @@ protected:
     }
 
     // ---- Read-back
+    // Every record the host made since the test began, in brackle-sim's
+    // words and numbering: "   3  object 7        message \"TurnOn\" ...",
+    // each record's lines as the mission timeline prints them (the mission
+    // and module lines at its top and the summary at its end are a run's,
+    // not records, and are not here).
+    std::vector<std::string> Timeline() const { return TimelineFrom(0); }
+    // The records of the last delivery (Send, SendToAll or Sim) and of all
+    // that happened after it: what a failing test prints. Empty before the
+    // first delivery.
+    std::vector<std::string> DeliveryTimeline() const {
+        return m_delivery.what.empty() ? std::vector<std::string>{} : TimelineFrom(m_delivery.firstRecord);
+    }
     std::vector<std::string> Screen() const { return Texts("screen"); }
     // The screen texts with their colour and display time.
     std::vector<ScreenText> ScreenTexts() const {
@@ -423,7 +459,36 @@ protected:
         return id;
     }
 
+    // ---- Faults, for this test only
+    // From now on the host has no `name` ("IQuestSrv", "ILinkManager"): a
+    // service lookup answers the null service and a manager's query fails,
+    // so the module's helpers throw no_interface(name) (which the script's
+    // base class writes on the monitor) and the library's callers see what
+    // the engine without it would give. A name that is no service or
+    // manager of the host is a mistake, reported at `at`.
+    void WithoutService(const std::string& name, CalledFrom at = CalledFrom()) {
+        if (!host.KnowsInterface(name)) {
+            ADD_FAILURE_AT(at.file, at.line) << "WithoutService(\"" << name
+                                             << "\"): the host has no service or manager of that name";
+            return;
+        }
+        host.faults.missing.insert(name);
+    }
+    // The host allocator's `nth` call from now (1: the next) answers null;
+    // with `andEveryLater`, every call after it too. A module's host text
+    // or data value then cannot be made. REQUIRES: nth >= 1.
+    void FailAllocation(long nth, bool andEveryLater = false) {
+        auto* allocator = static_cast<sim::SimMalloc*>(host.Malloc());
+        host.faults.failAllocAt = allocator->AllocCalls() + nth;
+        host.faults.failAllAllocsFrom = andEveryLater;
+    }
+
     // ---- The fixture's own
+    void SetUp() override {
+        ModuleTest::SetUp();
+        InstallFailureTimeline();
+        ActiveTest() = this;
+    }
     std::string ModulePath() const override {
 #ifdef BRACKLE_SCRIPT_FIXTURE_MODULE
         return BRACKLE_SCRIPT_FIXTURE_MODULE;
@@ -433,12 +498,70 @@ protected:
     }
     void TearDown() override {
         scripts.reset();  // releases the instances before the module goes
-        ModuleTest::TearDown();
+        ModuleTest::TearDown();  // a leak it reports still prints the timeline
+        ActiveTest() = nullptr;
     }
 
     std::unique_ptr<sim::ScriptInstances> scripts;
 
 private:
+    // The delivery a failure is shown with: what the test called, where,
+    // and the index of its first record in the host's timeline.
+    struct DeliveryMark {
+        std::string what;
+        CalledFrom at;
+        uint64_t firstRecord = 0;
+    };
+    void Begin(const std::string& what, CalledFrom at) {
+        m_delivery = DeliveryMark{what, at, host.timeline.Added()};
+    }
+    // The lines of the records from number `first` (0-based, counted over
+    // the whole test even when records were cleared) to the end.
+    std::vector<std::string> TimelineFrom(uint64_t first) const {
+        const std::vector<sim::TimelineEvent>& kept = host.timeline.Events();
+        const uint64_t cleared = host.timeline.Added() - kept.size();
+        std::vector<std::string> lines;
+        for (uint64_t n = first < cleared ? cleared : first; n < host.timeline.Added(); ++n) {
+            for (std::string& line : brackle_sim::EventLines(n + 1, kept[n - cleared])) lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+
+    // The test whose failures the listener shows; null between tests.
+    static ScriptTest*& ActiveTest() {
+        static ScriptTest* active = nullptr;
+        return active;
+    }
+    // Prints, under each failure of a ScriptTest, the timeline of its last
+    // delivery, so a failing test says what the script asked and got.
+    class FailureTimeline : public ::testing::EmptyTestEventListener {
+    public:
+        void OnTestPartResult(const ::testing::TestPartResult& result) override {
+            const ScriptTest* test = ActiveTest();
+            if (!result.failed() || test == nullptr) return;
+            std::cout << test->FailureText() << std::flush;
+        }
+    };
+    // What a failure prints: the last delivery's lines, or that none was made.
+    std::string FailureText() const {
+        if (m_delivery.what.empty()) return "(no delivery had been made when this failed)\n";
+        std::string text = "The timeline of the last delivery, " + m_delivery.what + " at " + m_delivery.at.file +
+                           ":" + std::to_string(m_delivery.at.line) + ":\n";
+        const std::vector<std::string> lines = DeliveryTimeline();
+        for (const std::string& line : lines) text += line + "\n";
+        if (lines.empty()) text += "(it made no record)\n";
+        return text;
+    }
+    // Appends the listener to the test program's listeners once; GoogleTest
+    // owns it from then on.
+    static void InstallFailureTimeline() {
+        static const bool installed = [] {
+            ::testing::UnitTest::GetInstance()->listeners().Append(new FailureTimeline);
+            return true;
+        }();
+        (void)installed;
+    }
+
     // A link's two objects, 0 for one that names no object (the mistake
     // already reported).
     struct LinkEnds {
@@ -553,6 +676,7 @@ private:
 
     std::vector<PendingScript> m_pendingScripts;  // in the order Script() named them
     ScriptReply m_reply;
+    DeliveryMark m_delivery;  // the last delivery; what empty before the first
 };
 
 #endif

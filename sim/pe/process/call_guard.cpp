@@ -2,9 +2,7 @@
 
 #include "sim/pe/process/call_guard.h"
 
-#include <signal.h>
 #include <sys/mman.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sim/pe/process/call_frames.h"
 #include "sim/pe/process/win32_process.h"
 
 // ------------------------------------------------------------ the guard path
@@ -48,9 +47,21 @@
 #define BRK_FRAME_RETURN 8
 #define BRK_TEXT(x) #x
 #define BRK_N(x) BRK_TEXT(x)
+// An import thunk of a framed stand-in ends in "mov $record, %eax; mov
+// $context, %ecx; jmp brk_import_enter": the caller's return address and
+// stack pointer go on the import context's side stack, the stand-in returns
+// to the context's after-stub ("mov $context, %ecx; jmp brk_import_after"),
+// which drops the frame and returns to the caller with EAX:EDX (and ST0) as
+// the stand-in left them. The frame names the stand-in and its call site
+// while it runs (BadAddress, BrkGuardCrash).
+#define BRK_IMP_DEPTH 0
+#define BRK_IMP_AFTER 4
+#define BRK_IMP_FRAMES 8
 extern "C" {
 void brk_guard_enter();
 void brk_guard_after();
+void brk_import_enter();
+void brk_import_after();
 }
 __asm__(
     ".text\n"
@@ -101,31 +112,43 @@ __asm__(
     "    pushl %eax\n"
     "    pushl %edx\n"
     "    call *" BRK_N(BRK_CTX_REPORT) "(%ecx)\n"
-    "    ud2\n");
+    "    ud2\n"
+    ".p2align 4\n"
+    ".globl brk_import_enter\n"
+    ".hidden brk_import_enter\n"
+    "brk_import_enter:\n"
+    "    movl " BRK_N(BRK_IMP_DEPTH) "(%ecx), %edx\n"
+    "    cmpl $" BRK_N(BRK_GUARD_DEPTH) ", %edx\n"
+    "    jae 1f\n"
+    "    shll $" BRK_N(BRK_FRAME_SHIFT) ", %edx\n"
+    "    leal " BRK_N(BRK_IMP_FRAMES) "(%ecx,%edx), %edx\n"
+    "    movl %eax, " BRK_N(BRK_FRAME_RECORD) "(%edx)\n"
+    "    movl %esp, " BRK_N(BRK_FRAME_SP) "(%edx)\n"
+    "    popl " BRK_N(BRK_FRAME_RETURN) "(%edx)\n"
+    "    pushl " BRK_N(BRK_IMP_AFTER) "(%ecx)\n"
+    "    incl " BRK_N(BRK_IMP_DEPTH) "(%ecx)\n"
+    "1:  jmp *" BRK_N(BRK_REC_TARGET) "(%eax)\n"
+    ".p2align 4\n"
+    ".globl brk_import_after\n"
+    ".hidden brk_import_after\n"
+    "brk_import_after:\n"
+    "    decl " BRK_N(BRK_IMP_DEPTH) "(%ecx)\n"
+    "    pushl %eax\n"
+    "    movl " BRK_N(BRK_IMP_DEPTH) "(%ecx), %eax\n"
+    "    shll $" BRK_N(BRK_FRAME_SHIFT) ", %eax\n"
+    "    movl " BRK_N(BRK_IMP_FRAMES) "+" BRK_N(BRK_FRAME_RETURN) "(%ecx,%eax), %eax\n"
+    "    xchgl %eax, (%esp)\n"
+    "    ret\n");
 
 namespace sim {
 namespace pe32 {
 
 namespace {
 
-struct Frame {
-    GuardRecord* record;
-    uint32_t stackPointer;  // at entry: it points at the caller's return address
-    uint32_t returnAddress;
-    uint32_t unused;
-};
-
-constexpr uint32_t kGuardDepth = BRK_GUARD_DEPTH;
+static_assert(kGuardDepth == BRK_GUARD_DEPTH, "the guard path's depth");
 // Each image's thunks and guards live in one executable arena of this size.
 constexpr std::size_t kArenaBytes = 0x10000;
 
-struct Context {
-    uint32_t depth;
-    uint32_t eax;
-    uint32_t edx;
-    void (*report)(Frame*, uint32_t);
-    Frame frames[kGuardDepth];
-};
 static_assert(offsetof(GuardRecord, target) == BRK_REC_TARGET && offsetof(GuardRecord, pops) == BRK_REC_POPS &&
                   offsetof(GuardRecord, context) == BRK_REC_CONTEXT && offsetof(GuardRecord, after) == BRK_REC_AFTER &&
                   offsetof(GuardRecord, low) == BRK_REC_LOW && offsetof(GuardRecord, high) == BRK_REC_HIGH,
@@ -134,100 +157,20 @@ static_assert(offsetof(Context, depth) == BRK_CTX_DEPTH && offsetof(Context, eax
                   offsetof(Context, edx) == BRK_CTX_EDX && offsetof(Context, report) == BRK_CTX_REPORT &&
                   offsetof(Context, frames) == BRK_CTX_FRAMES,
               "the guard path's context layout");
+static_assert(offsetof(ImportRecord, target) == BRK_REC_TARGET, "the import path's record layout");
+static_assert(offsetof(ImportContext, depth) == BRK_IMP_DEPTH && offsetof(ImportContext, after) == BRK_IMP_AFTER &&
+                  offsetof(ImportContext, frames) == BRK_IMP_FRAMES,
+              "the import path's context layout");
+static_assert(sizeof(ImportFrame) == (1u << BRK_FRAME_SHIFT) && offsetof(ImportFrame, record) == BRK_FRAME_RECORD &&
+                  offsetof(ImportFrame, stackPointer) == BRK_FRAME_SP &&
+                  offsetof(ImportFrame, returnAddress) == BRK_FRAME_RETURN,
+              "the import path's frame layout");
 static_assert(sizeof(Frame) == (1u << BRK_FRAME_SHIFT) && offsetof(Frame, record) == BRK_FRAME_RECORD &&
                   offsetof(Frame, stackPointer) == BRK_FRAME_SP && offsetof(Frame, returnAddress) == BRK_FRAME_RETURN,
               "the guard path's frame layout");
 
-extern "C" __attribute__((cdecl, noreturn)) void BrkGuardReport(Frame* frame, uint32_t stackAfter) {
-    const long popped = static_cast<long>(stackAfter) - static_cast<long>(frame->stackPointer) - 4;
-    std::fflush(stdout);
-    std::fprintf(stderr,
-                 "simulated host: calling-convention fault in %s: the module's code popped %ld bytes of "
-                 "arguments, the host's convention expects %u (%s)\n",
-                 frame->record->name, popped, frame->record->pops,
-                 frame->record->pops == 0 ? "cdecl: the caller pops" : "__stdcall: the callee pops");
-    std::fflush(stderr);
-    _exit(kModuleFaultStatus);
-}
-
-Context g_context{0, 0, 0, &BrkGuardReport, {}};
 CodeArena* g_contextArena = nullptr;  // holds the after-stub; lives as long as the process
 void* g_after = nullptr;
-
-// The image whose code a crash is told against.
-struct GuardedImage {
-    uintptr_t low = 0, high = 0;
-    const char* fileName = "";
-};
-GuardedImage g_image;
-
-// Only what a signal handler may call: write(2), and hex digits by hand.
-void WriteText(const char* text) {
-    ssize_t ignored = write(2, text, std::strlen(text));
-    (void)ignored;
-}
-
-void WriteHex(uint32_t value) {
-    char text[11] = "0x";
-    for (int i = 0; i < 8; ++i) text[2 + i] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xFu];
-    text[10] = '\0';
-    WriteText(text);
-}
-
-// A crash at an instruction of the module's image is the module's own
-// fault, told as such, with the guarded call under way if there is one: a
-// calling-convention fault shows at the return (BrkGuardReport), so this is
-// not one. A crash in the host's code during a guarded call (a stand-in the
-// module called, say) names that call too, then ends the program as the
-// signal would have: it may be the host's own defect.
-extern "C" void BrkGuardCrash(int signal, siginfo_t* info, void* context) {
-    const uint32_t at = static_cast<uint32_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EIP]);
-    const bool inModule = at >= g_image.low && at < g_image.high;
-    const bool guarded = g_context.depth > 0 && g_context.depth <= kGuardDepth;
-    if (inModule || guarded) {
-        WriteText(inModule ? "simulated host: the module crashed"
-                           : "simulated host: the program crashed in the host's code");
-        if (guarded) {
-            WriteText(inModule ? " in " : " during ");
-            WriteText(g_context.frames[g_context.depth - 1].record->name);
-            if (!inModule) WriteText(" of the module");
-        }
-        WriteText(" (");
-        WriteText(strsignal(signal));
-        WriteText(" at ");
-        if (inModule) {
-            WriteText(g_image.fileName);
-            WriteText("+");
-            WriteHex(static_cast<uint32_t>(at - g_image.low));
-        } else {
-            WriteHex(at);
-        }
-        if (signal == SIGSEGV || signal == SIGBUS) {
-            WriteText(", address ");
-            WriteHex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info->si_addr)));
-        }
-        WriteText(")\n");
-        if (inModule) {
-            std::fflush(stdout);  // the host is not inside stdio: the module's code was running
-            _exit(kModuleFaultStatus);
-        }
-    }
-    ::signal(signal, SIG_DFL);
-    raise(signal);
-}
-
-void InstallCrashReport() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
-        struct sigaction action {};
-        action.sa_sigaction = &BrkGuardCrash;
-        action.sa_flags = SA_NODEFER | SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
-}
 
 void PutByte(uint8_t*& at, uint8_t value) { *at++ = value; }
 void Put32(uint8_t*& at, uint32_t value) {
@@ -247,6 +190,13 @@ void* AfterStub() {
         PutByte(at, 0xE9);  // jmp brk_guard_after
         Put32(at, Rel(at + 4, reinterpret_cast<void*>(&brk_guard_after)));
         g_after = code;
+        code = g_contextArena->Take(10);
+        at = code;
+        PutByte(at, 0xB9);  // mov $imports, %ecx
+        Put32(at, Addr(&g_imports));
+        PutByte(at, 0xE9);  // jmp brk_import_after
+        Put32(at, Rel(at + 4, reinterpret_cast<void*>(&brk_import_after)));
+        g_imports.after = code;
     }
     return g_after;
 }
@@ -266,9 +216,8 @@ extern "C" __attribute__((cdecl, force_align_arg_pointer)) void BrkImportCalled(
 
 }  // namespace
 
-void SetGuardedImage(uintptr_t low, uintptr_t high, const char* fileName) {
-    g_image = GuardedImage{low, high, fileName != nullptr ? fileName : ""};
-}
+Context g_context{0, 0, 0, &BrkGuardReport, {}};
+ImportContext g_imports{0, nullptr, {}};
 
 CodeArena::CodeArena() {
     void* memory = mmap(nullptr, kArenaBytes, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -297,7 +246,9 @@ uint8_t* CodeArena::Take(std::size_t bytes) {
 }
 
 void* MakeImportThunk(CodeArena& arena, ImportRecord* import) {
-    uint8_t* code = arena.Take(19);
+    AfterStub();
+    InstallCrashReport();
+    uint8_t* code = arena.Take(28);
     uint8_t* at = code;
     PutByte(at, 0x68);  // push $import
     Put32(at, Addr(import));
@@ -306,9 +257,18 @@ void* MakeImportThunk(CodeArena& arena, ImportRecord* import) {
     PutByte(at, 0x83);  // add $4, %esp
     PutByte(at, 0xC4);
     PutByte(at, 0x04);
-    PutByte(at, 0xFF);  // jmp *import->target
-    PutByte(at, 0x25);
-    Put32(at, Addr(&import->target));
+    if (import->framed) {
+        PutByte(at, 0xB8);  // mov $import, %eax
+        Put32(at, Addr(import));
+        PutByte(at, 0xB9);  // mov $imports, %ecx
+        Put32(at, Addr(&g_imports));
+        PutByte(at, 0xE9);  // jmp brk_import_enter
+        Put32(at, Rel(at + 4, reinterpret_cast<void*>(&brk_import_enter)));
+    } else {
+        PutByte(at, 0xFF);  // jmp *import->target
+        PutByte(at, 0x25);
+        Put32(at, Addr(&import->target));
+    }
     return code;
 }
 

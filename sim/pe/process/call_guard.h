@@ -40,17 +40,28 @@ struct ImportRecord {
     std::string dll;
     std::string name;
     std::string key;    // "KERNEL32.dll!TlsAlloc"
+    // The call keeps a frame (the stand-in and its call site) while the
+    // stand-in runs, so that a bad address the module passed to it is told
+    // as the module's fault; false for a stand-in that reads or replaces its
+    // own return address (setjmp, longjmp).
+    bool framed = true;
+    // The stand-in writes to the host's standard streams: a crash inside it
+    // may hold their lock, and its report flushes none.
+    bool streams = false;
 };
 
 // A callable address for `import` that counts its calls in Log().importCalls
-// (and prints the first one with BRACKLE_SIM_TRACE_IMPORTS=1), then jumps
-// to the shim. REQUIRES: import->target is not null.
+// (and prints the first one with BRACKLE_SIM_TRACE_IMPORTS=1), then calls
+// the shim, with a frame while it runs when import->framed. REQUIRES:
+// import->target is not null.
 void* MakeImportThunk(CodeArena& arena, ImportRecord* import);
 
-// The image a crash in a guarded call is told against: code in [low, high)
-// is the module's, named `fileName` (kept by the caller while set).
-// 0, 0: none loaded.
-void SetGuardedImage(uintptr_t low, uintptr_t high, const char* fileName);
+// The images a crash is told against: code in [low, high) is the image
+// named `fileName` (kept by the caller while added): the module's, or one
+// of the runtime DLLs loaded with it. False when kMostImages are in already.
+constexpr int kMostImages = 16;
+bool AddGuardedImage(uintptr_t low, uintptr_t high, const char* fileName);
+void RemoveGuardedImage(uintptr_t low);
 
 // One guarded operation of the module.
 struct GuardRecord {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "sim/pe/process/shim_table.h"
 
@@ -20,9 +21,15 @@
 // ESI, ESP, EIP, the SEH registration at FS:0, the try level, a cookie,
 // ...), in assembly: no C function can return twice. longjmp puts back the
 // registration as it was; nothing here has SEH frames of its own to unwind.
+// Neither has a frame of its call (it reads or replaces its own return
+// address): a jmp_buf in the lowest 64 KB is told by BrkBadJmpBuf, one in
+// unmapped memory higher up by the crash report, while the module's return
+// address is still at the stack pointer (RawStandIns).
 extern "C" {
 void brk_setjmp3();
+void brk_setjmp3_end();
 void brk_longjmp();
+void brk_longjmp_stack();
 }
 __asm__(
     ".text\n"
@@ -31,6 +38,8 @@ __asm__(
     ".globl brk_setjmp3\n"
     "brk_setjmp3:\n"
     "    movl 4(%esp), %edx\n"
+    "    cmpl $0x10000, %edx\n"
+    "    jb 7f\n"
     "    movl %ebp, 0(%edx)\n"
     "    movl %ebx, 4(%edx)\n"
     "    movl %edi, 8(%edx)\n"
@@ -45,23 +54,43 @@ __asm__(
     "    movl $0x56433230, 32(%edx)\n"
     "    xorl %eax, %eax\n"
     "    ret\n"
+    ".hidden brk_setjmp3_end\n"
+    ".globl brk_setjmp3_end\n"
+    "brk_setjmp3_end:\n"
     ".p2align 4\n"
     ".hidden brk_longjmp\n"
     ".globl brk_longjmp\n"
     "brk_longjmp:\n"
     "    movl 4(%esp), %edx\n"
+    "    cmpl $0x10000, %edx\n"
+    "    jb 8f\n"
     "    movl 8(%esp), %eax\n"
     "    testl %eax, %eax\n"
     "    jnz 1f\n"
     "    incl %eax\n"
     "1:  movl 24(%edx), %ecx\n"
-    "    movl %ecx, %fs:0\n"
     "    movl 0(%edx), %ebp\n"
     "    movl 4(%edx), %ebx\n"
     "    movl 8(%edx), %edi\n"
     "    movl 12(%edx), %esi\n"
     "    movl 16(%edx), %esp\n"
-    "    jmp *20(%edx)\n");
+    ".hidden brk_longjmp_stack\n"
+    ".globl brk_longjmp_stack\n"
+    "brk_longjmp_stack:\n"
+    "    movl %ecx, %fs:0\n"
+    "    jmp *20(%edx)\n"
+    // A jmp_buf no module could mean: BrkBadJmpBuf(which, address, return address).
+    "7:  movl $0, %ecx\n"
+    "    jmp 9f\n"
+    "8:  movl $1, %ecx\n"
+    "9:  movl (%esp), %eax\n"
+    "    andl $-16, %esp\n"
+    "    subl $4, %esp\n"
+    "    pushl %eax\n"
+    "    pushl %edx\n"
+    "    pushl %ecx\n"
+    "    call BrkBadJmpBuf\n"
+    "    ud2\n");
 
 namespace sim {
 namespace pe32 {
@@ -93,6 +122,7 @@ FILE* HostStream(void* stream) {
 }
 
 BRK_CRTAPI void Initterm(void (**begin)(), void (**end)()) {
+    if (begin < end) FollowedRange(begin, static_cast<std::size_t>(end - begin) * sizeof *begin);
     for (; begin < end; ++begin) {
         if (*begin != nullptr) (**begin)();
     }
@@ -108,27 +138,65 @@ BRK_CRTAPI void Exit(int code) {
 }
 BRK_CRTAPI int* Errno() { return &errno; }
 
-BRK_CRTAPI void* Malloc(size_t size) { return std::malloc(size); }
-BRK_CRTAPI void* Calloc(size_t count, size_t size) { return std::calloc(count, size); }
-BRK_CRTAPI void* Realloc(void* block, size_t size) { return std::realloc(block, size); }
-BRK_CRTAPI void Free(void* block) { std::free(block); }
-BRK_CRTAPI char* Strdup(const char* text) { return strdup(text); }
+// The blocks the module holds from these stand-ins: free and realloc of
+// anything else (a block freed already, an address inside one, another
+// heap's) is the module's bad address, told before the C library's heap
+// sees it.
+std::unordered_set<void*>& Blocks() {
+    static std::unordered_set<void*>* blocks = new std::unordered_set<void*>;  // outlives every unload step
+    return *blocks;
+}
+void* Held(void* block) {
+    if (block != nullptr) Blocks().insert(block);
+    return block;
+}
+void Release(void* block) {
+    if (block != nullptr && Blocks().erase(block) == 0) BadAddress(block);
+}
 
-BRK_CRTAPI void* Memcpy(void* to, const void* from, size_t n) { return std::memcpy(to, from, n); }
-BRK_CRTAPI void* Memmove(void* to, const void* from, size_t n) { return std::memmove(to, from, n); }
-BRK_CRTAPI void* Memset(void* to, int value, size_t n) { return std::memset(to, value, n); }
-BRK_CRTAPI int Memcmp(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n); }
-BRK_CRTAPI const void* Memchr(const void* a, int c, size_t n) { return std::memchr(a, c, n); }
-BRK_CRTAPI size_t Strlen(const char* text) { return std::strlen(text); }
-BRK_CRTAPI int Strcmp(const char* a, const char* b) { return std::strcmp(a, b); }
-BRK_CRTAPI int Strncmp(const char* a, const char* b, size_t n) { return std::strncmp(a, b, n); }
-BRK_CRTAPI const char* Strchr(const char* a, int c) { return std::strchr(a, c); }
-BRK_CRTAPI const char* Strrchr(const char* a, int c) { return std::strrchr(a, c); }
-BRK_CRTAPI long Strtol(const char* text, char** end, int base) { return std::strtol(text, end, base); }
-BRK_CRTAPI unsigned long Strtoul(const char* text, char** end, int base) { return std::strtoul(text, end, base); }
-BRK_CRTAPI int Atoi(const char* text) { return std::atoi(text); }
+BRK_CRTAPI void* Malloc(size_t size) { return Held(std::malloc(size)); }
+BRK_CRTAPI void* Calloc(size_t count, size_t size) { return Held(std::calloc(count, size)); }
+BRK_CRTAPI void* Realloc(void* block, size_t size) {
+    Release(block);
+    void* moved = std::realloc(block, size);
+    if (moved == nullptr && block != nullptr && size != 0) Held(block);  // not moved: still the module's
+    return Held(moved);
+}
+BRK_CRTAPI void Free(void* block) {
+    Release(block);
+    std::free(block);
+}
+BRK_CRTAPI char* Strdup(const char* text) { return static_cast<char*>(Held(strdup(Followed(text)))); }
+
+// The pointers are checked where they can be (kLowestMapped, a length past
+// the end of the address space); one into unmapped memory higher up shows
+// as a memory fault inside the stand-in, told the same way (call_guard.cpp).
+BRK_CRTAPI void* Memcpy(void* to, const void* from, size_t n) {
+    return std::memcpy(FollowedRange(to, n), FollowedRange(from, n), n);
+}
+BRK_CRTAPI void* Memmove(void* to, const void* from, size_t n) {
+    return std::memmove(FollowedRange(to, n), FollowedRange(from, n), n);
+}
+BRK_CRTAPI void* Memset(void* to, int value, size_t n) { return std::memset(FollowedRange(to, n), value, n); }
+BRK_CRTAPI int Memcmp(const void* a, const void* b, size_t n) {
+    return std::memcmp(FollowedRange(a, n), FollowedRange(b, n), n);
+}
+BRK_CRTAPI const void* Memchr(const void* a, int c, size_t n) { return std::memchr(FollowedRange(a, n), c, n); }
+BRK_CRTAPI size_t Strlen(const char* text) { return std::strlen(Followed(text)); }
+BRK_CRTAPI int Strcmp(const char* a, const char* b) { return std::strcmp(Followed(a), Followed(b)); }
+BRK_CRTAPI int Strncmp(const char* a, const char* b, size_t n) {
+    return n == 0 ? 0 : std::strncmp(Followed(a), Followed(b), n);
+}
+BRK_CRTAPI const char* Strchr(const char* a, int c) { return std::strchr(Followed(a), c); }
+BRK_CRTAPI const char* Strrchr(const char* a, int c) { return std::strrchr(Followed(a), c); }
+BRK_CRTAPI long Strtol(const char* text, char** end, int base) { return std::strtol(Followed(text), Optional(end), base); }
+BRK_CRTAPI unsigned long Strtoul(const char* text, char** end, int base) {
+    return std::strtoul(Followed(text), Optional(end), base);
+}
+BRK_CRTAPI int Atoi(const char* text) { return std::atoi(Followed(text)); }
 BRK_CRTAPI const char* Strerror(int code) { return std::strerror(code); }
 BRK_CRTAPI size_t Wcslen(const uint16_t* text) {
+    Followed(text);
     size_t n = 0;
     while (text[n] != 0) ++n;
     return n;
@@ -136,6 +204,7 @@ BRK_CRTAPI size_t Wcslen(const uint16_t* text) {
 BRK_CRTAPI char* Ultoa(unsigned long value, char* buffer, int radix) {
     char digits[33];
     int n = 0;
+    Followed(buffer);
     if (radix < 2 || radix > 36) radix = 10;
     do {
         const unsigned long digit = value % radix;
@@ -146,42 +215,48 @@ BRK_CRTAPI char* Ultoa(unsigned long value, char* buffer, int radix) {
     buffer[n] = '\0';
     return buffer;
 }
-// The "C" locale's classification, which msvcrt and the C library share.
-BRK_CRTAPI int Tolower(int c) { return std::tolower(c); }
-BRK_CRTAPI int Islower(int c) { return std::islower(c); }
-BRK_CRTAPI int Isupper(int c) { return std::isupper(c); }
-BRK_CRTAPI int Isspace(int c) { return std::isspace(c); }
-BRK_CRTAPI int Isxdigit(int c) { return std::isxdigit(c); }
+// The "C" locale's classification, which msvcrt and the C library share,
+// for EOF and the values of unsigned char; any other argument is a
+// character of none of the classes and is its own lower case (the C
+// library would index its tables with it).
+bool IsCharacter(int c) { return c >= EOF && c <= 0xFF; }
+BRK_CRTAPI int Tolower(int c) { return IsCharacter(c) ? std::tolower(c) : c; }
+BRK_CRTAPI int Islower(int c) { return IsCharacter(c) ? std::islower(c) : 0; }
+BRK_CRTAPI int Isupper(int c) { return IsCharacter(c) ? std::isupper(c) : 0; }
+BRK_CRTAPI int Isspace(int c) { return IsCharacter(c) ? std::isspace(c) : 0; }
+BRK_CRTAPI int Isxdigit(int c) { return IsCharacter(c) ? std::isxdigit(c) : 0; }
 // msvcrt numbers the categories differently (LC_ALL 0, LC_CTYPE 2): only
 // the "C" locale is offered, and every query answers it.
 BRK_CRTAPI const char* Setlocale(int, const char* locale) {
-    if (locale == nullptr || locale[0] == '\0' || std::strcmp(locale, "C") == 0) return "C";
+    if (Optional(locale) == nullptr || locale[0] == '\0' || std::strcmp(locale, "C") == 0) return "C";
     return nullptr;
 }
 // The leading fields of lconv (decimal_point ... ) are laid out alike.
 BRK_CRTAPI struct lconv* Localeconv() { return std::localeconv(); }
 
 BRK_CRTAPI int Vfprintf(void* stream, const char* format, va_list args) {
-    return std::vfprintf(HostStream(stream), format, args);
+    return std::vfprintf(HostStream(stream), Followed(format), args);
 }
 BRK_CRTAPI int Fprintf(void* stream, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int n = std::vfprintf(HostStream(stream), format, args);
+    const int n = std::vfprintf(HostStream(stream), Followed(format), args);
     va_end(args);
     return n;
 }
 BRK_CRTAPI int Printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int n = std::vprintf(format, args);
+    const int n = std::vprintf(Followed(format), args);
     va_end(args);
     return n;
 }
 BRK_CRTAPI int Fputc(int c, void* stream) { return std::fputc(c, HostStream(stream)); }
-BRK_CRTAPI int Fputs(const char* text, void* stream) { return std::fputs(text, HostStream(stream)); }
+BRK_CRTAPI int Fputs(const char* text, void* stream) { return std::fputs(Followed(text), HostStream(stream)); }
 BRK_CRTAPI size_t Fwrite(const void* data, size_t size, size_t count, void* stream) {
-    return std::fwrite(data, size, count, HostStream(stream));
+    FILE* host = HostStream(stream);
+    if (size != 0 && count > SIZE_MAX / size) BadLength(count);
+    return std::fwrite(FollowedRange(data, size * count), size, count, host);
 }
 // The three standard descriptors only; closing one leaves the host's open.
 BRK_CRTAPI int Read(int fd, void* buffer, unsigned count) {
@@ -189,7 +264,7 @@ BRK_CRTAPI int Read(int fd, void* buffer, unsigned count) {
         errno = EBADF;
         return -1;
     }
-    return static_cast<int>(::read(fd, buffer, count));
+    return static_cast<int>(::read(fd, FollowedRange(buffer, count), count));
 }
 BRK_CRTAPI int Close(int fd) {
     if (fd < 0 || fd > 2) {
@@ -210,6 +285,7 @@ BRK_CRTAPI int Getc(void* stream) { return std::getc(HostStream(stream)); }
 BRK_CRTAPI int Ungetc(int c, void* stream) { return std::ungetc(c, HostStream(stream)); }
 
 #define C(name, fn) {"msvcrt.dll", name, reinterpret_cast<void*>(&fn), false}
+#define S(name, fn) {"msvcrt.dll", name, reinterpret_cast<void*>(&fn), false, false, true}
 
 const Shim kMsvcrt[] = {
     {"msvcrt.dll", "_iob", static_cast<void*>(g_iob), true},
@@ -223,7 +299,7 @@ const Shim kMsvcrt[] = {
     C("_initterm", Initterm),
     C("_lock", Lock),
     C("_read", Read),
-    {"msvcrt.dll", "_setjmp3", reinterpret_cast<void*>(&brk_setjmp3), false},
+    {"msvcrt.dll", "_setjmp3", reinterpret_cast<void*>(&brk_setjmp3), false, true},
     C("_unlock", Unlock),
     C("_strdup", Strdup),
     C("_ultoa", Ultoa),
@@ -231,25 +307,25 @@ const Shim kMsvcrt[] = {
     C("atoi", Atoi),
     C("calloc", Calloc),
     C("exit", Exit),
-    C("fprintf", Fprintf),
-    C("fputc", Fputc),
-    C("fputs", Fputs),
+    S("fprintf", Fprintf),
+    S("fputc", Fputc),
+    S("fputs", Fputs),
     C("free", Free),
-    C("fwrite", Fwrite),
-    C("getc", Getc),
+    S("fwrite", Fwrite),
+    S("getc", Getc),
     C("islower", Islower),
     C("isspace", Isspace),
     C("isupper", Isupper),
     C("isxdigit", Isxdigit),
     C("localeconv", Localeconv),
-    {"msvcrt.dll", "longjmp", reinterpret_cast<void*>(&brk_longjmp), false},
+    {"msvcrt.dll", "longjmp", reinterpret_cast<void*>(&brk_longjmp), false, true},
     C("malloc", Malloc),
     C("memchr", Memchr),
     C("memcmp", Memcmp),
     C("memcpy", Memcpy),
     C("memmove", Memmove),
     C("memset", Memset),
-    C("printf", Printf),
+    S("printf", Printf),
     C("realloc", Realloc),
     C("setlocale", Setlocale),
     C("strchr", Strchr),
@@ -261,16 +337,32 @@ const Shim kMsvcrt[] = {
     C("strtol", Strtol),
     C("strtoul", Strtoul),
     C("tolower", Tolower),
-    C("ungetc", Ungetc),
-    C("vfprintf", Vfprintf),
+    S("ungetc", Ungetc),
+    S("vfprintf", Vfprintf),
     C("wcslen", Wcslen),
 };
 
 #undef C
+#undef S
 
 }  // namespace
 
 ShimTable MsvcrtShims() { return ShimTable{kMsvcrt, sizeof kMsvcrt / sizeof kMsvcrt[0]}; }
+
+const RawStandIn* RawStandIns(std::size_t* count) {
+    static const RawStandIn raw[] = {
+        {"msvcrt.dll!_setjmp3", reinterpret_cast<uintptr_t>(&brk_setjmp3), reinterpret_cast<uintptr_t>(&brk_setjmp3_end)},
+        {"msvcrt.dll!longjmp", reinterpret_cast<uintptr_t>(&brk_longjmp), reinterpret_cast<uintptr_t>(&brk_longjmp_stack)},
+    };
+    *count = sizeof raw / sizeof raw[0];
+    return raw;
+}
+
+extern "C" __attribute__((cdecl, noreturn, visibility("hidden"))) void BrkBadJmpBuf(int which, uint32_t address,
+                                                                                    uint32_t returnAddress) {
+    std::size_t count = 0;
+    BadAddressFrom(RawStandIns(&count)[which].key, address, returnAddress);
+}
 
 }  // namespace pe32
 }  // namespace sim

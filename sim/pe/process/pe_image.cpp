@@ -4,11 +4,10 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
-#include <string_view>
-
-#include "host/engine_text.h"
 #include "sim/pe/format/version_resource.h"
+#include "sim/pe/process/shim_table.h"
 #include "sim/pe/process/win32_process.h"
 
 namespace sim {
@@ -30,52 +29,29 @@ typedef int(__attribute__((stdcall)) * tDllEntry)(void* instance, uint32_t reaso
 
 uint32_t Page(uint32_t size) { return (size + 0xFFFu) & ~0xFFFu; }
 
-// The loaded image the shims' GetModuleHandleA/GetProcAddress refer to.
-const PeImage* g_current = nullptr;
+// The images loaded now, which the shims' GetModuleHandleA and
+// GetProcAddress answer for.
+std::vector<const PeImage*> g_loaded;
 
 void* FindExportOf(uintptr_t base, const char* name) {
-    return g_current != nullptr && g_current->Base() == base ? g_current->Export(name) : nullptr;
-}
-
-// GCC's own runtime DLLs and the posix threads library its posix flavour
-// links: a module that imports them needs DLLs no player's game has.
-bool IsGccRuntime(const std::string& dll) {
-    const auto starts = [&](const char* prefix) {
-        const std::size_t n = std::strlen(prefix);
-        return dll.size() >= n && EqualNoCase(std::string_view(dll).substr(0, n), prefix);
-    };
-    return starts("libgcc_s_") || EqualNoCase(dll, "libstdc++-6.dll") || EqualNoCase(dll, "libwinpthread-1.dll");
-}
-
-// The one line that refuses a file for its `missing` imports ("DLL!name"):
-// the first few, then how many more.
-std::string MissingImportsReason(const std::vector<std::string>& missing, bool gccRuntime) {
-    constexpr std::size_t kNamed = 4;
-    std::string reason = "it imports what the simulated Windows does not provide: ";
-    for (std::size_t i = 0; i < missing.size() && i < kNamed; ++i) {
-        if (i > 0) reason += i + 1 == missing.size() ? " and " : ", ";
-        reason += missing[i];
+    for (const PeImage* image : g_loaded) {
+        if (image->Base() == base) return image->Export(name);
     }
-    if (missing.size() > kNamed) reason += " and " + std::to_string(missing.size() - kNamed) + " more";
-    if (gccRuntime) {
-        reason += "; a player's game has no GCC or thread runtime DLLs: link them into the module statically "
-                  "(-static-libgcc -static-libstdc++, with the posix threads flavour of mingw-w64, as the win32 "
-                  "preset does)";
-    }
-    return reason;
+    return nullptr;
 }
 
-std::string FileName(const std::string& path) {
+std::string LastPart(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
-std::unique_ptr<PeImage> PeImage::Load(const std::string& path, const std::vector<uint8_t>& file,
-                                       const Options& options, std::string* error) {
+std::unique_ptr<PeImage> PeImage::Prepare(const std::string& path, const std::vector<uint8_t>& file,
+                                          const Options& options, std::string* error) {
     std::unique_ptr<PeImage> image(new PeImage);
     image->m_path = path;
+    image->m_fileName = LastPart(path);
     // Everything that can be told from the file is, before it is mapped.
     if (!::pe::ReadHeaders(file.data(), file.size(), &image->m_headers, error) || !image->CheckKind(error) ||
         !image->CheckRequiredExport(file, options.requiredExport, error) ||
@@ -87,12 +63,10 @@ std::unique_ptr<PeImage> PeImage::Load(const std::string& path, const std::vecto
         return nullptr;
     }
     if (!EnsureThreadBlock(error)) return nullptr;
-    if (!image->Map(file, options, error) || !image->Relocate(error) || !image->BindImports(error) ||
-        !image->ReadTls(error) || !image->Protect(error)) {
+    if (!image->Map(file, options, error) || !image->Relocate(error) ||
+        !::pe::ReadImports(image->Mapped(), image->m_headers, &image->m_importList, error)) {
         return nullptr;
     }
-    image->m_vtables = std::make_unique<VtableGuards>(image->m_arena, image->m_base, image->m_base + image->m_size);
-    if (!image->Attach(error)) return nullptr;
     return image;
 }
 
@@ -154,32 +128,21 @@ bool PeImage::Relocate(std::string* error) {
     return ::pe::ApplyRelocations(reinterpret_cast<uint8_t*>(m_base), m_size, m_headers, delta, error);
 }
 
-bool PeImage::BindImports(std::string* error) {
-    std::vector<::pe::Import> imports;
-    if (!::pe::ReadImports(Mapped(), m_headers, &imports, error)) return false;
-    // All resolved first, as Windows does: a file with any import missing is
-    // refused whole, naming them, and nothing of it is bound.
-    std::vector<std::pair<void*, bool>> shims(imports.size());
-    std::vector<std::string> missing;
-    bool gccRuntime = false;
-    for (std::size_t i = 0; i < imports.size(); ++i) {
-        if (!FindShim(imports[i].dll, imports[i].name, &shims[i].first, &shims[i].second)) {
-            missing.push_back(imports[i].dll + "!" + imports[i].name);
-            gccRuntime = gccRuntime || IsGccRuntime(imports[i].dll);
-        }
-    }
-    if (!missing.empty()) return Fail(error, MissingImportsReason(missing, gccRuntime));
-    for (std::size_t i = 0; i < imports.size(); ++i) {
-        const ::pe::Import& import = imports[i];
-        void* bound = shims[i].first;
-        if (!shims[i].second) {  // a function: reached through a thunk that counts its calls
-            m_imports.push_back(std::make_unique<ImportRecord>(
-                ImportRecord{bound, import.dll, import.name, import.dll + "!" + import.name}));
+bool PeImage::Bind(const std::vector<Binding>& bindings, std::string* error) {
+    for (std::size_t i = 0; i < m_importList.size(); ++i) {
+        const ::pe::Import& import = m_importList[i];
+        const Shim* shim = bindings[i].shim;
+        void* bound = shim != nullptr ? shim->address : bindings[i].address;
+        if (shim != nullptr && !shim->data) {  // a stand-in function: reached through a thunk that counts its calls
+            m_imports.push_back(std::make_unique<ImportRecord>(ImportRecord{
+                bound, import.dll, import.name, import.dll + "!" + import.name, !shim->frameless, shim->streams}));
             bound = MakeImportThunk(m_arena, m_imports.back().get());
         }
         const uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bound));
         std::memcpy(reinterpret_cast<void*>(m_base + import.slotRva), &value, 4);
     }
+    if (!ReadTls(error) || !Protect(error)) return false;
+    m_vtables = std::make_unique<VtableGuards>(m_arena, m_base, m_base + m_size);
     return true;
 }
 
@@ -215,26 +178,28 @@ void PeImage::CallTlsCallbacks(uint32_t reason) {
     for (uint32_t rva : m_tls.callbacks) CallEntry(rva, reason, "a TLS callback");
 }
 
-bool PeImage::Attach(std::string* error) {
-    Log() = ProcessLog{};
-    ResetPerImageState();
-    g_current = this;
-    m_fileName = FileName(m_path);
-    SetCurrentImage(ImageInfo{m_base, m_fileName, &FindExportOf});
-    SetGuardedImage(m_base, m_base + m_size, m_fileName.c_str());
+bool PeImage::Attach(uint32_t tlsIndex, const std::string& entryName, std::string* error) {
+    m_entryName = entryName;
+    g_loaded.push_back(this);
+    AddLoadedImage(ImageInfo{m_base, m_fileName, &FindExportOf});
+    m_listed = true;
+    if (!AddGuardedImage(m_base, m_base + m_size, m_fileName.c_str())) {
+        return Fail(error, "more than " + std::to_string(kMostImages) + " DLLs loaded at once");
+    }
 
-    // Implicit TLS: the template copied for the one thread, index 0.
+    // Implicit TLS: the template copied for the one thread, at its index.
     if (m_tls.present) {
         const uint32_t used = m_tls.templateSize + m_tls.zeroFill;  // at most kMaxTlsBlock
         m_tlsBlock.assign((used / kTlsBlockUnit + 1) * kTlsBlockUnit, 0);
         if (m_tls.templateSize != 0) {
             std::memcpy(m_tlsBlock.data(), reinterpret_cast<void*>(m_base + m_tls.templateRva), m_tls.templateSize);
         }
-        if (m_tls.hasIndex) std::memset(reinterpret_cast<void*>(m_base + m_tls.indexRva), 0, 4);
-        SetImplicitTls(0, m_tlsBlock.data());
+        if (m_tls.hasIndex) std::memcpy(reinterpret_cast<void*>(m_base + m_tls.indexRva), &tlsIndex, 4);
+        SetImplicitTls(tlsIndex, m_tlsBlock.data());
+        m_tlsIndex = tlsIndex;
     }
     CallTlsCallbacks(kDllProcessAttach);
-    if (m_headers.entryPoint != 0 && CallEntry(m_headers.entryPoint, kDllProcessAttach, "the DLL entry point") == 0) {
+    if (m_headers.entryPoint != 0 && CallEntry(m_headers.entryPoint, kDllProcessAttach, m_entryName.c_str()) == 0) {
         CallTlsCallbacks(kDllProcessDetach);
         return Fail(error, "the file's entry point answered FALSE to DLL_PROCESS_ATTACH: the DLL refuses to be loaded");
     }
@@ -244,15 +209,14 @@ bool PeImage::Attach(std::string* error) {
 
 PeImage::~PeImage() {
     if (m_attached) {
-        if (m_headers.entryPoint != 0) CallEntry(m_headers.entryPoint, kDllProcessDetach, "the DLL entry point");
+        if (m_headers.entryPoint != 0) CallEntry(m_headers.entryPoint, kDllProcessDetach, m_entryName.c_str());
         CallTlsCallbacks(kDllProcessDetach);
     }
-    if (g_current == this) {
-        g_current = nullptr;
-        ClearCurrentImage();
-        SetGuardedImage(0, 0, nullptr);
-        ResetPerImageState();
-        SetImplicitTls(0, nullptr);
+    if (m_listed) {
+        g_loaded.erase(std::find(g_loaded.begin(), g_loaded.end(), this));
+        RemoveLoadedImage(m_base);
+        RemoveGuardedImage(m_base);
+        if (m_tls.present) SetImplicitTls(m_tlsIndex, nullptr);
     }
     if (m_size != 0) munmap(reinterpret_cast<void*>(m_base), m_size);
 }

@@ -5,10 +5,12 @@
 //   host will call, found in the file's bytes, in code) -> ReadVersion
 //   (readable, when present) -> Map (sections at their RVAs) -> Relocate
 //   (checked wherever it lies, applied away from the preferred base) ->
-//   BindImports (every import resolved to a stand-in, shim_table.h, as
-//   Windows resolves them at load; one missing refuses the file) -> ReadTls
-//   -> Protect -> Attach (FS's thread block, the TLS block, TLS callbacks
-//   and the entry point with DLL_PROCESS_ATTACH). Destruction runs
+//   ReadImports: Prepare. Then, once every import of the image and of the
+//   DLLs loaded with it is resolved (image_group.h, as Windows resolves
+//   them at load; one missing refuses them all): Bind (each import to a
+//   stand-in, shim_table.h, or to a DLL loaded with it) -> ReadTls ->
+//   Protect; and Attach (FS's thread block, the TLS block, TLS callbacks and
+//   the entry point with DLL_PROCESS_ATTACH). Destruction runs
 //   DLL_PROCESS_DETACH and unmaps.
 // Every step before Attach refuses a file with a reason, and none of the
 // file's code runs until all of them have accepted it.
@@ -24,6 +26,7 @@
 #include "sim/pe/process/call_guard.h"
 #include "sim/pe/format/pe_format.h"
 #include "sim/pe/format/pe_records.h"
+#include "sim/pe/process/shim_table.h"
 
 namespace sim {
 namespace pe32 {
@@ -40,10 +43,33 @@ public:
     // 32-bit game's address space (see README, "Running a mission on the
     // shipped file").
     static constexpr uint32_t kMaxImageSize = 256u << 20;
-    // Loads the DLL whose bytes are `file` (read from `path`); null with a
-    // reason in *error.
-    static std::unique_ptr<PeImage> Load(const std::string& path, const std::vector<uint8_t>& file,
-                                         const Options& options, std::string* error);
+    // The first half of a load: reads the DLL whose bytes are `file` (read
+    // from `path`), checks it, maps and relocates it and reads its imports.
+    // None of its code runs and nothing is bound: its imports may name DLLs
+    // loaded with it (image_group.h). Null with a reason in *error.
+    static std::unique_ptr<PeImage> Prepare(const std::string& path, const std::vector<uint8_t>& file,
+                                            const Options& options, std::string* error);
+    // What one import is bound to: a stand-in's row, or an address in a DLL
+    // loaded with it (`shim` null).
+    struct Binding {
+        const Shim* shim = nullptr;
+        void* address = nullptr;
+    };
+    // Every import of the image, in table order (after Prepare).
+    const std::vector<::pe::Import>& Imports() const { return m_importList; }
+    // The second half, before any code runs: binds import i to bindings[i],
+    // reads the TLS directory and protects the sections. REQUIRES: one
+    // binding per import, each set.
+    bool Bind(const std::vector<Binding>& bindings, std::string* error);
+    // Runs the TLS callbacks and the entry point with DLL_PROCESS_ATTACH,
+    // the image's implicit TLS in slot `tlsIndex` of the thread's array;
+    // false with a reason when the entry point refuses. `entryName` names
+    // the entry point in reports. REQUIRES: Bind succeeded.
+    bool Attach(uint32_t tlsIndex, const std::string& entryName, std::string* error);
+    // The image has implicit TLS, and needs a slot (after Bind).
+    bool HasTls() const { return m_tls.present; }
+    // The path's last part ("Brackle.osm"), as reports name the image.
+    const std::string& FileName() const { return m_fileName; }
     ~PeImage();
     PeImage(const PeImage&) = delete;
     PeImage& operator=(const PeImage&) = delete;
@@ -70,10 +96,8 @@ private:
     bool CheckRequiredExport(const std::vector<uint8_t>& file, const std::string& name, std::string* error) const;
     bool Map(const std::vector<uint8_t>& file, const Options& options, std::string* error);
     bool Relocate(std::string* error);
-    bool BindImports(std::string* error);
     bool ReadTls(std::string* error);
     bool Protect(std::string* error);
-    bool Attach(std::string* error);
     ::pe::RvaReader Mapped() const;
     // Calls the entry point at `rva` (the DLL's, or a TLS callback) through
     // its guard with `reason`; answers what it returned.
@@ -83,6 +107,10 @@ private:
     std::string m_path;
     std::string m_version;
     std::string m_fileName;  // the path's last part, as crash reports name the image
+    std::string m_entryName;  // kept for the entry point's guard
+    std::vector<::pe::Import> m_importList;
+    bool m_listed = false;    // in the simulated Windows' list of loaded images
+    uint32_t m_tlsIndex = 0;  // its slot in the thread's TLS array, when it has TLS
     ::pe::Headers m_headers;
     ::pe::TlsPlan m_tls;
     uintptr_t m_base = 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "sim/pe/process/image_group.h"
 #include "sim/pe/process/pe_image.h"
 #include "sim/pe/process/win32_process.h"
 
@@ -29,7 +30,9 @@ std::vector<LoadedPe*> g_open;  // the PE modules open now
 
 class LoadedPe : public PeModule {
 public:
-    explicit LoadedPe(std::unique_ptr<pe32::PeImage> image) : m_image(std::move(image)) { g_open.push_back(this); }
+    explicit LoadedPe(std::unique_ptr<pe32::ImageGroup> group) : m_group(std::move(group)), m_image(&m_group->Module()) {
+        g_open.push_back(this);
+    }
     ~LoadedPe() override {
         for (FactorySlot& slot : g_factories) {
             if (slot.module == this) slot = FactorySlot{};
@@ -55,7 +58,8 @@ public:
     pe32::PeImage& Image() { return *m_image; }
 
 private:
-    std::unique_ptr<pe32::PeImage> m_image;
+    std::unique_ptr<pe32::ImageGroup> m_group;
+    pe32::PeImage* m_image;  // the module's, in the group
     std::vector<std::unique_ptr<std::string>> m_names;
 };
 
@@ -97,9 +101,9 @@ std::unique_ptr<PeModule> PeModule::Open(const std::string& path, const std::vec
     pe32::PeImage::Options options;
     options.awayFromBase = settings.awayFromBase;
     options.requiredExport = requiredExport;
-    std::unique_ptr<pe32::PeImage> image = pe32::PeImage::Load(path, file, options, error);
-    if (!image) return nullptr;
-    return std::make_unique<LoadedPe>(std::move(image));
+    std::unique_ptr<pe32::ImageGroup> group = pe32::ImageGroup::Load(path, file, options, settings, error);
+    if (!group) return nullptr;
+    return std::make_unique<LoadedPe>(std::move(group));
 }
 
 ProcessLog PeModule::LastLog() { return pe32::Log(); }

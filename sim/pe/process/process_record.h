@@ -15,8 +15,9 @@ namespace sim {
 
 struct ProcessSettings {
     // The process already holds the shared GCC runtime (libgcc_s_dw2-1.dll),
-    // as when another module of the game was built with it:
-    // GetModuleHandleA finds it and GetProcAddress on it gives recording
+    // as when another module of the game was built with it: the real DLL
+    // beside the module when there is one (loaded before the module), else
+    // one GetModuleHandleA finds whose GetProcAddress gives recording
     // frame-registration functions.
     bool sharedGccRuntime = false;
     // GetVersion answers Windows NT 4.0 (the entry point then loads its

@@ -1,6 +1,7 @@
 // kernel32 as a PE module sees it in the simulated host, and the lookup of
-// every stand-in (msvcrt's are in msvcrt_shims.cpp), with the state of the
-// simulated process they share. An import without a stand-in refuses the
+// every stand-in (kernel32's clocks in kernel32_clocks.cpp, its memory in
+// kernel32_memory.cpp, msvcrt's in msvcrt_shims.cpp), with the state of
+// the simulated process they share. An import without a stand-in refuses the
 // load that asks for it, naming it (pe_image.cpp), as Windows refuses a DLL
 // whose imports it cannot find.
 #if defined(__i386__) && defined(__linux__)
@@ -9,12 +10,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "sim/pe/process/shim_table.h"
 #include "sim/pe/process/win32_process.h"
@@ -34,7 +37,7 @@ char g_fakeHandle;           // events, semaphores, duplicated handles
 
 ProcessSettings g_settings;
 ProcessLog g_log;
-ImageInfo g_image;
+std::vector<ImageInfo> g_images;  // the module's own among them, when loaded: see MainImage
 DWORD g_lastError = 0;
 constexpr unsigned kTlsSlots = 64;
 void* g_tlsValues[kTlsSlots];
@@ -53,6 +56,22 @@ const char* BaseName(const char* path) {
 }
 
 bool IsSharedRuntime(const char* name) { return name != nullptr && SameNoCase(BaseName(name), kSharedGccRuntime); }
+
+// The loaded image named `name` (a path's last part counts), by its handle.
+const ImageInfo* LoadedNamed(const char* name) {
+    for (const ImageInfo& image : g_images) {
+        if (SameNoCase(BaseName(name), image.fileName.c_str())) return &image;
+    }
+    return nullptr;
+}
+const ImageInfo* LoadedAt(HANDLE handle) {
+    for (const ImageInfo& image : g_images) {
+        if (reinterpret_cast<uintptr_t>(handle) == image.base) return &image;
+    }
+    return nullptr;
+}
+// The module is attached last, after the DLLs it imports.
+uintptr_t MainImage() { return g_images.empty() ? 0 : g_images.back().base; }
 
 std::string Narrow(const uint16_t* wide) {
     std::string text;
@@ -78,27 +97,26 @@ BRK_WINAPI DWORD GetLastError() { return g_lastError; }
 BRK_WINAPI void SetLastError(DWORD code) { g_lastError = code; }
 
 HANDLE ModuleHandle(const char* name) {
-    if (name == nullptr) return reinterpret_cast<HANDLE>(g_image.base);  // no program image: the module's own
-    if (IsSharedRuntime(name)) return g_settings.sharedGccRuntime ? &g_sharedRuntimeHandle : nullptr;
-    if (g_image.base != 0 && SameNoCase(BaseName(name), g_image.fileName.c_str())) {
-        return reinterpret_cast<HANDLE>(g_image.base);
-    }
+    if (name == nullptr) return reinterpret_cast<HANDLE>(MainImage());  // no program image: the module's own
+    if (const ImageInfo* image = LoadedNamed(name)) return reinterpret_cast<HANDLE>(image->base);
+    if (IsSharedRuntime(name) && g_settings.sharedGccRuntime) return &g_sharedRuntimeHandle;
     g_lastError = 126;  // ERROR_MOD_NOT_FOUND
     return nullptr;
 }
-BRK_WINAPI HANDLE GetModuleHandleA(const char* name) { return ModuleHandle(name); }
+BRK_WINAPI HANDLE GetModuleHandleA(const char* name) { return ModuleHandle(Optional(name)); }
 BRK_WINAPI HANDLE GetModuleHandleW(const uint16_t* name) {
-    if (name == nullptr) return ModuleHandle(nullptr);
+    if (Optional(name) == nullptr) return ModuleHandle(nullptr);
     return ModuleHandle(Narrow(name).c_str());
 }
 HANDLE LoadLibrary(const std::string& name) {
     g_log.loadLibrary.push_back(name);
+    if (const ImageInfo* image = LoadedNamed(name.c_str())) return reinterpret_cast<HANDLE>(image->base);
     if (IsSharedRuntime(name.c_str()) && g_settings.sharedGccRuntime) return &g_sharedRuntimeHandle;
     g_lastError = 126;  // nothing else can be loaded here
     return nullptr;
 }
-BRK_WINAPI HANDLE LoadLibraryA(const char* name) { return LoadLibrary(name ? name : ""); }
-BRK_WINAPI HANDLE LoadLibraryW(const uint16_t* name) { return LoadLibrary(Narrow(name)); }
+BRK_WINAPI HANDLE LoadLibraryA(const char* name) { return LoadLibrary(Optional(name) ? name : ""); }
+BRK_WINAPI HANDLE LoadLibraryW(const uint16_t* name) { return LoadLibrary(Narrow(Optional(name))); }
 BRK_WINAPI BOOL FreeLibrary(HANDLE) { return 1; }
 BRK_WINAPI void* GetProcAddress(HANDLE module, const char* name) {
     if (reinterpret_cast<uintptr_t>(name) < 0x10000) return nullptr;  // by ordinal: none here
@@ -109,8 +127,8 @@ BRK_WINAPI void* GetProcAddress(HANDLE module, const char* name) {
         }
         return nullptr;
     }
-    if (g_image.base != 0 && reinterpret_cast<uintptr_t>(module) == g_image.base && g_image.findExport) {
-        return g_image.findExport(g_image.base, name);
+    if (const ImageInfo* image = LoadedAt(module)) {
+        if (void* found = image->findExport(image->base, name)) return found;
     }
     g_lastError = 127;  // ERROR_PROC_NOT_FOUND
     return nullptr;
@@ -123,7 +141,7 @@ BRK_WINAPI DWORD GetCurrentThreadId() { return static_cast<DWORD>(getpid()); }
 BRK_WINAPI int GetThreadPriority(HANDLE) { return 0; }  // THREAD_PRIORITY_NORMAL
 BRK_WINAPI BOOL SetThreadPriority(HANDLE, int) { return 1; }
 BRK_WINAPI BOOL DuplicateHandle(HANDLE, HANDLE source, HANDLE, HANDLE* target, DWORD, BOOL, DWORD) {
-    if (target) *target = source == reinterpret_cast<HANDLE>(-2) ? &g_fakeHandle : source;
+    if (Optional(target)) *target = source == reinterpret_cast<HANDLE>(-2) ? &g_fakeHandle : source;
     return 1;
 }
 BRK_WINAPI BOOL CloseHandle(HANDLE) { return 1; }
@@ -133,7 +151,7 @@ BRK_WINAPI HANDLE CreateSemaphoreW(void*, long, long, const uint16_t*) { return 
 BRK_WINAPI BOOL SetEvent(HANDLE) { return 1; }
 BRK_WINAPI BOOL ResetEvent(HANDLE) { return 1; }
 BRK_WINAPI BOOL ReleaseSemaphore(HANDLE, long, long* previous) {
-    if (previous) *previous = 0;
+    if (Optional(previous)) *previous = 0;
     return 1;
 }
 // One thread: nothing is ever waited for by another.
@@ -192,32 +210,18 @@ BRK_WINAPI DWORD RemoveVectoredExceptionHandler(void*) {
 }
 
 BRK_WINAPI BOOL IsDebuggerPresent() { return 0; }
-BRK_WINAPI void OutputDebugStringA(const char* text) { std::fprintf(stderr, "%s", text ? text : ""); }
-BRK_WINAPI uint64_t GetTickCount64() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec / 1000000);
-}
-BRK_WINAPI void GetSystemTimeAsFileTime(uint32_t* fileTime) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    // 100 ns intervals since 1601-01-01.
-    const uint64_t ticks = (static_cast<uint64_t>(now.tv_sec) + 11644473600ull) * 10000000ull + now.tv_nsec / 100;
-    fileTime[0] = static_cast<uint32_t>(ticks);
-    fileTime[1] = static_cast<uint32_t>(ticks >> 32);
-}
-
+BRK_WINAPI void OutputDebugStringA(const char* text) { std::fprintf(stderr, "%s", Optional(text) ? text : ""); }
 // One process, one thread: no other to suspend, inspect or run on another
 // processor. The answers are what Windows gives for a request it refuses.
 constexpr DWORD kErrorAccessDenied = 5;
 constexpr DWORD kErrorNotSupported = 50;
 BRK_WINAPI BOOL GetHandleInformation(HANDLE, DWORD* flags) {
-    if (flags) *flags = 0;
+    if (Optional(flags)) *flags = 0;
     return 1;
 }
 BRK_WINAPI BOOL GetProcessAffinityMask(HANDLE, uintptr_t* process, uintptr_t* system) {
-    if (process) *process = 1;  // one processor
-    if (system) *system = 1;
+    if (Optional(process)) *process = 1;  // one processor
+    if (Optional(system)) *system = 1;
     return 1;
 }
 BRK_WINAPI BOOL SetProcessAffinityMask(HANDLE, uintptr_t mask) {
@@ -264,12 +268,14 @@ BRK_WINAPI int MultiByteToWideChar(DWORD, DWORD, const char* text, int bytes, ui
         g_lastError = 87;
         return 0;
     }
-    const int count = bytes < 0 ? static_cast<int>(std::strlen(text)) + 1 : bytes;
+    const int count = bytes < 0 ? static_cast<int>(std::strlen(Followed(text))) + 1 : bytes;
+    FollowedRange(text, static_cast<std::size_t>(count));
     if (room == 0) return count;
     if (room < count) {
         g_lastError = 122;  // ERROR_INSUFFICIENT_BUFFER
         return 0;
     }
+    FollowedRange(wide, static_cast<std::size_t>(count) * 2);
     for (int i = 0; i < count; ++i) wide[i] = static_cast<uint8_t>(text[i]);
     return count;
 }
@@ -280,121 +286,26 @@ BRK_WINAPI int WideCharToMultiByte(DWORD, DWORD, const uint16_t* wide, int units
         return 0;
     }
     int count = units;
+    Followed(wide);
     if (units < 0) {
         count = 1;
         while (wide[count - 1] != 0) ++count;
     }
-    if (usedFallback) *usedFallback = 0;
+    FollowedRange(wide, static_cast<std::size_t>(count) * 2);
+    if (Optional(usedFallback)) *usedFallback = 0;
     if (room == 0) return count;
     if (room < count) {
         g_lastError = 122;
         return 0;
     }
+    FollowedRange(text, static_cast<std::size_t>(count));
+    Optional(fallback);
     for (int i = 0; i < count; ++i) {
         const bool fits = wide[i] < 0x100;
         if (!fits && usedFallback) *usedFallback = 1;
         text[i] = fits ? static_cast<char>(wide[i]) : fallback != nullptr ? fallback[0] : '?';
     }
     return count;
-}
-
-// Memory: what the system says of the mapping that holds an address, in
-// Windows' words, so a C runtime that makes a section writable for a
-// moment (pseudo-relocations) and then puts it back finds the truth.
-struct MemoryInfo {  // MEMORY_BASIC_INFORMATION, 28 bytes
-    uintptr_t base;
-    uintptr_t allocationBase;
-    DWORD allocationProtect;
-    uintptr_t regionSize;
-    DWORD state;
-    DWORD protect;
-    DWORD type;
-};
-constexpr DWORD kMemCommit = 0x1000, kMemFree = 0x10000, kMemPrivate = 0x20000;
-
-// Windows' page protections and the system's; the first row of a system
-// protection is the one Windows reports for it (write-copy is never reported).
-struct Protection {
-    DWORD windows;
-    int system;
-};
-const Protection kProtections[] = {
-    {0x01, PROT_NONE},                           // PAGE_NOACCESS
-    {0x02, PROT_READ},                           // PAGE_READONLY
-    {0x04, PROT_READ | PROT_WRITE},              // PAGE_READWRITE
-    {0x08, PROT_READ | PROT_WRITE},              // PAGE_WRITECOPY
-    {0x10, PROT_EXEC},                           // PAGE_EXECUTE
-    {0x20, PROT_READ | PROT_EXEC},               // PAGE_EXECUTE_READ
-    {0x40, PROT_READ | PROT_WRITE | PROT_EXEC},  // PAGE_EXECUTE_READWRITE
-    {0x80, PROT_READ | PROT_WRITE | PROT_EXEC},  // PAGE_EXECUTE_WRITECOPY
-};
-DWORD WindowsProtection(int prot) {
-    for (const Protection& row : kProtections) {
-        if (row.system == prot) return row.windows;
-    }
-    return (prot & PROT_WRITE) != 0 ? 0x04 : 0x01;  // write-only has no Windows name
-}
-bool SystemProtection(DWORD windows, int* prot) {
-    for (const Protection& row : kProtections) {
-        if (row.windows == (windows & 0xFFu)) {
-            *prot = row.system;
-            return true;
-        }
-    }
-    return false;
-}
-// The mapping holding `address` in /proc/self/maps: false when none does.
-bool FindMapping(uintptr_t address, uintptr_t* start, uintptr_t* end, int* prot) {
-    FILE* maps = std::fopen("/proc/self/maps", "r");
-    if (maps == nullptr) return false;
-    char line[512];
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, maps) != nullptr) {
-        unsigned long low = 0, high = 0;
-        char perms[5] = {};
-        if (std::sscanf(line, "%lx-%lx %4s", &low, &high, perms) != 3) continue;
-        if (address < low || address >= high) continue;
-        *start = low;
-        *end = high;
-        *prot = (perms[0] == 'r' ? PROT_READ : 0) | (perms[1] == 'w' ? PROT_WRITE : 0) |
-                (perms[2] == 'x' ? PROT_EXEC : 0);
-        found = true;
-    }
-    std::fclose(maps);
-    return found;
-}
-BRK_WINAPI size_t VirtualQuery(const void* address, MemoryInfo* info, size_t size) {
-    if (info == nullptr || size < sizeof(MemoryInfo)) {
-        g_lastError = 24;  // ERROR_BAD_LENGTH
-        return 0;
-    }
-    const uintptr_t page = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{0xFFF};
-    uintptr_t start = 0, end = 0;
-    int prot = 0;
-    if (!FindMapping(page, &start, &end, &prot)) {
-        *info = MemoryInfo{page, 0, 0, 0x1000, kMemFree, 0x01, 0};
-    } else {
-        *info = MemoryInfo{page, start, WindowsProtection(prot), end - page, kMemCommit, WindowsProtection(prot),
-                           kMemPrivate};
-    }
-    return sizeof(MemoryInfo);
-}
-BRK_WINAPI BOOL VirtualProtect(void* address, size_t size, DWORD protection, DWORD* old) {
-    int prot = 0;
-    const uintptr_t first = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{0xFFF};
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(address) + size + 0xFFF) & ~uintptr_t{0xFFF};
-    uintptr_t start = 0, end = 0;
-    int was = 0;
-    if (old == nullptr || !SystemProtection(protection, &prot) || !FindMapping(first, &start, &end, &was)) {
-        g_lastError = 87;
-        return 0;
-    }
-    if (mprotect(reinterpret_cast<void*>(first), last - first, prot) != 0) {
-        g_lastError = 487;  // ERROR_INVALID_ADDRESS
-        return 0;
-    }
-    *old = WindowsProtection(was);
-    return 1;
 }
 
 #define K(name, fn) {"KERNEL32.dll", name, reinterpret_cast<void*>(&fn), false}
@@ -419,10 +330,8 @@ const Shim kKernel32[] = {
     K("GetModuleHandleW", GetModuleHandleW),
     K("GetProcAddress", GetProcAddress),
     K("GetProcessAffinityMask", GetProcessAffinityMask),
-    K("GetSystemTimeAsFileTime", GetSystemTimeAsFileTime),
     K("GetThreadContext", GetThreadContext),
     K("GetThreadPriority", GetThreadPriority),
-    K("GetTickCount64", GetTickCount64),
     K("GetVersion", GetVersion),
     K("InitializeCriticalSection", InitializeCriticalSection),
     K("IsDBCSLeadByteEx", IsDBCSLeadByteEx),
@@ -450,8 +359,6 @@ const Shim kKernel32[] = {
     K("TlsGetValue", TlsGetValue),
     K("TlsSetValue", TlsSetValue),
     K("TryEnterCriticalSection", TryEnterCriticalSection),
-    K("VirtualProtect", VirtualProtect),
-    K("VirtualQuery", VirtualQuery),
     K("WaitForMultipleObjects", WaitForMultipleObjects),
     K("WaitForSingleObject", WaitForSingleObject),
     K("WideCharToMultiByte", WideCharToMultiByte),
@@ -459,34 +366,66 @@ const Shim kKernel32[] = {
 
 #undef K
 
+// Every table of stand-ins, kernel32's in three files.
+std::array<ShimTable, 4> Tables() {
+    return {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, Kernel32ClockShims(),
+            Kernel32MemoryShims(), MsvcrtShims()};
+}
+
 }  // namespace
+
+void SetLastErrorCode(uint32_t code) { g_lastError = code; }
 
 ProcessSettings& Settings() { return g_settings; }
 ProcessLog& Log() { return g_log; }
 
 void StopModule(const std::string& what) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "simulated Windows: %s\n", what.c_str());
-    std::fflush(stderr);
-    _exit(kModuleFaultStatus);
+    const std::string line = "simulated Windows: " + what + "\n";
+    EndForModuleFault(line.c_str(), true);
+}
+
+std::vector<Shim> AllShims() {
+    std::vector<Shim> rows;
+    for (const ShimTable table : Tables()) {
+        rows.insert(rows.end(), table.rows, table.rows + table.count);
+    }
+    return rows;
+}
+
+const Shim* LookUpShim(const std::string& dll, const std::string& name) {
+    for (const ShimTable table : Tables()) {
+        for (std::size_t i = 0; i < table.count; ++i) {
+            const Shim& shim = table.rows[i];
+            if (SameNoCase(shim.dll, dll.c_str()) && name == shim.name) return &shim;
+        }
+    }
+    return nullptr;
 }
 
 bool FindShim(const std::string& dll, const std::string& name, void** address, bool* data) {
-    for (const ShimTable table : {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, MsvcrtShims()}) {
-        for (std::size_t i = 0; i < table.count; ++i) {
-            const Shim& shim = table.rows[i];
-            if (SameNoCase(shim.dll, dll.c_str()) && name == shim.name) {
-                *address = shim.address;
-                *data = shim.data;
-                return true;
-            }
-        }
+    const Shim* shim = LookUpShim(dll, name);
+    if (shim == nullptr) return false;
+    *address = shim->address;
+    *data = shim->data;
+    return true;
+}
+
+bool IsSimulatedDll(const std::string& dll) {
+    for (const ShimTable table : Tables()) {
+        if (table.count > 0 && SameNoCase(table.rows[0].dll, dll.c_str())) return true;
     }
     return false;
 }
 
-void SetCurrentImage(const ImageInfo& image) { g_image = image; }
-void ClearCurrentImage() { g_image = ImageInfo{}; }
+void AddLoadedImage(const ImageInfo& image) { g_images.push_back(image); }
+void RemoveLoadedImage(uintptr_t base) {
+    for (auto at = g_images.begin(); at != g_images.end(); ++at) {
+        if (at->base == base) {
+            g_images.erase(at);
+            return;
+        }
+    }
+}
 
 void ResetPerImageState() {
     for (unsigned i = 0; i < kTlsSlots; ++i) {

@@ -10,6 +10,7 @@
 #include "tools/brackle-sim/output/sim_start.h"
 #include "tools/brackle-sim/output/run_ending.h"
 #include "sim/host.h"
+#include "sim/managers/link_query.h"
 #include "sim/managers/property_manager.h"
 #include "sim/script_instances.h"
 #include "tools/brackle-sim/output/run_text.h"
@@ -164,13 +165,21 @@ EventText Broadcast(const sim::TimelineEvent& e) {
 }
 
 // text: the name asked; args[0]: who was asked, which says what the
-// answer does.
+// answer does; args[1], for the link-tools service: whether the module's
+// next ask used the answer 0 as every flavor. When it did not, the script
+// called a helper of the module that refuses such a name: the line says
+// what the script got, not what the host would have done.
 EventText UnknownFlavor(const sim::TimelineEvent& e) {
     const bool relation = !e.args.empty() && e.args[0] == "ILinkManager";
-    return {"flavor " + PlainQuoted(e.text) + " is not a flavor of this mission: " +
-                (relation ? "the link manager has no relation of that name, so the walk finds no link"
-                          : "the host answers 0, which the link service takes as every flavor"),
-            {}};
+    const bool takenAsEvery = e.args.size() > 1 && e.args[1] == sim::kTakenAsEveryFlavor;
+    std::string what = "the module's link helper gave no links for it (KRLinkDests and its kin refuse a name "
+                       "that is no flavor, where the host's answer 0 would mean every flavor)";
+    if (relation) {
+        what = "the link manager has no relation of that name, so the walk finds no link";
+    } else if (takenAsEvery) {
+        what = "the host answers 0, which the link service takes as every flavor";
+    }
+    return {"flavor " + PlainQuoted(e.text) + " is not a flavor of this mission: " + what, {}};
 }
 
 EventText Stopped(const sim::TimelineEvent& e) { return {"run stopped: " + e.text, {}}; }
