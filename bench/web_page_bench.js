@@ -1,28 +1,38 @@
-// The web page against brackle-sim on the same inputs, one run each (the
-// machines are shared and noisy: read the ratios, not the times). In
-// headless chromium, the page opened from file://; each time is from the
-// input given to the answer drawn (the last part on the page and a frame
-// after it), beside brackle-sim --json writing the same records:
-//   - a keystroke on a 200-entry note reaching the view (goal < 100 ms;
-//     the median of nine, and the slowest);
-//   - a 10,000-entry note (goal: within 3x of brackle-sim note);
-//   - a 10,000-object mission (goal: within 3x of brackle-sim);
-//   - a mission of 10,000 scripted objects, about 150,000 records (goal:
-//     within 3x of brackle-sim);
-//   - the longest task on the page's thread throughout, from a
-//     PerformanceObserver of long tasks (goal: none over 100 ms).
-// Usage (after scripts/web-test.sh has installed playwright-core):
-//   node bench/web_page_bench.js build/web/brackle.html build/release/brackle-sim
+// The web page against brackle-sim on the same inputs, in each browser
+// engine (tests/web/browsers.js), one run each (the machines are shared
+// and noisy: read the ratios, not the times). The page is opened from
+// file://; each time runs from the input given to the answer drawn (the
+// last part on the page and a frame after it), beside release brackle-sim
+// --json writing the same records to a file, as a user captures them:
+//   - a 10,000-entry note;
+//   - a 10,000-object mission;
+//   - a mission of 10,000 scripted objects, about 150,000 records;
+//   - a 14 KB link (a note of 14 KB in the address), opened;
+//   goal for each: within 3x of brackle-sim;
+//   - the C++ alone, in WebAssembly in the worker, against the native
+//     brackle-sim on the note and the mission (goal: within 1.5x);
+//   - a 50,000-object run (bench/make-mission.sh 50000 --scripts) stopped
+//     with Stop: from the click to its handler having run, and whether
+//     records kept coming after (goal: within 200 ms, none after);
+//   - the longest block of the page's thread throughout: from
+//     long-animation-frame entries where the engine has them (Chromium:
+//     script, style, layout and paint of a frame together), else the
+//     longest gap between two animation frames, which any work on the
+//     thread, layout and paint too, makes (goal: none over 100 ms).
+// Usage (after scripts/web-test.sh has installed the drivers):
+//   node bench/web_page_bench.js build/web/brackle.html build/release/brackle-sim [ENGINE...]
+// WebKit needs a display: run the whole under xvfb-run -a.
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/playwright-core'));
+const browsers = require(path.join(__dirname, '../tests/web/browsers'));
 
-const [pageFile, sim] = process.argv.slice(2).map((p) => path.resolve(p));
+const [pageFile, sim] = process.argv.slice(2, 4).map((p) => path.resolve(p));
+const engines = process.argv.slice(4).length ? process.argv.slice(4) : browsers.engines;
 if (!sim) {
-  console.error('usage: node bench/web_page_bench.js PAGE BRACKLE_SIM');
+  console.error('usage: node bench/web_page_bench.js PAGE BRACKLE_SIM [ENGINE...]');
   process.exit(2);
 }
 
@@ -33,16 +43,28 @@ function note(entries) {
   return parts.join('; ');
 }
 
-function timeCli(args) {
-  const start = process.hrtime.bigint();
-  execFileSync(sim, args, { stdio: ['ignore', 'ignore', 'ignore'], maxBuffer: 1 << 30 });
-  return Number(process.hrtime.bigint() - start) / 1e6;
+// brackle-sim's time on `args`, its output written to a file; the best of three.
+function timeCli(args, dir) {
+  let best = Infinity;
+  for (let i = 0; i < 3; i++) {
+    const out = fs.openSync(path.join(dir, 'out.jsonl'), 'w');
+    const start = process.hrtime.bigint();
+    try {
+      execFileSync(sim, args, { stdio: ['ignore', out, 'ignore'] });
+    } catch (e) { /* a status other than 0 is still an answer */ }
+    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
+    fs.closeSync(out);
+  }
+  return best;
 }
 
-// In the page: gives `text` to the box `box` (as typing does) and resolves
-// with the milliseconds until the answer in `out` is drawn.
-function timeInPage(page, box, out, text, click) {
-  return page.evaluate(([box, out, text, click]) => new Promise((done) => {
+// In the page: gives the input `input` (handed to the page beforehand, so
+// the driver's own transfer of megabytes is no block of the page's) to the
+// editor `box` (as typing does; `click` then pressed) and resolves with
+// the milliseconds until the answer in `out` is drawn.
+function timeInPage(tab, box, out, input, click) {
+  return tab.run(([box, out, input, click]) => new Promise((done) => {
+    const text = window.benchInputs[input];
     const target = document.getElementById(out);
     const before = Number(target.dataset.done || 0);
     const start = performance.now();
@@ -52,69 +74,155 @@ function timeInPage(page, box, out, text, click) {
       requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
     });
     seen.observe(target, { attributes: true, attributeFilter: ['data-done'] });
-    const input = document.getElementById(box);
-    input.value = text;
-    if (click) document.getElementById(click).click(); else input.dispatchEvent(new Event('input'));
-  }), [box, out, text, click]);
+    if (click) {
+      Page.editor(box).value = text;
+      document.getElementById(click).click();
+    } else {
+      Page.editor(box).type(text);
+    }
+  }), [box, out, input, click]);
+}
+
+// The page's thread watched from now on: long-animation-frame entries, and
+// the gaps between animation frames.
+const watch = (tab) => tab.run(() => {
+  window.benchLongest = { loaf: 0, gap: 0, hasLoaf: false };
+  try {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.benchLongest.loaf = Math.max(window.benchLongest.loaf, e.duration);
+    }).observe({ type: 'long-animation-frame', buffered: false });
+    window.benchLongest.hasLoaf = PerformanceObserver.supportedEntryTypes.includes('long-animation-frame');
+  } catch (e) { /* not in this engine */ }
+  let last = performance.now();
+  const frame = (now) => {
+    window.benchLongest.gap = Math.max(window.benchLongest.gap, now - last);
+    last = now;
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+});
+const longest = (tab) => tab.run(() => window.benchLongest);
+
+async function inEngine(name, inputs, cli) {
+  const browser = await browsers.launch(name);
+  const url = 'file://' + pageFile;
+  const result = {};
+  try {
+    const tab = await browser.tab(1280, 720);
+    const loadStart = Date.now();
+    await tab.goto(url);
+    await tab.waitFor(() => document.body.dataset.ready === 'true', null, 60000);
+    result.load = Date.now() - loadStart;
+    await tab.run(() => { window.benchInputs = {}; });
+    for (const [key, text] of Object.entries(inputs)) await tab.run(([k, t]) => { window.benchInputs[k] = t; }, [key, text]);
+    await watch(tab);
+    // The longest block per input, and overall.
+    const phases = {};
+    const phase = async (what) => {
+      const b = await longest(tab);
+      phases[what] = b.hasLoaf ? b.loaf : b.gap;
+      result.blockAll = Math.max(result.blockAll || 0, phases[what]);
+      await tab.run(() => { window.benchLongest.loaf = 0; window.benchLongest.gap = 0; });
+    };
+    result.phases = phases;
+    result.note = await timeInPage(tab, 'note-input', 'note-output', 'note');
+    await phase('note');
+    result.noteEngine = (await tab.run(() => Page.engineMs())).note;
+    await tab.click('#tab-mission');
+    result.objects = await timeInPage(tab, 'mission-input', 'mission-output', 'objects', 'mission-run');
+    result.objectsEngine = (await tab.run(() => Page.engineMs())).mission;
+    await phase('objects');
+    result.scripted = await timeInPage(tab, 'mission-input', 'mission-output', 'scripted', 'mission-run');
+    result.scriptedEngine = (await tab.run(() => Page.engineMs())).mission;
+    await phase('records');
+
+    // Stop on the 50,000-object run, a second after Run.
+    await tab.run(() => {
+      window.stoppedAt = 0;
+      document.getElementById('mission-stop').addEventListener('click', () => { window.stoppedAt = performance.timeOrigin + performance.now(); });
+      Page.editor('mission-input').value = window.benchInputs.huge;
+      document.getElementById('mission-run').click();
+    });
+    await new Promise((r) => setTimeout(r, 1500));
+    const running = await tab.run(() => !document.getElementById('mission-stop').disabled);
+    const clicked = Date.now();
+    await tab.click('#mission-stop');
+    await tab.waitFor(() => window.stoppedAt > 0, null, 120000);
+    result.stop = (await tab.run(() => window.stoppedAt)) - clicked;
+    result.stopRan = running;
+    const count = () => tab.run(() => document.querySelectorAll('#mission-output .rec').length);
+    const after = await count();
+    await new Promise((r) => setTimeout(r, 500));
+    result.afterStop = (await count()) - after;
+    await phase('stopped run');
+    result.block = await longest(tab);
+    await tab.close();
+
+    // The 14 KB link, opened in a tab of its own.
+    const link = await browser.tab(1280, 720);
+    const start = Date.now();
+    await link.goto(url + '#note=' + encodeURIComponent(inputs.linkNote));
+    await link.waitFor(() => document.getElementById('note-output').dataset.done, null, 60000);
+    await link.run(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+    result.link = Date.now() - start - result.load;
+    await link.close();
+  } finally {
+    await browser.close();
+  }
+  const ms = (x) => x.toFixed(0).padStart(6) + ' ms';
+  const row = (what, page, ref, goal, limit) =>
+    console.log(`  ${what.padEnd(40)} page ${ms(page)} | brackle-sim ${ms(ref)} | ${(page / ref).toFixed(2)}x (goal ${goal}: ${page / ref <= limit ? 'met' : 'MISSED'})`);
+  console.log(`${name}: page ready after ${result.load} ms`);
+  row('10,000-entry note', result.note, cli.note, '<= 3x', 3);
+  row('10,000-object mission', result.objects, cli.objects, '<= 3x', 3);
+  row(`${cli.records.toLocaleString('en')} records (10,000 scripted)`, result.scripted, cli.scripted, '<= 3x', 3);
+  row('14 KB link, opened (less the page\'s load)', Math.max(result.link, 1), cli.link, '<= 3x', 3);
+  row('the C++ in wasm: 10,000-entry note', result.noteEngine, cli.note, '<= 1.5x', 1.5);
+  row('the C++ in wasm: 10,000-object mission', result.objectsEngine, cli.objects, '<= 1.5x', 1.5);
+  row('the C++ in wasm: 150,000 records', result.scriptedEngine, cli.scripted, '<= 1.5x', 1.5);
+  console.log(`  ${'Stop on a 50,000-object run'.padEnd(40)} ${ms(result.stop)} from the click to its handler${result.stopRan ? '' : ' (the run had ended before the click)'}, ` +
+    `${result.afterStop} records drawn after (goal <= 200 ms, none after: ${result.stop <= 200 && result.afterStop === 0 ? 'met' : 'MISSED'})`);
+  const block = result.blockAll;
+  console.log(`  ${'longest block of the page\'s thread'.padEnd(40)} ${ms(block)} (${result.block.hasLoaf ? 'long-animation-frame entries' : 'longest gap between animation frames'}` +
+    `; by input: ${Object.entries(result.phases).map(([k, v]) => k + ' ' + v.toFixed(0)).join(', ')}; goal <= 100 ms: ${block <= 100 ? 'met' : 'MISSED'})`);
 }
 
 async function main() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brackle-bench-'));
   const makeMission = path.join(__dirname, 'make-mission.sh');
-  const objectsFile = path.join(dir, 'objects.json');
-  const scriptedFile = path.join(dir, 'scripted.json');
-  fs.writeFileSync(objectsFile, execFileSync(makeMission, ['10000'], { maxBuffer: 1 << 28 }));
-  fs.writeFileSync(scriptedFile, execFileSync(makeMission, ['10000', '--scripts'], { maxBuffer: 1 << 28 }));
-  const small = note(200), large = note(10000);
-
-  const cli = {
-    small: timeCli(['note', '--json', small]),
-    large: timeCli(['note', '--json', large]),
-    objects: timeCli(['--json', objectsFile]),
-    scripted: timeCli(['--json', scriptedFile]),
+  const file = (name, args) => {
+    const f = path.join(dir, name);
+    fs.writeFileSync(f, execFileSync(makeMission, args, { maxBuffer: 1 << 30 }));
+    return f;
   };
-  const records = execFileSync(sim, ['--json', scriptedFile], { maxBuffer: 1 << 30, encoding: 'utf8' }).split('\n').length - 1;
-
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'] });
-  const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
-  const loadStart = Date.now();
-  await page.goto('file://' + pageFile);
-  await page.waitForSelector('body[data-ready="true"]', { timeout: 60000 });
-  const load = Date.now() - loadStart;
-  await page.evaluate(() => {
-    window.longest = 0;
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) window.longest = Math.max(window.longest, entry.duration);
-    }).observe({ type: 'longtask', buffered: true });
-  });
-  await page.evaluate(() => { window.longest = 0; });  // the load itself is not a keystroke
-
-  const inPage = {};
-  inPage.small = await timeInPage(page, 'note-input', 'note-output', small);
-  // Keystrokes: the same note with one more character each time; the
-  // median, and the slowest (the first ones, before the engine's code is
-  // fully compiled).
-  const keys = [];
-  for (let i = 1; i <= 9; i++) keys.push(await timeInPage(page, 'note-input', 'note-output', small + 'x'.repeat(i)));
-  inPage.key = keys.slice().sort((a, b) => a - b)[4];
-  inPage.keySlowest = Math.max(...keys);
-  inPage.large = await timeInPage(page, 'note-input', 'note-output', large);
-  await page.click('#tab-mission');
-  inPage.objects = await timeInPage(page, 'mission-input', 'mission-output', fs.readFileSync(objectsFile, 'utf8'), 'mission-run');
-  inPage.scripted = await timeInPage(page, 'mission-input', 'mission-output', fs.readFileSync(scriptedFile, 'utf8'), 'mission-run');
-  const longest = await page.evaluate(() => window.longest);
-  await browser.close();
+  const objectsFile = file('objects.json', ['10000']);
+  const scriptedFile = file('scripted.json', ['10000', '--scripts']);
+  const hugeFile = file('huge.json', ['50000', '--scripts']);
+  const inputs = {
+    note: note(10000),
+    linkNote: note(1400).slice(0, 14000),
+    objects: fs.readFileSync(objectsFile, 'utf8'),
+    scripted: fs.readFileSync(scriptedFile, 'utf8'),
+    huge: fs.readFileSync(hugeFile, 'utf8'),
+  };
+  fs.writeFileSync(path.join(dir, 'note.txt'), inputs.note);
+  fs.writeFileSync(path.join(dir, 'link.txt'), inputs.linkNote);
+  const cli = {
+    note: timeCli(['note', '--json', '--file', path.join(dir, 'note.txt')], dir),
+    link: timeCli(['note', '--json', '--file', path.join(dir, 'link.txt')], dir),
+    objects: timeCli(['--json', objectsFile], dir),
+    scripted: timeCli(['--json', scriptedFile], dir),
+  };
+  cli.records = execFileSync(sim, ['--json', scriptedFile], { maxBuffer: 1 << 30, encoding: 'utf8' }).split('\n').length - 1;
+  console.log(`page ${pageFile}: ${fs.statSync(pageFile).size} bytes; brackle-sim ${sim} (best of three, output to a file)`);
+  for (const name of engines) {
+    try {
+      await inEngine(name, inputs, cli);
+    } catch (error) {
+      console.log(`${name}: the bench failed: ${error && error.message ? error.message : error}`);
+    }
+  }
   fs.rmSync(dir, { recursive: true, force: true });
-
-  const ms = (x) => x.toFixed(0).padStart(6) + ' ms';
-  const row = (what, page, ref, goal) =>
-    console.log(`${what.padEnd(34)} page ${ms(page)} | brackle-sim ${ms(ref)} | ${(page / ref).toFixed(2)}x (goal ${goal})`);
-  console.log(`page ${pageFile}: ${fs.statSync(pageFile).size} bytes, ready after ${load} ms`);
-  console.log(`${'keystroke on a 200-entry note'.padEnd(34)} page ${ms(inPage.key)} median of 9, slowest ${ms(inPage.keySlowest)} (goal < 100 ms; brackle-sim note ${ms(cli.small)})`);
-  row('10,000-entry note', inPage.large, cli.large, '<= 3x');
-  row('10,000-object mission', inPage.objects, cli.objects, '<= 3x');
-  row(`${records.toLocaleString('en')} records (10,000 scripted)`, inPage.scripted, cli.scripted, '<= 3x');
-  console.log(`${'longest task on the page\'s thread'.padEnd(34)} ${ms(longest)} (goal <= 100 ms; 0: none over 50 ms)`);
   console.log('(brackle-sim times include its start-up; the page\'s include drawing)');
 }
 

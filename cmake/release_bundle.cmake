@@ -11,7 +11,10 @@
 #   examples/*.json        the example missions
 #   tools/brackle-sim/MISSION.md  the mission format the guide links to
 #   licences/              notices of the libraries linked statically into
-#                          Brackle.osm, as their Debian packages give them
+#                          Brackle.osm, as their Debian packages give them,
+#                          and page-libraries.txt, the licences of the npm
+#                          packages bundled into brackle.html (the web
+#                          build writes it beside the page)
 #   SHA256SUMS             of every other file ("sha256sum -c SHA256SUMS")
 # The archive's time stamps are SOURCE_DATE_EPOCH when it is set
 # (scripts/release.sh sets the commit's time), else the current time. The
@@ -44,8 +47,11 @@ endif()
 set(gcc_notice /usr/share/doc/gcc-mingw-w64-i686-posix/copyright)
 set(mingw_notice /usr/share/doc/mingw-w64-i686-dev/copyright)
 
+get_filename_component(page_dir "${PAGE}" DIRECTORY)
+set(page_licences "${page_dir}/page-licences.txt")
+
 set(missing "")
-foreach(file "${MODULE}" "${SOURCE_DIR}/CHANGELOG.md" "${SOURCE_DIR}/tools/brackle-sim/MISSION.md"
+foreach(file "${MODULE}" "${page_licences}" "${SOURCE_DIR}/CHANGELOG.md" "${SOURCE_DIR}/tools/brackle-sim/MISSION.md"
              "${SOURCE_DIR}/docs/bundle-readme.txt" "${gcc_notice}" "${mingw_notice}")
   if(NOT EXISTS "${file}")
     list(APPEND missing "${file}")
@@ -115,6 +121,7 @@ function(pack_bundle dir out_zip)
   endforeach()
   configure_file("${gcc_notice}" "${stage}/licences/gcc-runtime-copyright.txt" COPYONLY)
   configure_file("${mingw_notice}" "${stage}/licences/mingw-w64-copyright.txt" COPYONLY)
+  configure_file("${page_licences}" "${stage}/licences/page-libraries.txt" COPYONLY)
   file(WRITE "${stage}/licences/README.txt"
 "Brackle.osm needs no other file: the libraries below are linked into it
 (statically). Their notices, as the Debian packages that built it give them:
@@ -137,6 +144,11 @@ mingw-w64-copyright.txt
   mingw-w64-libraries/winpthreads/...\" (expat, BSD-3-clause, public
   domain); the runtime's are the others.
   Debian's file: ${mingw_notice}
+
+page-libraries.txt
+  brackle.html holds, besides Brackle's own code, the editor component
+  (CodeMirror and the packages it uses, from npm): each package with its
+  version and its licence text (MIT).
 ")
 
   # Checksums of every file, sorted, in the format of sha256sum.
@@ -186,7 +198,7 @@ set(expected ${name}/README.txt ${name}/Brackle.osm ${name}/brackle.html
              ${name}/CHANGELOG.md ${name}/SHA256SUMS ${name}/docs/designers.md
              ${name}/tools/brackle-sim/MISSION.md
              ${name}/licences/README.txt ${name}/licences/gcc-runtime-copyright.txt
-             ${name}/licences/mingw-w64-copyright.txt)
+             ${name}/licences/mingw-w64-copyright.txt ${name}/licences/page-libraries.txt)
 foreach(example IN LISTS examples)
   list(APPEND expected ${name}/${example})
 endforeach()

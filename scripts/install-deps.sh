@@ -6,8 +6,10 @@ set -euo pipefail
 # binutils-mingw-w64-i686 brings windres (the DLL's version resource);
 # mingw-w64-i686-dev and g++-mingw-w64-i686 the notices that
 # scripts/release.sh bundles for what is linked statically into the DLL;
-# emscripten (with node-acorn for its optimiser) builds the web page,
-# chromium runs its browser tests; zip packs the release bundle.
+# emscripten (with node-acorn for its optimiser) builds the web page;
+# its browser tests run in chromium, firefox-esr and WebKitGTK (the
+# MiniBrowser and WebKitWebDriver of webkit2gtk-driver, on a virtual
+# display: xvfb, xauth); zip packs the release bundle.
 # clang-14 with lld-14 builds Brackle.osm a second way for the toolchain
 # checks of the linux32 tests (cmake/clang-mingw-i686.cmake); clang-14 also
 # builds the fuzz targets.
@@ -16,7 +18,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   googletest nlohmann-json3-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev lld-14
-  emscripten node-acorn chromium zip
+  emscripten node-acorn chromium firefox-esr webkit2gtk-driver xvfb xauth zip
 )
 
 missing=()
@@ -27,8 +29,9 @@ for pkg in "${packages[@]}"; do
   fi
 done
 
-# The web page's build and browser tests need Node and npm (playwright-core
-# comes from npm, tests/web/package-lock.json). A Node installed otherwise
+# The web page's build and browser tests need Node and npm (the editor
+# component and esbuild come from npm, tools/brackle-web/package-lock.json;
+# puppeteer-core and selenium-webdriver, tests/web/package-lock.json). A Node installed otherwise
 # (with its own npm) is used as it is.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   missing+=(nodejs npm)

@@ -26,7 +26,7 @@ for preset in dev linux32 win32; do
   echo "== test $preset: $((SECONDS - start)) s"
 done
 
-# The web page: built with emscripten and tested in headless chromium
+# The web page: built with emscripten and tested in chromium, firefox-esr and WebKitGTK
 # against the dev build's brackle-sim (scripts/web-test.sh).
 echo "== web"
 start=$SECONDS

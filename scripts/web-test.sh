@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page (the web preset: build/web/brackle.html) and runs its
-# browser tests (tests/web/page_test.js) in Debian's chromium, headless,
-# comparing what the page shows with the dev build's brackle-sim.
+# browser tests (tests/web/page_test.js) in Chromium, Firefox ESR and
+# WebKitGTK (the last on a virtual display, xvfb-run), comparing what the
+# page shows with the dev build's brackle-sim.
 # REQUIRES: build/dev/brackle-sim (scripts/build-all.sh dev) and what
 # scripts/install-deps.sh installs. Screenshots go to build/web-test/.
 set -euo pipefail
@@ -16,7 +17,8 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j 2
 echo "== build web: $((SECONDS - start)) s ($(stat -c %s build/web/brackle.html) bytes)"
 
-# playwright-core, at the version the lockfile pins.
+# puppeteer-core, selenium-webdriver and axe-core, at the versions the
+# lockfile pins.
 stamp=tests/web/node_modules/.installed-from-lock
 if ! cmp -s tests/web/package-lock.json "$stamp" 2>/dev/null; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
@@ -29,7 +31,9 @@ bundle=$(ls build/win32/bundle-test/Brackle-*.zip 2>/dev/null | head -n 1 || tru
 if [[ -n "$bundle" ]]; then
   export BRACKLE_BUNDLE_ZIP=$bundle
 fi
-echo "== test web (headless chromium)${bundle:+, and the page of $bundle}"
+echo "== mission schema against the mission reader"
+node tests/web/schema_test.js build/dev/brackle-sim .
+echo "== test web (chromium, firefox, webkit)${bundle:+, and the page of $bundle}"
 start=$SECONDS
-node tests/web/page_test.js build/web/brackle.html build/dev/brackle-sim . build/web-test
+xvfb-run -a node tests/web/page_test.js build/web/brackle.html build/dev/brackle-sim . build/web-test
 echo "== test web: $((SECONDS - start)) s"

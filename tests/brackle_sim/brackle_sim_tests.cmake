@@ -240,7 +240,15 @@ brackle_sim_case(unknown_class EXIT 2 ARGS ${bad}/unknown-class.json
 brackle_sim_case(unknown_class_lists_every_class EXIT 2 ARGS ${bad}/unknown-class.json ${chain}
   EXPECT "${bad}/unknown-class.json: objects[0].scripts[0]: the module offers no script class \"KRDifficultyDbug\" (it offers: Lever, Door, Echo, Ticker, Writer)")
 brackle_sim_case(unknown_object EXIT 2 ARGS ${bad}/unknown-object.json
-  EXPECT "${bad}/unknown-object.json: events[0].to: no object is named \"Nobody\"")
+  EXPECT "${bad}/unknown-object.json: events[0].to: no object is named \"Nobody\"" ABSENT "did you mean")
+# A name one slip away from an object's: the message offers that object
+# (letter case aside); "Nobody" above is near none, so it offers nothing.
+brackle_sim_case(misspelt_object EXIT 2 ARGS ${bad}/misspelt-object.json
+  EXPECT "${bad}/misspelt-object.json: events[0].to: no object is named \"LiftDor\": did you mean \"LiftDoor\"?")
+# The comma is the slip, not the bracket after it: the error stands at the
+# comma, in the words of its fix (the misspelt name before it waits its turn).
+brackle_sim_case(trailing_comma EXIT 2 ARGS ${bad}/trailing-comma.json
+  EXPECT "${bad}/trailing-comma.json: line 4, column 58: remove the comma at the end of line 4: no value follows it before \"]\"")
 brackle_sim_case(unknown_section EXIT 2 ARGS ${bad}/unknown-section.json
   EXPECT "${bad}/unknown-section.json: the mission: unknown field \"quest\"")
 brackle_sim_case(duplicate_field EXIT 2 ARGS ${bad}/duplicate-field.json

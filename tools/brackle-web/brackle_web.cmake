@@ -27,11 +27,12 @@ target_link_options(brackle-web-engine PRIVATE
                     -sSINGLE_FILE=1
                     -sENVIRONMENT=worker
                     -sALLOW_MEMORY_GROWTH=1
-                    -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_run,_brackle_run_compare,_brackle_explain,_brackle_lookup,_brackle_objects,_malloc,_free
+                    -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_run,_brackle_run_compare,_brackle_explain,_brackle_lookup,_brackle_objects,_brackle_check,_malloc,_free
                     -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 
-# What the assembly needs from npm (marked, pinned in package.json and its
-# lock), installed into the build folder, once per change of the lock.
+# What the assembly needs from npm (marked, esbuild, the editor component:
+# pinned in package.json and its lock), installed into the build folder,
+# once per change of the lock.
 find_program(BRACKLE_NODE NAMES node nodejs REQUIRED)
 find_program(BRACKLE_NPM NAMES npm REQUIRED)
 set(BRACKLE_WEB_TOOLS ${CMAKE_BINARY_DIR}/web-build-tools)
@@ -46,15 +47,19 @@ add_custom_command(OUTPUT ${BRACKLE_WEB_TOOLS}/node_modules/.installed
                    VERBATIM)
 
 file(GLOB BRACKLE_WEB_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.json)
+file(GLOB BRACKLE_WEB_SCRIPTS CONFIGURE_DEPENDS ${BRACKLE_WEB_DIR}/page/*.js)
 set(BRACKLE_WEB_PAGE_OUT ${CMAKE_BINARY_DIR}/brackle.html)
-add_custom_command(OUTPUT ${BRACKLE_WEB_PAGE_OUT}
+add_custom_command(OUTPUT ${BRACKLE_WEB_PAGE_OUT} ${CMAKE_BINARY_DIR}/page-licences.txt
                    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${BRACKLE_WEB_TOOLS}/node_modules
                            ${BRACKLE_NODE} ${BRACKLE_WEB_DIR}/assemble_page.js ${BRACKLE_WEB_DIR}
                            $<TARGET_FILE:brackle-web-engine> ${PROJECT_SOURCE_DIR}/examples
                            ${PROJECT_SOURCE_DIR}/docs/designers.md ${BRACKLE_WEB_PAGE_OUT}
+                           ${PROJECT_SOURCE_DIR}/tools/brackle-sim
                    DEPENDS brackle-web-engine ${BRACKLE_WEB_TOOLS}/node_modules/.installed
-                           ${BRACKLE_WEB_DIR}/page.html ${BRACKLE_WEB_DIR}/page.css ${BRACKLE_WEB_DIR}/page.js
+                           ${BRACKLE_WEB_DIR}/page.html ${BRACKLE_WEB_DIR}/page.css ${BRACKLE_WEB_SCRIPTS}
                            ${BRACKLE_WEB_DIR}/engine_worker.js ${BRACKLE_WEB_DIR}/assemble_page.js
                            ${BRACKLE_WEB_EXAMPLES} ${PROJECT_SOURCE_DIR}/docs/designers.md
+                           ${PROJECT_SOURCE_DIR}/tools/brackle-sim/MISSION.md
+                           ${PROJECT_SOURCE_DIR}/tools/brackle-sim/mission.schema.json
                    VERBATIM)
 add_custom_target(brackle-web ALL DEPENDS ${BRACKLE_WEB_PAGE_OUT})

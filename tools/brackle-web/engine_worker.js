@@ -10,9 +10,14 @@
 //                        {id, op: 'run', mission, name}
 //                        {id, op: 'lookup', mission, object, name}
 //                        {id, op: 'objects', mission}
+//                        {id, op: 'check', mission, name}
+//                        {id, op: 'more'}: the next part of answer `id`
 //   to the page, per request, in order: {id, records: [...], last}, the
-//   answer's JSON lines parsed, a few thousand records at a time, so that
-//   the page can draw each part in one short step; `last` on the final part.
+//   answer's JSON lines parsed, a few hundred records at a time, so that
+//   the page can draw each part in one short step; the first part at once,
+//   each next one when the page asks for it (so the page takes no more
+//   parts than it can draw between two frames); `last` on the final part,
+//   which carries `engineMs` too: how long the C++ took (the bench reads it).
 // Texts go to the C++ as UTF-8 bytes with their length, so every byte (a
 // NUL too) reaches it.
 'use strict';
@@ -54,24 +59,37 @@ function callEngine(fn, sized, plain) {
   }
 }
 
+// The parts of the answer being handed over, and its id.
+let parts = [], partsId = 0;
+
 onmessage = (event) => {
   const { id, op, note, mission, name, object, earlier } = event.data;
+  if (op === 'more') {
+    if (id === partsId && parts.length) postMessage(parts.shift());
+    return;
+  }
+  const started = performance.now();
   const answer = op === 'explain' ? callEngine(Module._brackle_explain, [note, mission], [name])
     : op === 'lookup' ? callEngine(Module._brackle_lookup, [mission], [object, name])
     : op === 'objects' ? callEngine(Module._brackle_objects, [mission], [])
+    : op === 'check' ? callEngine(Module._brackle_check, [mission], [name])
     : earlier ? callEngine(Module._brackle_run_compare, [mission, earlier], [name])
     : callEngine(Module._brackle_run, [mission], [name]);
+  const engineMs = performance.now() - started;
   let records = [];
   let start = 0;
+  parts = [];
+  partsId = id;
   while (start < answer.length) {
     let end = answer.indexOf('\n', start);
     if (end < 0) end = answer.length;
     if (end > start) records.push(JSON.parse(answer.slice(start, end)));
     start = end + 1;
     if (records.length === CHUNK_RECORDS) {
-      postMessage({ id, records, last: false });
+      parts.push({ id, records, last: false });
       records = [];
     }
   }
-  postMessage({ id, records, last: true });
+  parts.push({ id, records, last: true, engineMs });
+  postMessage(parts.shift());
 };

@@ -26,6 +26,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -44,7 +45,9 @@
 #include "tools/brackle-sim/note/note_object_scripts.h"
 #include "tools/brackle-sim/note/note_object_view.h"
 #include "tools/brackle-sim/run_command.h"
+#include "host/com_ref.h"
 #include "sim/host.h"
+#include "sim/loader.h"
 
 namespace {
 
@@ -225,6 +228,40 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_objects(const char* mission, int length
         brackle_sim::PrintObjectsJson(out, host.world);
         return 0;
     });
+}
+
+// The check of a mission as it is typed: the mission text (`length` bytes
+// at `mission`, named `name` in messages) read by the mission reader, and
+// the names a designer completes from: {"kind":"class","name"} for each
+// script class the module offers (whatever the mission), then, when it
+// reads, its objects (as PrintObjectsJson writes them) and
+// {"kind":"flavor","name"} for each link flavor of its world, the engine's
+// among them; last the exit record, a reader's error placed in the text.
+// REQUIRES: `name` is NUL-terminated UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* brackle_check(const char* mission, int length, const char* name) {
+    const std::string text(mission, static_cast<std::size_t>(length));
+    const std::string file(name);
+    return Answer([&](std::ostream& out, std::ostream&) {
+        {
+            sim::SimHost bare;
+            const std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Linked(&ScriptModuleInit);
+            IScriptModule* raw = nullptr;
+            const int accepted = library->Init(bare, "Brackle", &raw);
+            const cComRef<IScriptModule> module(raw);
+            if (accepted == 1 && module) {
+                for (const sim::OfferedClass& offered : sim::LoadedModule::Classes(module.get())) {
+                    brackle_sim::WriteJsonLine(out, brackle_sim::OrderedJson{{"kind", "class"}, {"name", offered.className}});
+                }
+            }
+        }
+        sim::SimHost host;
+        brackle_sim::ReadMissionText(text, file, host);
+        brackle_sim::PrintObjectsJson(out, host.world);
+        for (const sim::World::Flavor& flavor : host.world.flavorsByNumber) {
+            brackle_sim::WriteJsonLine(out, brackle_sim::OrderedJson{{"kind", "flavor"}, {"name", flavor.name}});
+        }
+        return 0;
+    }, GivenMission{&text, &file});
 }
 
 }  // extern "C"

@@ -5,9 +5,14 @@
 // Names are looked up in the context's index (MissionContext::objectsByName),
 // so reading is linear in the number of objects.
 
+#include <algorithm>
 #include <cassert>
+#include <optional>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
+#include "tools/brackle-sim/common/nearest_name.h"
 #include "tools/brackle-sim/mission/object_fields.h"
 #include "sim/host.h"
 
@@ -19,7 +24,17 @@ int ResolveObject(const Json& nameOrId, const std::string& path, const MissionCo
         const std::string& name = nameOrId.get_ref<const std::string&>();
         const auto found = context.objectsByName.find(name);
         if (found != context.objectsByName.end()) return found->second;
-        throw MissionError(path, "no object is named " + Quoted(name));
+        std::vector<std::string_view> names;
+        names.reserve(context.objectsByName.size());
+        for (const auto& entry : context.objectsByName) names.push_back(entry.first);
+        // In id order, so that of two names as near, the same one is
+        // offered whatever the map's order.
+        std::sort(names.begin(), names.end(), [&](std::string_view a, std::string_view b) {
+            return context.objectsByName.at(std::string(a)) < context.objectsByName.at(std::string(b));
+        });
+        const std::optional<std::string> meant = NearestName(name, names);
+        throw MissionError(path, "no object is named " + Quoted(name) +
+                                     (meant ? ": did you mean " + Quoted(*meant) + "?" : ""));
     }
     if (nameOrId.is_number_integer()) {
         const int id = ReadInt32(nameOrId, path);

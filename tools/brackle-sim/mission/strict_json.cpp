@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,36 @@ TextPlace PlaceAfter(const std::string& text, std::size_t bytesRead) {
 // header it puts before every reason (its tag for the error's id, and the
 // same place), the token it last read (a whole long value, maybe)
 // shortened.
+// A comma that ends a list or an object ("[1, 2, ]"): the parser stops at
+// the bracket after it, but the designer's slip is the comma, so the error
+// stands at the comma and says to remove it. The offset of that comma, when
+// only blanks stand between it and the closing bracket the parser last read
+// (the last byte it read).
+std::optional<std::size_t> TrailingComma(const std::string& text, std::size_t bytesRead) {
+    if (bytesRead == 0 || bytesRead > text.size()) return std::nullopt;
+    std::size_t at = bytesRead - 1;  // the bracket
+    if (text[at] != ']' && text[at] != '}') return std::nullopt;
+    while (at > 0) {
+        const char c = text[--at];
+        if (c == ',') return at;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 MissionError SyntaxError(const std::string& text, std::size_t bytesRead, const std::string& lastToken,
                          const nlohmann::json::parse_error& error) {
+    if (const std::optional<std::size_t> comma = TrailingComma(text, bytesRead)) {
+        const std::string bracket(1, text[bytesRead - 1]);
+        const TextPlace at = PlaceAfter(text, *comma + 1);
+        std::size_t end = *comma + 1;
+        while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r')) ++end;
+        const bool endsLine = end >= text.size() || text[end] == '\n';
+        const std::string reason = endsLine ? "remove the comma at the end of line " + std::to_string(at.line) +
+                                                  ": no value follows it before \"" + bracket + "\""
+                                            : "remove the comma before \"" + bracket + "\": no value follows it";
+        return MissionError::AtText(at.line, at.column, reason);
+    }
     const TextPlace place = PlaceAfter(text, bytesRead);
     const std::string header = "[json.exception.parse_error." + std::to_string(error.id) + "] parse error at line " +
                                std::to_string(place.line) + ", column " + std::to_string(place.column) + ": ";

@@ -1,0 +1,221 @@
+// The mission runner: every example mission run as brackle-sim runs it
+// (opened through the file picker and through the examples menu), errors
+// placed in the editor at their line and column, copying and downloading,
+// and a long run that leaves the page free and stops on Stop.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const s = require('./support');
+
+module.exports = async function missions(t) {
+  const { cli, cliText } = t.support;
+  const examples = t.examples;
+  const names = fs.readdirSync(examples).filter((f) => f.endsWith('.json')).sort();
+  const tab = await t.open(t.pageUrl + '#tab=mission');
+
+  for (const name of names) {
+    await t.check('example mission ' + name, async () => {
+      s.compareRun(await s.runInPage(tab, path.join(examples, name)), cli(['--json', name], examples), cliText([name], examples));
+    });
+  }
+
+  // An error's place: the cursor on it, an error mark there, the place
+  // under the editor, which keeps its width.
+  const errors = [
+    ['a syntax error', 'syntax-error.json', null, null],
+    ['an error at a JSON path', 'contains-itself.json', 'objects[0].contents[0]', '"Chest"] }'],
+  ];
+  for (const [what, name, jsonPath, at] of errors) {
+    await t.check('a mission with ' + what + ': placed in the editor', async () => {
+      const file = path.join(t.sourceDir, 'tests/brackle_sim', name);
+      const expected = cli(['--json', name], path.dirname(file));
+      const width = await tab.run(() => document.getElementById('mission-editor').getBoundingClientRect().width);
+      const got = await s.runInPage(tab, file);
+      s.compareRun(got, expected, []);
+      assert.strictEqual(await tab.run(() => document.getElementById('mission-editor').getBoundingClientRect().width), width,
+        'the editor\'s width');
+      assert.ok(await tab.run(() => document.querySelector('.error-place').previousElementSibling.id === 'mission-editor'),
+        'the place under the editor');
+      const place = got.records[got.records.length - 1];
+      if (jsonPath) assert.strictEqual(place.path, jsonPath, 'the exit record gives the path');
+      assert.ok(place.line > 0 && place.column > 0, 'the exit record gives a line and column');
+      const caret = await s.caretOf(tab, 'mission-input');
+      assert.deepStrictEqual({ line: caret.line, column: caret.column }, { line: place.line, column: place.column },
+        'the cursor on the error');
+      if (at) assert.ok(caret.at.startsWith(at), 'the cursor at the value of the path: ' + caret.at.slice(0, 20));
+      const marks = await tab.run(() => Page.editor('mission-input').marks());
+      assert.deepStrictEqual(marks.map((m) => m.message), [place.lines.join('\n')], 'the error marked at its place');
+      await s.accessible(tab, 'a mission with ' + what);
+    });
+  }
+  await s.runInPage(tab, path.join(examples, 'links-and-books.json'));
+  await tab.screenshot(path.join(t.shots, 'mission.png'));
+  await tab.close();
+
+  await t.check('the examples menu opens every example mission, and runs it', async () => {
+    const p = await t.open(t.pageUrl);
+    const menu = await p.run(() => [...document.querySelectorAll('#examples-missions option')].map((n) => n.textContent));
+    assert.deepStrictEqual(menu, names, 'every example in the menu');
+    for (const name of names) {
+      const before = await s.done(p, 'mission-output');
+      await p.run((n) => {
+        const select = document.getElementById('examples');
+        select.value = 'mission:' + n;
+        select.dispatchEvent(new Event('change'));
+      }, name);
+      await s.doneAfter(p, 'mission-output', before);
+      s.compareRun(await s.shownRun(p), cli(['--json', name], examples), cliText([name], examples));
+    }
+    await p.close();
+  });
+
+  await t.check('copy as text gives brackle-sim\'s text form; download gives the edited mission', async () => {
+    const p = await t.open(t.pageUrl);
+    await p.run(() => {
+      const select = document.getElementById('examples');
+      select.value = 'mission:links-and-books.json';
+      select.dispatchEvent(new Event('change'));
+    });
+    await p.waitFor(() => document.getElementById('mission-output').dataset.done);
+    const copied = await s.copiedBy(p, '#mission-copy');
+    assert.strictEqual(copied, cliText(['links-and-books.json'], examples).join('\n') + '\n');
+    await p.run(() => {
+      const editor = Page.editor('mission-input');
+      editor.type(editor.value.replace('"Links', '"Edited links'));
+      // What the page hands the browser to save, read back.
+      HTMLAnchorElement.prototype.click = function () {
+        const name = this.download;
+        fetch(this.href).then((r) => r.text()).then((text) => { window.saved = { name, text }; });
+      };
+    });
+    await p.click('#mission-download');
+    const saved = await p.waitFor(() => window.saved);
+    assert.strictEqual(saved.name, 'links-and-books.json');
+    assert.strictEqual(saved.text, await s.valueOf(p, 'mission-input'), 'the mission as edited');
+    assert.ok(saved.text.includes('"Edited links'), 'the edit is in the file');
+    await p.close();
+  });
+
+  await t.check('a long run keeps the page responsive and can be stopped', async () => {
+    const p = await t.open(t.pageUrl + '#tab=mission');
+    const objects = Array.from({ length: 30000 }, (_, i) => ({ id: i + 1, name: 'M' + (i + 1), scripts: ['KRDifficultyDebug'] }));
+    const long = JSON.stringify({ quests: { DebugDifficulty: 1 }, objects,
+      events: [{ message: 'BeginScript' }, { message: 'Sim', starting: true }, { message: 'Sim', starting: false }] });
+    await p.run((m) => {
+      Page.editor('mission-input').value = m;
+      document.getElementById('mission-run').click();
+    }, long);
+    // From once the editor holds the mission: the page's thread free all along.
+    await p.run(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+      window.longestGap = 0;
+      let last = performance.now();
+      window.gapTimer = setInterval(() => {
+        const now = performance.now();
+        window.longestGap = Math.max(window.longestGap, now - last);
+        last = now;
+      }, 10);
+      resolve();
+    }))));
+    // While it runs, a note is explained.
+    const before = await s.done(p, 'note-output');
+    await s.typeInto(p, 'note-input', 'count=3');
+    await s.doneAfter(p, 'note-output', before);
+    await new Promise((r) => setTimeout(r, 1000));  // the run goes on; the page's thread is watched meanwhile
+    assert.ok(await p.run(() => !document.getElementById('mission-stop').disabled), 'the run is still going');
+    await p.click('#mission-stop');
+    assert.ok(await p.run(() => document.getElementById('mission-stop').disabled), 'stopped');
+    assert.ok(/Stopped/.test(await p.run(() => document.getElementById('mission-status').textContent)), 'the page says it stopped');
+    const gap = await p.run(() => { clearInterval(window.gapTimer); return window.longestGap; });
+    assert.ok(gap < 250, 'the page\'s thread was never held up long: ' + gap.toFixed(0) + ' ms');
+    // And the next run runs.
+    s.compareRun(await s.runInPage(p, path.join(examples, 'difficulty-hard.json')),
+      cli(['--json', 'difficulty-hard.json'], examples), cliText(['difficulty-hard.json'], examples));
+    await p.close();
+  });
+};
+
+// The mission checked and completed as it is typed (its own export, so a
+// run of these cases alone is quick).
+module.exports.typed = async function typed(t) {
+  const p = await t.open(t.pageUrl + '#tab=mission');
+  // The mark the check as you type leaves, once it has checked `text`.
+  async function markFor(text) {
+    const before = await p.run(() => Number(document.getElementById('mission-input').dataset.checked || 0));
+    await s.typeInto(p, 'mission-input', text);
+    await p.waitFor((b) => Number(document.getElementById('mission-input').dataset.checked || 0) > b, before);
+    return p.run(() => Page.editor('mission-input').marks());
+  }
+  const lines = (rows) => rows.join('\n') + '\n';
+  const steps = [
+    ['a trailing comma', ['{', '  "objects": [', '    { "id": 1, "name": "LiftDoor", "scripts": ["KRDifficultyDebug"] },', '  ]', '}'],
+      'remove the comma at the end of line 3', ','],
+    ['a misspelt object', ['{', '  "objects": [ { "id": 1, "name": "LiftDoor" } ],', '  "events": [ { "message": "TurnOn", "to": "LiftDor" } ]', '}'],
+      'no object is named "LiftDor": did you mean "LiftDoor"?', '"LiftDor"'],
+    ['a misspelt field', ['{', '  "objects": [ { "id": 1, "scirpts": [] } ]', '}'], 'unknown field "scirpts"', '{'],
+    ['nothing wrong', ['{', '  "objects": [ { "id": 1, "scripts": [] } ]', '}'], null, null],
+  ];
+  for (const [what, rows, words, at] of steps) {
+    await t.check('a mission typed with ' + what + ' is marked at its place, in the reader\'s words', async () => {
+      const text = lines(rows);
+      const marks = await markFor(text);
+      if (words === null) return assert.deepStrictEqual(marks, [], 'no mark');
+      assert.strictEqual(marks.length, 1, 'one mark: ' + JSON.stringify(marks));
+      assert.ok(marks[0].message.includes(words), 'the words: ' + marks[0].message);
+      // brackle-sim's own words for the same text.
+      const dir = fs.mkdtempSync(path.join(t.outDir, 'typed-'));
+      fs.writeFileSync(path.join(dir, 'mission.json'), text);
+      const cli = t.support.cli(['--json', 'mission.json'], dir);
+      fs.rmSync(dir, { recursive: true, force: true });
+      assert.strictEqual(marks[0].message, s.pageExit(cli).stderr, 'brackle-sim\'s message');
+      assert.ok(text.slice(marks[0].from).startsWith(at), 'marked at ' + JSON.stringify(at) + ': ' + text.slice(marks[0].from, marks[0].from + 20));
+    });
+  }
+
+  // Completion at the cursor: what it offers there.
+  async function offered(text, cursorAfter) {
+    await markFor(text);
+    await p.run(([t0, after]) => {
+      const e = Page.editor('mission-input');
+      const at = t0.indexOf(after) + after.length;
+      e.select(at, at);
+      e.complete();
+    }, [text, cursorAfter]);
+    return p.waitFor(() => {
+      const items = [...document.querySelectorAll('.cm-tooltip-autocomplete li')].map((li) => li.textContent);
+      return items.length ? items : null;
+    }, null, 10000);
+  }
+  // A mission the reader reads (its names are what it completes from).
+  const twoObjects = '{\n  "objects": [ { "id": 1, "name": "LiftDoor" }, { "id": 2, "name": "Lever", "scripts": ["KRDifficultyDebug"] } ],\n' +
+    '  "links": [ { "flavor": "ControlDevice", "from": "Lever", "to": 1 } ]\n}\n';
+  const completions = [
+    ['script class names', twoObjects, '"scripts": ["', 'KRDifficultyDebug'],
+    ['object names', twoObjects, '"from": "', 'LiftDoor'],
+    ['flavors', twoObjects, '"flavor": "', 'ScriptParams'],
+    ['field names', '{\n  "objects": [ { "id": 1, "na" } ]\n}\n', '"na', 'name'],
+    ['a template for an empty mission', '', '', 'a mission to start from'],
+  ];
+  for (const [what, text, after, want] of completions) {
+    await t.check('completion offers ' + what, async () => {
+      const items = await offered(text, after);
+      assert.ok(items.some((i) => i.includes(want)), `offered: ${items.join(', ')}`);
+      await p.press('Escape');
+    });
+  }
+  await t.check('a field\'s description on hover', async () => {
+    await markFor('{\n  "description": "x",\n  "quests": {}\n}\n');
+    // The pointer over the field's name (as the browser moves it there).
+    await p.run(() => {
+      const view = Page.editor('mission-input').view;
+      const at = view.coordsAtPos(view.state.sliceDoc().indexOf('"quests"') + 3);
+      view.contentDOM.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: at.left, clientY: (at.top + at.bottom) / 2 }));
+    });
+    const words = await p.waitFor(() => {
+      const tip = document.querySelector('.cm-field-words');
+      return tip && tip.textContent;
+    }, null, 10000);
+    assert.ok(words.startsWith('quests: Quest variables'), words);
+  });
+  await p.close();
+};

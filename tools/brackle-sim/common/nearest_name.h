@@ -1,0 +1,24 @@
+// The name a misspelt one was probably meant to be, for "did you mean"
+// in brackle-sim's messages: of the names given, the one fewest letters
+// away (letter case not counted; an insertion, a removal, a change or two
+// neighbours swapped each one), when it is near enough to be a slip of
+// the keys. Used only on the way to an error: cost is the names' length
+// times the name's.
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_NEAREST_NAME_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_NEAREST_NAME_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brackle_sim {
+
+// The nearest of `names` to `name`: at most one letter away for a name of
+// up to four letters, two up to eight, three beyond; the first of equally
+// near ones; none when none is that near, or when `name` is one of them.
+std::optional<std::string> NearestName(std::string_view name, const std::vector<std::string_view>& names);
+
+}  // namespace brackle_sim
+
+#endif

@@ -1,0 +1,120 @@
+// The page's address: it holds what the designer gave, exactly, so that a
+// link passes it on: #note=TEXT, missionz= and runz= (the missions
+// deflated, base64url; plain mission= and run= are read too), tab=mission
+// or tab=help. A new address sets every input (what it does not give is
+// emptied); typing pushes a history entry at a pause (the page's wiring
+// decides when). Anything before "#" in a pasted link is not the page's.
+import { $ } from './draw.js';
+
+// The longest address the page writes: Chromium takes 2 MB; below that
+// every browser keeps it.
+const ADDRESS_LIMIT = 2000000;
+const keys = ['note', 'mission', 'missionz', 'run', 'runz', 'tab'];
+const encoder = new TextEncoder();
+
+function base64url(bytes) {
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+function fromBase64url(text) {
+  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+async function through(stream, bytes) {
+  const piped = new Blob([bytes]).stream().pipeThrough(stream);
+  return new Uint8Array(await new Response(piped).arrayBuffer());
+}
+async function deflate(text) {
+  return base64url(await through(new CompressionStream('deflate-raw'), encoder.encode(text)));
+}
+async function inflate(text) {
+  return new TextDecoder().decode(await through(new DecompressionStream('deflate-raw'), fromBase64url(text)));
+}
+
+// What an address's part after "#" gives: {note, mission, run, tab}, each
+// absent when not given. Throws for a compressed value that does not
+// inflate.
+export async function readHash(hash) {
+  const found = {};
+  let last = null;
+  for (const piece of hash.replace(/^#/, '').split('&')) {
+    const eq = piece.indexOf('=');
+    const key = eq > 0 ? piece.slice(0, eq) : '';
+    if (keys.includes(key)) {
+      last = key;
+      found[key] = piece.slice(eq + 1);
+    } else if (last) {
+      found[last] += '&' + piece;  // a "&" typed inside a value, in a link written by hand
+    }
+  }
+  for (const key of Object.keys(found)) {
+    if (key.endsWith('z')) continue;
+    try { found[key] = decodeURIComponent(found[key]); } catch (e) { /* kept as typed */ }
+  }
+  if (found.missionz !== undefined) found.mission = await inflate(found.missionz);
+  if (found.runz !== undefined) found.run = await inflate(found.runz);
+  return found;
+}
+
+// Percent-encodes all but the characters a note reads well with and the
+// address keeps as they are (a blank is encoded: browsers trim one at the
+// end of an address).
+function encodeValue(text) {
+  return encodeURIComponent(text).replace(/%(3B|3D|2C|2F|3A|24|40)/gi, (m) => decodeURIComponent(m));
+}
+
+// The address's part after "#" for what is given now: {note, noteMission,
+// run, tab} (tab: 'note', 'mission' or 'help').
+export async function hashFor(given) {
+  const parts = [];
+  if (given.note !== '') parts.push('note=' + encodeValue(given.note));
+  if (given.noteMission !== '') parts.push('missionz=' + await deflate(given.noteMission));
+  if (given.tab === 'mission') parts.push(given.run !== '' ? 'runz=' + await deflate(given.run) : 'tab=mission');
+  else if (given.tab === 'help') parts.push('tab=help');
+  return parts.length ? '#' + parts.join('&') : '';
+}
+
+let addressWrites = 0;
+let lastHash = null;
+// Puts `given` (as hashFor takes it) into the address: a new history
+// entry when `push`, else the current one changed. A link that would be
+// too long is not written; the page says so.
+export async function writeAddress(given, push) {
+  const write = ++addressWrites;
+  const hash = await hashFor(given);
+  if (write !== addressWrites) return;  // a later write is on its way
+  const base = location.href.length - location.hash.length;
+  const tooLong = base + hash.length > ADDRESS_LIMIT;
+  const notice = $('link-notice');
+  notice.hidden = !tooLong;
+  if (tooLong) {
+    notice.textContent = 'This input is too large for a link (' + (base + hash.length).toLocaleString('en') +
+      ' characters, compressed; a link holds at most ' + ADDRESS_LIMIT.toLocaleString('en') +
+      '): the address keeps the last input that fit. Save the mission as a file to pass it on.';
+    return;
+  }
+  if (hash === location.hash || (hash === '' && location.hash === '')) return;
+  lastHash = hash;
+  const url = hash || location.pathname;
+  if (push) history.pushState(null, '', url); else history.replaceState(null, '', url);
+}
+
+// Whether the address is one the page wrote itself (nothing to set).
+export function isOwnHash(hash) {
+  return hash === lastHash;
+}
+export function ownHash(hash) {
+  lastHash = hash;
+}
+
+// The part after "#" of a link pasted by anyone: what follows its first
+// "#" (a link from another machine begins with that machine's own path,
+// which is not this page's), or the whole text when it has none.
+export function hashOfLink(link) {
+  const text = link.trim();
+  const at = text.indexOf('#');
+  return at < 0 ? '#' + text : text.slice(at);
+}

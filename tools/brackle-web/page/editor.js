@@ -1,0 +1,163 @@
+// The page's text editor: the note, the note's mission and the mission are
+// each one of these, a CodeMirror editor (bundled into the page at build
+// time) that draws only the lines in view, marks places with diagnostics
+// and keeps the text exactly as it was given: "\n" is the only line break,
+// so a CR, a CR LF, a NUL or a line or paragraph separator stays in the
+// text as it is, each shown by a visible sign (its escape), a no-break
+// space too.
+//
+// The editor owns its text; the page reads it with `value` and is told of
+// every edit the designer makes (not of the page's own, through `value`).
+import { EditorState, Annotation, StateField } from '@codemirror/state';
+import { EditorView, keymap, lineNumbers, highlightSpecialChars, drawSelection, placeholder as placeholderText,
+  showTooltip, highlightActiveLine } from '@codemirror/view';
+import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { json } from '@codemirror/lang-json';
+import { syntaxHighlighting, defaultHighlightStyle, bracketMatching } from '@codemirror/language';
+import { setDiagnostics, forEachDiagnostic, lintKeymap } from '@codemirror/lint';
+import { startCompletion, completionKeymap } from '@codemirror/autocomplete';
+
+// A change the page made itself (opening a file, following a link): not
+// the designer's typing.
+const byPage = Annotation.define();
+
+// The sign a character the editor shows by a sign is drawn with: its
+// escape (\r, \t, \x00 as the reading writes them; \u00a0, \u2028 for
+// the blanks that are not white space to the module), in any font.
+function sign(code) {
+  const span = document.createElement('span');
+  span.className = 'cm-special';
+  span.textContent = code === 13 ? '\\r' : code === 9 ? '\\t' : code < 0x20 || code === 0x7f ? '\\x' + code.toString(16).padStart(2, '0')
+    : '\\u' + code.toString(16).padStart(4, '0');
+  span.title = 'U+' + code.toString(16).toUpperCase().padStart(4, '0');
+  return span;
+}
+
+// The words of the diagnostics under the cursor, shown beside it, so that
+// a designer on the keyboard reads what hovering shows.
+const cursorWords = StateField.define({
+  create: () => [],
+  update(tips, tr) {
+    if (!tr.docChanged && !tr.selection && tr.effects.length === 0) return tips;
+    const head = tr.state.selection.main.head;
+    const words = [];
+    forEachDiagnostic(tr.state, (d, from, to) => { if (from <= head && head <= to) words.push(d.message); });
+    if (words.length === 0) return [];
+    return [{
+      pos: head, above: false, strictSide: true, arrow: false,
+      create: () => {
+        const dom = document.createElement('div');
+        dom.className = 'cm-cursor-words';
+        dom.setAttribute('role', 'status');
+        dom.textContent = words.join('\n');
+        return { dom };
+      },
+    }];
+  },
+  provide: (field) => showTooltip.computeN([field], (state) => state.field(field)),
+});
+
+const theme = EditorView.theme({
+  '&': { border: '1px solid #767676', borderRadius: '3px', background: '#fff', fontSize: '0.95rem' },
+  '&.cm-focused': { outline: '2px solid #0b57d0', outlineOffset: '1px' },
+  '.cm-content, .cm-gutter': { fontFamily: 'ui-monospace, monospace' },
+  '.cm-gutters': { background: '#f3f3f3', color: '#4d4d4d', borderRight: '1px solid #ccc' },
+  '.cm-special': { color: '#a4262c', background: '#fde7e9' },
+  '.cm-cursor-words': { padding: '2px 6px', whiteSpace: 'pre-wrap', maxWidth: '40em' },
+  '.cm-placeholder': { color: '#595959' },
+  '.cm-field-words': { padding: '2px 6px', maxWidth: '40em', whiteSpace: 'pre-wrap' },
+});
+
+// An editor in `host` (emptied first). Options: label (its accessible
+// name), placeholder, json (a mission: JSON colours and line numbers),
+// maxHeight (CSS), onEdit() after each edit of the designer's, keys
+// ([{key, run}] of its own), onDrop(file) for a file dropped on it,
+// extensions (more of the editor's own, such as completion).
+export function createEditor(host, options) {
+  const extensions = [
+    EditorState.lineSeparator.of('\n'),
+    highlightSpecialChars({ render: sign, addSpecialChars: /[\u00a0\u2028\u2029]/ }),
+    history(),
+    drawSelection(),
+    keymap.of([...(options.keys || []), ...completionKeymap, ...defaultKeymap, ...historyKeymap, ...lintKeymap]),
+    // tabindex: a contenteditable element is focusable by itself, but checkers
+    // of the scroller around it look for the attribute.
+    EditorView.contentAttributes.of({ 'aria-label': options.label, spellcheck: 'false', tabindex: '0' }),
+    cursorWords,
+    theme,
+    EditorView.theme({ '.cm-scroller': { maxHeight: options.maxHeight || '30em', overflow: 'auto' } }),
+    EditorView.updateListener.of((update) => {
+      if (!update.docChanged || !options.onEdit) return;
+      if (update.transactions.some((tr) => tr.docChanged && !tr.annotation(byPage))) options.onEdit();
+    }),
+  ];
+  if (!options.json) extensions.push(EditorView.lineWrapping);
+  if (options.extensions) extensions.push(...options.extensions);
+  if (options.placeholder) extensions.push(placeholderText(options.placeholder));
+  if (options.json) {
+    extensions.push(lineNumbers(), highlightActiveLine(), json(), bracketMatching(),
+      syntaxHighlighting(defaultHighlightStyle));
+  }
+  if (options.onDrop) {
+    extensions.push(EditorView.domEventHandlers({
+      drop(event) {
+        const file = event.dataTransfer && event.dataTransfer.files[0];
+        if (!file) return false;
+        event.preventDefault();
+        options.onDrop(file);
+        return true;
+      },
+    }));
+  }
+  host.textContent = '';
+  const view = new EditorView({ parent: host, state: EditorState.create({ doc: '', extensions }) });
+
+  return {
+    view,
+    get value() { return view.state.sliceDoc(); },
+    // The page's own change: the whole text replaced, its marks gone.
+    set value(text) {
+      if (text === view.state.sliceDoc()) return;
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, annotations: byPage.of(true) });
+      view.dispatch(setDiagnostics(view.state, []));
+    },
+    // As if the designer had typed `text` over the whole text.
+    type(text) {
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, userEvent: 'input.type' });
+    },
+    // Marks: [{from, to, severity, message}] in characters of the text.
+    mark(diagnostics) {
+      const length = view.state.doc.length;
+      const within = diagnostics.map((d) => Object.assign({}, d,
+        { from: Math.min(d.from, length), to: Math.min(Math.max(d.to, d.from), length) }));
+      view.dispatch(setDiagnostics(view.state, within));
+    },
+    marks() {
+      const out = [];
+      forEachDiagnostic(view.state, (d, from, to) => out.push({ from, to, message: d.message, text: view.state.sliceDoc(from, to) }));
+      return out;
+    },
+    // Puts the cursor on [from, to) (characters), in view, and the focus
+    // in the editor.
+    select(from, to) {
+      const length = view.state.doc.length;
+      const anchor = Math.min(from, length), head = Math.min(Math.max(to, from), length);
+      view.dispatch({ selection: { anchor, head }, scrollIntoView: true });
+      view.focus();
+    },
+    get selection() { return view.state.selection.main; },
+    // Opens the completions at the cursor, as Ctrl-Space does.
+    complete() { view.focus(); startCompletion(view); },
+    // The character index of line `line` (1-based), at its UTF-16 unit
+    // `unit` (0-based), both clamped to the text.
+    indexOf(line, unit) {
+      const doc = view.state.doc;
+      const l = doc.line(Math.min(Math.max(line, 1), doc.lines));
+      return l.from + Math.min(unit, l.length);
+    },
+    lineText(line) {
+      const doc = view.state.doc;
+      return line >= 1 && line <= doc.lines ? doc.line(line).text : '';
+    },
+  };
+}

@@ -1,0 +1,95 @@
+// The page's bridge to brackle-sim's C++: the worker that runs it
+// (engine_worker.js and the engine, started from a blob of their script
+// elements, since a file:// page may load no script from disk) and the
+// request each worker answers. The page keeps two, one for the note and one
+// for the mission, so neither waits on the other; a new input cancels an
+// answer nobody wants any more by ending that worker and starting another.
+// The messages are engine_worker.js's (its header lists them).
+
+let workerUrl = null;
+function workerScript() {
+  if (!workerUrl) {
+    const source = document.getElementById('engine-glue').textContent + '\n' +
+      document.getElementById('engine-source').textContent;
+    workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+  }
+  return workerUrl;
+}
+
+// One worker and the request it answers. ask() sends a request (a newer
+// one waits for the current answer unless `cancel`, which ends the busy
+// worker); each part of the answer goes to onPart(records, last).
+// `onReady(engine)` is called once, when the first worker has started.
+// The page's thread's time per frame for drawing answers: well under a
+// frame, so that layout and paint fit beside it.
+const FRAME_BUDGET_MS = 10;
+let frameStart = 0;
+(function frames() {
+  requestAnimationFrame((now) => { frameStart = now; frames(); });
+})();
+
+export function Engine(onReady) {
+  let worker = null, ready = false, current = null, waiting = null, nextId = 1;
+  const engine = {
+    version: '',
+    get busy() { return current !== null; },
+    // Nothing asked and not answered: a request now displaces none.
+    get idle() { return ready && current === null && waiting === null; },
+    busySince: 0,
+    // How long the C++ took on the last answer (the worker's own count).
+    lastEngineMs: 0,
+    ask(message, onPart, cancel) {
+      waiting = { message: Object.assign({ id: nextId++ }, message), onPart };
+      if (current && cancel) engine.stop();
+      pump();
+    },
+    // Ends the busy worker (its answer is dropped) and starts another.
+    // Gives whether a request was being answered.
+    stop() {
+      const had = current;
+      current = null;
+      if (had) {
+        worker.terminate();
+        start();
+      }
+      return had !== null;
+    },
+  };
+  function pump() {
+    if (!ready || current || !waiting) return;
+    current = waiting;
+    waiting = null;
+    engine.busySince = performance.now();
+    worker.postMessage(current.message);
+  }
+  // The next part: at once while this frame has time left, else at the
+  // next frame, so that drawing parts never holds a frame up long (a
+  // hidden page, which draws no frames, takes them at once).
+  function askMore(id) {
+    const ask = () => { if (current && current.message.id === id) worker.postMessage({ id, op: 'more' }); };
+    if (document.hidden || performance.now() - frameStart < FRAME_BUDGET_MS) setTimeout(ask, 0);
+    else requestAnimationFrame(() => { frameStart = performance.now(); ask(); });
+  }
+  function start() {
+    ready = false;
+    worker = new Worker(workerScript());
+    worker.onmessage = (event) => {
+      const data = event.data;
+      if (data.kind === 'ready') {
+        ready = true;
+        engine.version = data.version;
+        if (onReady) { onReady(engine); onReady = null; }
+        pump();
+        return;
+      }
+      if (!current || data.id !== current.message.id) return;
+      const onPart = current.onPart;
+      if (data.last) { current = null; engine.lastEngineMs = data.engineMs; }
+      onPart(data.records, data.last);
+      if (data.last) pump(); else askMore(data.id);
+    };
+    worker.onerror = (event) => { console.error('the engine failed: ' + event.message); };
+  }
+  start();
+  return engine;
+}
