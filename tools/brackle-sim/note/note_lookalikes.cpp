@@ -99,7 +99,8 @@ void CheckMarkInName(NoteReading& reading, int index, const NoteEntryReading& en
     Warn(reading, index, text, entry.nameOffset + mark, 1);
 }
 
-// "delay=5s<line break>colour=#FFF": a line break ends no entry.
+// "delay=5s<line break>colour=#FFF": a line break ends no entry; the
+// mark is on what the designer meant as the next entry.
 void CheckEntriesOnLines(NoteReading& reading, int index, const NoteEntryReading& entry) {
     const std::string& text = entry.raw;
     for (size_t line = text.find('\n'); line != std::string::npos; line = text.find('\n', line + 1)) {
@@ -112,7 +113,7 @@ void CheckEntriesOnLines(NoteReading& reading, int index, const NoteEntryReading
         Warn(reading, index,
              "a line break does not end an entry, so " + QuoteForDisplay(following) +
                  " is part of this entry (put ; between entries, at the end of each line)",
-             entry.offset + line, 1);
+             entry.offset + next, following.size());
         return;
     }
 }
