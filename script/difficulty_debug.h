@@ -8,6 +8,7 @@
 #ifndef BRACKLE_SCRIPT_DIFFICULTY_DEBUG_H
 #define BRACKLE_SCRIPT_DIFFICULTY_DEBUG_H
 
+#include "script/declaration.h"
 #include "script/script_kr.h"
 
 class cScr_KRDifficultyDebug : public cScriptKR {
@@ -31,6 +32,17 @@ public:
     long OnSim(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace);
 
     ~cScr_KRDifficultyDebug() override = default;
+
+    // What the class reads and writes (script/declaration.h): no note
+    // parameters; the quest variables below; the message "Sim".
+    static constexpr sQuestVarDecl kQuestVars[] = {
+        {"Difficulty", kQuestTested, "the mission's own difficulty: while it exists, nothing is applied"},
+        {"DebugDifficulty", kQuestTested | kQuestRead,
+         "the difficulty to test (0 Normal, 1 Hard, 2 Expert), set by the mission"},
+        {"difficulty", kQuestWritten, "the difficulty the game runs with, copied from DebugDifficulty"},
+    };
+    static constexpr const char* kMessages[] = {"Sim"};
+    static constexpr sScriptDeclaration kDeclaration = Declare(nullptr, kQuestVars, kMessages);
 
 private:
     cScr_KRDifficultyDebug(const char* className, int objectId) : cScriptKR(className, objectId) {}

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "lib/notes/param_read_log.h"
 #include "host/service_access.h"
 #include "host/services/quest_srv.h"
 
@@ -15,4 +16,9 @@ void KRQuestSet(const char* name, int value) {
     assert(name != nullptr);
     cComRef<IQuestSrv> quests = GetScriptService<IQuestSrv>();
     quests->Set(name, value, 0);
+}
+
+int QuestValueNamedByNote(const char* name, int undefinedValue) {
+    param_read_log::NoteQuestFromNote(name);
+    return QuestValueOr(name, undefinedValue);
 }

@@ -10,6 +10,11 @@
 // service; nothing stays held then. REQUIRES: name not null.
 int QuestValueOr(const char* name, int undefinedValue);
 
+// QuestValueOr for a quest variable that a design note's "$" value names
+// (the readers' use): the designer's name, not the script's, as the
+// parameter-read log notes it (param_read_log.h).
+int QuestValueNamedByNote(const char* name, int undefinedValue);
+
 // The module's own name for QuestValueOr, which scripts call: the same
 // function, not a second reading.
 inline constexpr int (&KRQuestGet)(const char* name, int defaultValue) = QuestValueOr;

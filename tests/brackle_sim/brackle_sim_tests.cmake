@@ -94,11 +94,11 @@ brackle_sim_example(example_json EXIT 0 ARGS examples/difficulty-hard.json --jso
 brackle_sim_example(example_links_and_books EXIT 0 ARGS examples/links-and-books.json
   EXPECT "Difficulty processed as 'Normal' (0)" "${balanced}")
 brackle_sim_example(example_moving_world EXIT 0 ARGS examples/moving-world.json
-  EXPECT "  13                clock: 1000 ms"
-         "  14  object 50     link 1 \"Contact\" to object 51 made by the mission"
-         "  18  object 50     link 1 \"Contact\" to object 51 broken by the mission"
-         "  21                clock: 5000 ms"
-         "  22  object 50     message \"Timer\" delivered to KRDifficultyDebug with data \"ResetPlate\""
+  EXPECT "  19                clock: 1000 ms"
+         "  20  object 50     link 1 \"Contact\" to object 51 made by the mission"
+         "  24  object 50     link 1 \"Contact\" to object 51 broken by the mission"
+         "  27                clock: 5000 ms"
+         "  28  object 50     message \"Timer\" delivered to KRDifficultyDebug with data \"ResetPlate\""
          "links changed: none" "${balanced}")
 brackle_sim_case(explicit_module EXIT 0 ARGS examples/difficulty-hard.json --module $<TARGET_FILE:Brackle>
   EXPECT "Difficulty processed as 'Hard' (1)")
@@ -275,6 +275,68 @@ brackle_sim_case(not_an_object EXIT 2 ARGS ${bad}/not-an-object.json
   EXPECT "${bad}/not-an-object.json: the mission: expected an object, found an array")
 brackle_sim_case(missing_file EXIT 2 ARGS ${bad}/no-such-mission.json
   EXPECT "brackle-sim: ${bad}/no-such-mission.json: cannot open: No such file or directory")
+# What a module's classes declare, read from the file alone: the module
+# beside the program (and, in linux32, the shipped Brackle.osm); a module
+# built without declarations (the chain module) says it carries none; a
+# file that is no module is refused.
+brackle_sim_example(declarations EXIT 0 ARGS --declarations
+  EXPECT "Class \"KRDifficultyDebug\" declares:" "  note parameters: none"
+         "  quest variable \"Difficulty\": tested (" "  quest variable \"DebugDifficulty\": tested, read ("
+         "  quest variable \"difficulty\": written (" "  messages: \"Sim\"")
+brackle_sim_case(declarations_json EXIT 0 ARGS --declarations --json
+  EXPECT "{\"kind\":\"declarations\",\"carried\":true,\"classes\":[{\"class\":\"KRDifficultyDebug\",\"params\":[]")
+brackle_sim_case(declarations_none EXIT 0 ARGS --declarations --module $<TARGET_FILE:brackle_sim_chain_module>
+  EXPECT "The module carries no declarations: the tools do not know what its scripts read")
+brackle_sim_case(declarations_not_a_module EXIT 2 ARGS --declarations --module ${bad}/syntax-error.json
+  EXPECT "syntax-error.json: neither a PE32 image nor an ELF file")
+
+# KRDifficultyDebug reads quest variables, not its note: a note that
+# gives one says so, on no object and on the object that carries it.
+brackle_sim_case(declared_quest_not_note EXIT 0 ARGS note DebugDifficulty=2
+  EXPECT "entry 1: no script of the module reads \"DebugDifficulty\": KRDifficultyDebug reads the quest variable \"DebugDifficulty\", not a note parameter (a mission sets it under \"quests\")")
+brackle_sim_case(declared_object_quest_not_note EXIT 0
+  ARGS note --mission tests/brackle_sim/note-for-quest-script.json --object DifficultyMarker
+  EXPECT "Its own note, read as its scripts (KRDifficultyDebug) declare:"
+         "entry 1: no script on object 12 \"DifficultyMarker\" reads \"DebugDifficulty\": KRDifficultyDebug reads the quest variable \"DebugDifficulty\", not a note parameter")
+
+# A run says why nothing was applied: what the script asked and was told,
+# and a mission that never starts the simulation.
+brackle_sim_case(run_quest_other_case EXIT 0 ARGS tests/brackle_sim/difficulty-other-case.json
+  EXPECT "quest variable \"Difficulty\" exists: no"
+         "quest variable \"DebugDifficulty\" exists: no (\"debugdifficulty\" exists: quest variable names are case-sensitive)"
+         "No difficulty defined.")
+brackle_sim_case(run_quest_difficulty_present EXIT 0 ARGS tests/brackle_sim/difficulty-already-set.json
+  EXPECT "quest variable \"Difficulty\" exists: yes" "No difficulty defined."
+  ABSENT "set to")
+brackle_sim_case(run_without_starting_sim EXIT 0 ARGS tests/brackle_sim/difficulty-no-sim.json
+  EXPECT "no script received a starting \"Sim\": a script that acts when the simulation starts (as KRDifficultyDebug does) did nothing")
+brackle_sim_case(run_without_starting_sim_json EXIT 0 ARGS tests/brackle_sim/difficulty-no-sim.json --json
+  EXPECT "{\"kind\":\"sim-start\",\"started\":false,\"lines\":[\"no script received a starting")
+brackle_sim_case(run_with_starting_sim EXIT 0 ARGS examples/difficulty-hard.json
+  EXPECT "quest variable \"DebugDifficulty\" read: 1" ABSENT "no script received a starting")
+
+# A run shows its objects' notes' warnings before the timeline, once per note.
+brackle_sim_case(run_note_warnings EXIT 0 ARGS tests/brackle_sim/note-for-quest-script.json
+  FIRST "brackle-sim ${PROJECT_VERSION}"
+  EXPECT "note of object 12 \"DifficultyMarker\" (KRDifficultyDebug) \"DebugDifficulty=2\": 1 warning"
+         "  entry 1: no script on object 12 \"DifficultyMarker\" reads \"DebugDifficulty\": KRDifficultyDebug reads the quest variable")
+brackle_sim_case(run_note_warnings_json EXIT 0 ARGS tests/brackle_sim/note-for-quest-script.json --json
+  EXPECT "{\"kind\":\"note-warnings\",\"objects\":[12],\"note\":\"DebugDifficulty=2\",\"warnings\":1,\"lines\":")
+
+# Two runs compared: an earlier run's --json output (the hard example's)
+# against this run, line by line; the same run says it is the same.
+set(earlier tests/brackle_sim/earlier-run-hard.jsonl)
+brackle_sim_case(compare_changed EXIT 0 ARGS examples/difficulty-expert.json --compare ${earlier}
+  EXPECT "Compared with ${earlier}: 6 lines gone, 6 lines new:"
+         "- quest variable \"DebugDifficulty\" read: 1" "+ quest variable \"DebugDifficulty\" read: 2"
+         "-   DebugDifficulty = 1" "+   DebugDifficulty = 2")
+brackle_sim_case(compare_same EXIT 0 ARGS examples/difficulty-hard.json --compare ${earlier}
+  EXPECT "Compared with ${earlier}: the same, line for line")
+brackle_sim_case(compare_same_json EXIT 0 ARGS examples/difficulty-hard.json --json --compare ${earlier}
+  EXPECT "{\"kind\":\"compare\",\"against\":\"${earlier}\",\"same\":true,\"removed\":0,\"added\":0,")
+brackle_sim_case(compare_not_a_run EXIT 2 ARGS examples/difficulty-hard.json --compare examples/difficulty-hard.json
+  EXPECT "brackle-sim: examples/difficulty-hard.json: line 1: not a record of brackle-sim --json")
+
 brackle_sim_case(missing_module EXIT 2 ARGS examples/difficulty-hard.json --module ${bad}/no-such-module.so
   EXPECT "brackle-sim: ${bad}/no-such-module.so: cannot load the module:")
 # The module's path is said once, before the reason, as the mission's is.

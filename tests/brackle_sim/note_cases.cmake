@@ -1,7 +1,10 @@
 # ctest cases for "brackle-sim note": note texts read as the module and the
 # scripts' readers read them (notes/<case>.note, with the texts expected in
 # notes/<case>.expected, read against the mission named in
-# notes/<case>.mission when there is one), the designer's guide's examples,
+# notes/<case>.mission when there is one, by the module whose CMake target
+# notes/<case>.module names when there is one: a module whose classes
+# declare nothing, for the readings of every reader without declarations),
+# the designer's guide's examples,
 # lookups through the example mission's inheritance, and malformed input.
 if(WIN32 OR NOT TARGET brackle-sim)
   return()
@@ -15,11 +18,16 @@ foreach(note_file IN LISTS BRACKLE_NOTE_CASES)
   if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/notes/${case}.mission)
     file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/notes/${case}.mission mission LIMIT_COUNT 1)
   endif()
+  set(module "")
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/notes/${case}.module)
+    file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/notes/${case}.module module_target LIMIT_COUNT 1)
+    set(module "$<TARGET_FILE:${module_target}>")
+  endif()
   add_test(NAME brackle_sim.note_text_${case}
            COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:brackle-sim>
                    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                    -DNOTE=${note_file} -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/notes/${case}.expected
-                   -DMISSION=${mission} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/note_cases
+                   -DMISSION=${mission} "-DMODULE=${module}" -DWORK=${CMAKE_CURRENT_BINARY_DIR}/note_cases
                    -P ${BRACKLE_NOTE_CASE_SCRIPT}
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(brackle_sim.note_text_${case} PROPERTIES TIMEOUT 120)

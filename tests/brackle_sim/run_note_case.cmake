@@ -1,4 +1,4 @@
-# Runs "brackle-sim note [--mission MISSION] TEXT" with TEXT read from a
+# Runs "brackle-sim note [--module MODULE] [--mission MISSION] TEXT" with TEXT read from a
 # file (notes are full of ";", which a CMake list would split), and checks
 # that every line of the expected file appears, literally, in what it printed;
 # a line "not: TEXT" says that TEXT must not appear (a warning that does not
@@ -6,7 +6,7 @@
 # The same note is then read from a file (--file FILE) and from standard
 # input (--file -), which must print exactly the same.
 # Usage: cmake -DTOOL=<brackle-sim> [-DEMULATOR=<qemu>] -DNOTE=<file>
-#              -DEXPECTED=<file> -DWORK=<folder> [-DMISSION=<file>] -P run_note_case.cmake
+#              -DEXPECTED=<file> -DWORK=<folder> [-DMISSION=<file>] [-DMODULE=<file>] -P run_note_case.cmake
 foreach(var TOOL NOTE EXPECTED WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_note_case: -D${var}=... is required")
@@ -18,6 +18,9 @@ string(REGEX REPLACE "\n$" "" note "${note}")
 set(mission_args "")
 if(MISSION)
   set(mission_args --mission "${MISSION}")
+endif()
+if(MODULE)
+  list(APPEND mission_args --module "${MODULE}")
 endif()
 # A quoted argument stays one argument, semicolons included.
 execute_process(COMMAND ${EMULATOR} ${TOOL} note ${mission_args} "${note}"

@@ -48,6 +48,39 @@ if(COMMAND brackle_sim_case)
     ARGS ${BRACKLE_GUIDE_OUT}/turn-on-counter.json --module $<TARGET_FILE:brackle_script_example>
     EXPECT "Turned on 1 of 2 times" "Turned on 2 of 2 times" "Object 7 reached its limit of 2"
            "ledger: balanced")
+  # The guide's declarations, read from the test module's file.
+  brackle_sim_case(script_example_declarations EXIT 0
+    ARGS --declarations --module $<TARGET_FILE:brackle_script_example>
+    EXPECT "Class \"KRTurnOnCounter\" declares:"
+           "  note parameter \"limit\": integer, default \"3\" (how many TurnOns before the monitor line)"
+           "  messages: \"TurnOn\", \"BeginScript\"")
+  # The relay example's table was written before declarations: its module
+  # carries none, and its notes are explained as without declarations.
+  brackle_sim_case(undeclared_module_declarations EXIT 0
+    ARGS --declarations --module $<TARGET_FILE:brackle_relay_example>
+    EXPECT "The module carries no declarations: the tools do not know what its scripts read")
+  brackle_sim_case(undeclared_module_note EXIT 0 ARGS note --module $<TARGET_FILE:brackle_relay_example> limt=2
+    EXPECT "      read as integer 2, float 2, boolean false, time 2 ms, colour #000000" "No warnings."
+    ABSENT "no script" "declare")
+  # A note read as the example module's classes declare: on no object,
+  # against every class; on a lamp, against the scripts the lamp carries.
+  set(example_module --module $<TARGET_FILE:brackle_script_example>)
+  brackle_sim_case(declared_note_near_name EXIT 0 ARGS note ${example_module} limt=2
+    EXPECT "entry 1: no script of the module reads \"limt\": KRTurnOnCounter reads \"limit\", an integer")
+  brackle_sim_case(declared_note_word_for_number EXIT 0 ARGS note ${example_module} limit=two
+    EXPECT "      read by KRTurnOnCounter as integer 0"
+           "entry 1: \"two\" read as an integer is 0: the reader takes a number written in digits, not a word")
+  brackle_sim_case(declared_object_note_right EXIT 0
+    ARGS note ${example_module} --mission tests/brackle_sim/lamp-notes.json --object Lamp
+    EXPECT "Its own note, read as its scripts (KRTurnOnCounter) declare:" "      read by KRTurnOnCounter as integer 2"
+           "Read by its scripts: KRTurnOnCounter as integer 2" "No warnings.")
+  brackle_sim_case(declared_object_note_slips EXIT 0
+    ARGS note ${example_module} --mission tests/brackle_sim/lamp-notes.json --object SlipLamp
+    EXPECT "entry 1: no script on object 8 \"SlipLamp\" reads \"limt\": KRTurnOnCounter reads \"limit\", an integer"
+           "entry 2: \"two\" read as an integer is 0"
+           "entry 3: no script on object 8 \"SlipLamp\" reads \"colour\""
+           "entry 4: no script on object 8 \"SlipLamp\" reads \"msg\""
+    ABSENT "names no object")
 endif()
 
 # The page's CMake snippet, exactly as printed, appended where the page says

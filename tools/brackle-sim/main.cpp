@@ -7,10 +7,13 @@
 // 3 an internal fault of brackle-sim itself (out of memory, or an
 // exception that no reader turned into a placed error: a defect to report);
 // 4 (builds with sanitizers) a memory error the sanitizers found.
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
+#include "tools/brackle-sim/declarations_command.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/note_command.h"
 #include "tools/brackle-sim/common/exit_status.h"
@@ -33,7 +36,17 @@ int Run(const brackle_sim::Options& options, const char* argv0) {
     const brackle_sim::MissionReadFunction read = [&options](sim::SimHost& host) {
         return brackle_sim::ReadMission(options.missionFile, host);
     };
-    return brackle_sim::RunMissionCommand(read, options.missionFile, module, options.json, std::cout, std::cerr);
+    if (options.compareFile.empty()) {
+        return brackle_sim::RunMissionCommand(read, options.missionFile, module, options.json, std::cout, std::cerr);
+    }
+    std::ifstream in(options.compareFile, std::ios::binary);
+    if (!in) {
+        std::cerr << "brackle-sim: " << options.compareFile << ": cannot open the earlier run\n";
+        return brackle_sim::kExitBadInput;
+    }
+    const std::string earlier((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return brackle_sim::RunMissionCommand(read, options.missionFile, module, options.json, std::cout, std::cerr,
+                                          brackle_sim::Wording::kCommandLine, &earlier, options.compareFile);
 }
 
 // The program without its last line of defence (ExitStatusOf in main):
@@ -54,6 +67,11 @@ int RunCommandLine(int argc, char** argv) {
     if (options.help) {
         std::cout << brackle_sim::UsageText();
         return kExitSuccess;
+    }
+    if (options.declarations) {
+        const std::string path = options.modulePath.empty() ? brackle_sim::DefaultModulePath(argc > 0 ? argv[0] : nullptr)
+                                                            : options.modulePath;
+        return brackle_sim::RunDeclarationsCommand(path, options.json, std::cout, std::cerr);
     }
     return Run(options, argc > 0 ? argv[0] : nullptr);
 }

@@ -11,6 +11,9 @@
 //       input), so a note of any size can be explained;
 //   brackle-sim note [--mission FILE] --json 'TEXT'
 //       the same as JSON lines (note_json.h), as the web page shows it;
+//   brackle-sim note --module PATH ...
+//       the note forms above read as the classes of the module at PATH
+//       declare (default: the module beside the program);
 //   brackle-sim note --wording page ...
 //       the note forms above in the web page's words (which name no option
 //       of this command), so the page's words can be checked against these;
@@ -26,7 +29,10 @@
 #define BRACKLE_TOOLS_SIM_NOTE_COMMAND_H
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+
+#include "tools/brackle-sim/common/script_declarations.h"
 
 namespace brackle_sim {
 
@@ -35,6 +41,11 @@ bool IsNoteCommand(int argc, char** argv);
 
 // Runs it; `argv[1]` is "note".
 int RunNoteCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// What the module file at `path` declares, or null when it cannot be read
+// (a note is then explained without declarations, as for a module that
+// carries none).
+std::optional<ModuleDeclarations> DeclarationsOf(const std::string& path);
 
 // The usage lines of the sub-command, ending in a newline.
 std::string NoteUsageText();

@@ -1,9 +1,15 @@
 #include "tools/brackle-sim/run_command.h"
 
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/common/exit_status.h"
+#include "tools/brackle-sim/note/note_run_warnings.h"
+#include "tools/brackle-sim/output/run_compare.h"
 #include "tools/brackle-sim/run/runner.h"
 #include "sim/host.h"
 #include "sim/loader.h"
@@ -12,8 +18,78 @@
 
 namespace brackle_sim {
 
+namespace {
+
+// The notes' warnings of the mission, as text lines or one record each.
+void PrintNoteWarnings(std::ostream& out, bool json, sim::SimHost& host, const Mission& mission,
+                       const ModuleSource& module) {
+    std::optional<ModuleDeclarations> fromFile;
+    const ModuleDeclarations* declarations = module.linkedDeclarations;
+    if (declarations == nullptr && module.linked == nullptr) {
+        ModuleDeclarations read;
+        std::string ignored;
+        if (ReadModuleDeclarations(module.path, &read, &ignored)) fromFile = std::move(read);
+        if (fromFile) declarations = &*fromFile;
+    }
+    for (const MissionNoteWarnings& note : MissionNoteWarningsOf(host, mission, declarations)) {
+        if (json) {
+            WriteJsonLine(out, OrderedJson{{"kind", "note-warnings"},
+                                           {"objects", note.objects},
+                                           {"note", note.note},
+                                           {"warnings", note.warnings},
+                                           {"lines", note.lines}});
+        } else {
+            for (const std::string& line : note.lines) out << line << "\n";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int RunAndPrint(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module, bool json,
+                std::ostream& out, std::ostream& err, Wording wording);
+
+}  // namespace
+
 int RunMissionCommand(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module,
-                      bool json, std::ostream& out, std::ostream& err, Wording wording) {
+                      bool json, std::ostream& out, std::ostream& err, Wording wording, const std::string* earlier,
+                      const std::string& earlierName) {
+    if (earlier == nullptr) return RunAndPrint(read, missionName, module, json, out, err, wording);
+    std::vector<std::string> before;
+    std::string why;
+    if (!ComparableLines(*earlier, &before, &why)) throw MissionError("", why).InFile(earlierName);
+    // The run as records; their lines are its text form (run_text.h).
+    std::ostringstream records;
+    const int status = RunAndPrint(read, missionName, module, true, records, err, wording);
+    std::vector<std::string> after;
+    if (!ComparableLines(records.str(), &after, &why)) throw std::logic_error("this run's records: " + why);
+    const RunComparison comparison = CompareRuns(before, after, earlierName);
+    if (json) {
+        out << records.str();
+        WriteJsonLine(out, OrderedJson{{"kind", "compare"},
+                                       {"against", earlierName},
+                                       {"same", comparison.removed == 0 && comparison.added == 0 && !comparison.tooMany},
+                                       {"removed", comparison.removed},
+                                       {"added", comparison.added},
+                                       {"lines", comparison.lines}});
+    } else {
+        std::istringstream in(records.str());
+        for (std::string line; std::getline(in, line);) {
+            const OrderedJson record = OrderedJson::parse(line, nullptr, false);
+            if (record.is_discarded() || !record.contains("lines")) continue;
+            for (const auto& text : record["lines"]) out << text.get<std::string>() << "\n";
+        }
+        for (const std::string& line : comparison.lines) out << line << "\n";
+    }
+    return status;
+}
+
+namespace {
+
+int RunAndPrint(const MissionReadFunction& read, const std::string& missionName, const ModuleSource& module, bool json,
+                std::ostream& out, std::ostream& err, Wording wording) {
     // Made before the host, so it outlives every event the host records.
     const std::unique_ptr<RunPrinter> printer = json ? MakeJsonLinesPrinter(out) : MakeTextPrinter(out);
     sim::SimHost host;
@@ -21,12 +97,14 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
     RunReport report;
     if (module.linked != nullptr) {
         if (wording == Wording::kCommandLine) PrintVersionLine(out, json, "");
+        PrintNoteWarnings(out, json, host, mission, module);
         const std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Linked(module.linked);
         report = RunMissionOn(mission, host, *library, "the module", *printer);
     } else {
         // The version comes from the bytes the loader read, not a second reading.
         std::unique_ptr<sim::LoadedModule> library = OpenModule(module.path, host);
         if (wording == Wording::kCommandLine) PrintVersionLine(out, json, library->Version());
+        PrintNoteWarnings(out, json, host, mission, module);
         report = RunMissionOn(mission, host, *library, module.path, *printer);
         library.reset();
     }
@@ -39,5 +117,7 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
     }
     return host.ledger.Balanced() ? kExitSuccess : kExitLeaked;
 }
+
+}  // namespace
 
 }  // namespace brackle_sim

@@ -26,7 +26,7 @@ target_link_options(brackle-web-engine PRIVATE
                     -sSINGLE_FILE=1
                     -sENVIRONMENT=worker
                     -sALLOW_MEMORY_GROWTH=1
-                    -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_run,_brackle_explain,_brackle_lookup,_brackle_objects,_brackle_check,_malloc,_free
+                    -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_run,_brackle_run_compare,_brackle_explain,_brackle_lookup,_brackle_objects,_brackle_check,_malloc,_free
                     -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 
 # What the assembly needs from npm (marked, esbuild, the editor component:

@@ -63,7 +63,7 @@ function callEngine(fn, sized, plain) {
 let parts = [], partsId = 0;
 
 onmessage = (event) => {
-  const { id, op, note, mission, name, object } = event.data;
+  const { id, op, note, mission, name, object, earlier } = event.data;
   if (op === 'more') {
     if (id === partsId && parts.length) postMessage(parts.shift());
     return;
@@ -73,6 +73,7 @@ onmessage = (event) => {
     : op === 'lookup' ? callEngine(Module._brackle_lookup, [mission], [object, name])
     : op === 'objects' ? callEngine(Module._brackle_objects, [mission], [])
     : op === 'check' ? callEngine(Module._brackle_check, [mission], [name])
+    : earlier ? callEngine(Module._brackle_run_compare, [mission, earlier], [name])
     : callEngine(Module._brackle_run, [mission], [name]);
   const engineMs = performance.now() - started;
   let records = [];

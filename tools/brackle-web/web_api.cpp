@@ -33,13 +33,16 @@
 #include <string>
 #include <vector>
 
+#include "module/declarations.h"
 #include "module/entry_point.h"
 #include "tools/brackle-sim/common/mission_error.h"
+#include "tools/brackle-sim/common/script_declarations.h"
 #include "tools/brackle-sim/mission/json_path_place.h"
 #include "tools/brackle-sim/mission/mission_reader.h"
 #include "tools/brackle-sim/common/exit_status.h"
 #include "tools/brackle-sim/common/json_lines.h"
 #include "tools/brackle-sim/note/note_explain.h"
+#include "tools/brackle-sim/note/note_object_scripts.h"
 #include "tools/brackle-sim/note/note_object_view.h"
 #include "tools/brackle-sim/run_command.h"
 #include "host/com_ref.h"
@@ -49,6 +52,21 @@
 namespace {
 
 std::string g_answer;
+
+// What the linked module's classes declare, read once from the very text
+// its file would carry (module/declarations.h); null when it is damaged.
+const brackle_sim::ModuleDeclarations* LinkedDeclarations() {
+    static const std::optional<brackle_sim::ModuleDeclarations> declarations = [] {
+        size_t size = 0;
+        const char* text = ModuleDeclarationText(&size);
+        brackle_sim::ModuleDeclarations read;
+        std::string ignored;
+        return brackle_sim::ParseDeclarationText(text, size, &read, &ignored)
+                   ? std::optional<brackle_sim::ModuleDeclarations>(read)
+                   : std::nullopt;
+    }();
+    return declarations ? &*declarations : nullptr;
+}
 
 // The name the object view's mission goes by in its messages, as if the
 // command line were given it as this file.
@@ -113,11 +131,34 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, int length, co
     return Answer([&](std::ostream& out, std::ostream& err) {
         brackle_sim::ModuleSource module;
         module.linked = &ScriptModuleInit;
+        module.linkedDeclarations = LinkedDeclarations();
         const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
             return brackle_sim::ReadMissionText(text, file, host);
         };
         return brackle_sim::RunMissionCommand(read, file, module, true, out, err,
                                               brackle_sim::Wording::kPage);
+    }, GivenMission{&text, &file});
+}
+
+// "brackle-sim MISSION --json --compare EARLIER" for the mission text as
+// brackle_run takes it and `earlierLength` bytes at `earlier`: the records
+// of the previous run the page kept (its answer as given, exit record
+// too): the run's records, then the "compare" record of what changed
+// (output/run_compare.h), so the page only lays them out.
+EMSCRIPTEN_KEEPALIVE const char* brackle_run_compare(const char* mission, int length, const char* earlier,
+                                                     int earlierLength, const char* name) {
+    const std::string text(mission, static_cast<std::size_t>(length));
+    const std::string before(earlier, static_cast<std::size_t>(earlierLength));
+    const std::string file(name);
+    return Answer([&](std::ostream& out, std::ostream& err) {
+        brackle_sim::ModuleSource module;
+        module.linked = &ScriptModuleInit;
+        module.linkedDeclarations = LinkedDeclarations();
+        const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
+            return brackle_sim::ReadMissionText(text, file, host);
+        };
+        return brackle_sim::RunMissionCommand(read, file, module, true, out, err, brackle_sim::Wording::kPage,
+                                              &before, "the previous run");
     }, GivenMission{&text, &file});
 }
 
@@ -135,7 +176,7 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, int noteLengt
         if (!missionText.empty()) {
             read = [&](sim::SimHost& host) { return brackle_sim::ReadMissionText(missionText, file, host); };
         }
-        brackle_sim::ExplainNote(text, file, read, true, out, brackle_sim::NoteWording::kPage);
+        brackle_sim::ExplainNote(text, file, read, true, out, brackle_sim::NoteWording::kPage, LinkedDeclarations());
         return 0;
     }, GivenMission{&missionText, &file});
 }
@@ -154,12 +195,24 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_lookup(const char* mission, int length,
     const std::optional<std::string> asked = name[0] != '\0' ? std::optional<std::string>(name) : std::nullopt;
     return Answer([&](std::ostream& out, std::ostream&) {
         sim::SimHost host;
+        brackle_sim::MissionScripts scripts;
         const brackle_sim::MissionReadFunction read = [&](sim::SimHost& into) {
-            return brackle_sim::ReadMissionText(text, kObjectViewMission, into);
+            brackle_sim::Mission read = brackle_sim::ReadMissionText(text, kObjectViewMission, into);
+            scripts = brackle_sim::ScriptsOfMission(read);
+            return read;
         };
         const int obj = brackle_sim::ReadMissionObject(host, read, objectText);
-        brackle_sim::WriteJsonLine(out, brackle_sim::OrderedJson{
-            {"kind", "lookup"}, {"lines", brackle_sim::ObjectLookupLines(host, obj, asked, brackle_sim::Wording::kPage)}});
+        // The object's own note read as its scripts declare, as the command line prints it after the lookups.
+        const std::vector<std::string> own =
+            asked ? std::vector<std::string>{}
+                  : brackle_sim::ObjectNoteReadingLines(host, scripts.On(obj), obj, LinkedDeclarations());
+        const brackle_sim::ModuleDeclarations none;
+        const brackle_sim::ScriptsInView inView = brackle_sim::ScriptsOnObject(
+            host.world, LinkedDeclarations() != nullptr ? *LinkedDeclarations() : none, scripts.On(obj), obj);
+        std::vector<std::string> lines =
+            brackle_sim::ObjectLookupLines(host, obj, asked, brackle_sim::Wording::kPage, &inView);
+        lines.insert(lines.end(), own.begin(), own.end());
+        brackle_sim::WriteJsonLine(out, brackle_sim::OrderedJson{{"kind", "lookup"}, {"lines", lines}});
         return 0;
     });
 }

@@ -8,7 +8,9 @@
 #include "sim/managers/property_manager.h"
 #include "sim/object_model.h"
 #include "tools/brackle-sim/common/library_scope.h"
+#include "tools/brackle-sim/common/json_lines.h"
 #include "tools/brackle-sim/common/version_line.h"
+#include "tools/brackle-sim/note/note_declared.h"
 #include "tools/brackle-sim/note/note_json.h"
 #include "tools/brackle-sim/note/note_text.h"
 #include "tools/brackle-sim/note/note_values.h"
@@ -35,7 +37,7 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 }  // namespace
 
 void ExplainNote(const std::string& text, const std::string& missionName, const MissionReadFunction& readMission,
-                 bool json, std::ostream& out, NoteWording wording) {
+                 bool json, std::ostream& out, NoteWording wording, const ModuleDeclarations* declarations) {
     sim::SimHost host;
     const bool missionGiven = static_cast<bool>(readMission);
     if (missionGiven) readMission(host);
@@ -50,18 +52,27 @@ void ExplainNote(const std::string& text, const std::string& missionName, const 
     {
         LibraryScope library(host);
         if (library.Cache() != nullptr) {
-            AddScriptReadings(reading, obj, &host.world, missionGiven, wording);
+            if (declarations != nullptr) {
+                AddDeclaredReadings(reading, obj, EveryClassOf(*declarations), &host.world, missionGiven, wording);
+            } else {
+                AddScriptReadings(reading, obj, &host.world, missionGiven, wording);
+            }
         } else {
             cacheFailure = library.CacheFailure();
         }
     }
     const bool cacheBuilt = cacheFailure.empty();
+    // What the classes the note was read against declare, so a designer sees
+    // what they read (nothing for a module that carries no declarations).
+    const std::vector<std::string> declared =
+        declarations != nullptr && declarations->carried ? NoteDeclaredLines(*declarations) : std::vector<std::string>{};
     if (json) {
         PrintVersionLine(out, true, "");
         PrintNoteJson(out, text, missionGiven ? &missionName : nullptr);
         if (!cacheBuilt) PrintNoteCacheFailureJson(out, cacheFailure);
         PrintNoteReadingJson(out, reading);
         PrintNoteLedgerJson(out, host);
+        if (!declared.empty()) WriteJsonLine(out, OrderedJson{{"kind", "declared"}, {"lines", declared}});
         if (!missionGiven) PrintNoteHintJson(out, wording);
         return;
     }
@@ -70,6 +81,7 @@ void ExplainNote(const std::string& text, const std::string& missionName, const 
     PrintNoteReading(out, reading);
     // The readers, like the module, must give back all they took from the host.
     PrintLines(out, NoteLedgerLines(host));
+    PrintLines(out, declared);
     if (!missionGiven) out << NoteMissionHintLine(wording) << "\n";
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/brackle-sim/common/mission.h"
+#include "tools/brackle-sim/common/script_declarations.h"
 #include "tools/brackle-sim/common/wording.h"
 #include "tools/brackle-sim/note/note_reading.h"
 
@@ -19,9 +20,13 @@ namespace brackle_sim {
 // its entries, what the readers read and the warnings, as text or as JSON
 // lines. Throws MissionError when the mission cannot be read (nothing
 // printed then). `wording`: where the words are shown (the page asks for
-// its own, without command-line words).
+// its own, without command-line words). `declarations`: what the module's
+// classes declare they read (null: not known); the note, on no object, is
+// read as every class of the module declares (note_declared.h), and ends
+// with what they declare.
 void ExplainNote(const std::string& text, const std::string& missionName, const MissionReadFunction& readMission,
-                 bool json, std::ostream& out, NoteWording wording = NoteWording::kCommandLine);
+                 bool json, std::ostream& out, NoteWording wording = NoteWording::kCommandLine,
+                 const ModuleDeclarations* declarations = nullptr);
 
 // Prints a note's entries, with what the readers read where known, and
 // its warnings.

@@ -61,6 +61,7 @@ void PrintNoteReadingJson(std::ostream& out, const NoteReading& reading) {
         if (HasValue(entry.kind)) line["value"] = entry.value;
         if (entry.shadowedBy >= 0) line["ignoredFor"] = entry.shadowedBy + 1;
         if (!entry.scriptsRead.empty()) line["readAs"] = entry.scriptsRead;
+        if (!entry.readBy.empty()) line["readBy"] = entry.readBy;
         line["lines"] = NoteEntryLines(reading, i);
         WriteJsonLine(out, line);
     }

@@ -17,6 +17,7 @@ set(BRACKLE_NOTE_LIBRARY_UNITS
     lib/notes/param_accessors.cpp
     lib/notes/param_cache.cpp
     lib/notes/param_cache_global.cpp
+    lib/notes/param_read_log.cpp
     lib/notes/detail/param_map.cpp
     lib/notes/quest_values.cpp
     lib/text/text_convert.cpp

@@ -13,6 +13,7 @@
 #include "tools/brackle-sim/common/library_scope.h"
 #include "tools/brackle-sim/common/mission_error.h"
 #include "tools/brackle-sim/common/version_line.h"
+#include "tools/brackle-sim/note/note_declared.h"
 #include "tools/brackle-sim/note/note_json.h"
 #include "tools/brackle-sim/note/note_lookup.h"
 #include "tools/brackle-sim/note/note_text.h"
@@ -62,7 +63,7 @@ std::string StepIndent(int depth, int extra) {
 // by `library`: the walk step by step, the result, the cache's answer when
 // it disagrees, and what the readers read.
 void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope& library, int obj,
-                       const std::string& name, Wording wording) {
+                       const std::string& name, Wording wording, const ScriptsInView* scripts) {
     const sim::World& world = host.world;
     const LookupTrace trace = TraceNoteLookup(world, obj, name);
     out << "Looking up " << QuoteForDisplay(name) << " for object " << ObjectLabel(world, obj)
@@ -124,7 +125,12 @@ void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope
     // A mission is given, so the wording changes none of these words.
     const ValueReadings readings = ReadAsScripts(obj, name, true);
     out << "Read as " << DescribeReadings(*trace.value, readings, &world, true, wording) << "\n";
+    if (scripts != nullptr) {
+        const std::string readBy = ReadByLine(*scripts, name, *trace.value, readings, &world, true, wording);
+        if (!readBy.empty()) out << "Read by its scripts: " << readBy.substr(std::string("read by ").size()) << "\n";
+    }
     for (const ValueSurprise& surprise : ValueSurprises(*trace.value, readings, &world, true)) {
+        if (scripts != nullptr && !SurpriseHolds(*scripts, name, surprise)) continue;
         out << "warning, " << surprise.text << "\n";
     }
 }
@@ -137,14 +143,15 @@ struct Lookups {
     std::optional<std::string> head;               // without a name asked
 };
 
-Lookups LookUp(sim::SimHost& host, int obj, const std::optional<std::string>& name, Wording wording) {
+Lookups LookUp(sim::SimHost& host, int obj, const std::optional<std::string>& name, Wording wording,
+               const ScriptsInView* scripts) {
     Lookups lookups;
     lookups.names = name ? std::vector<std::string>{*name} : ReadableNames(host.world, obj);
     {
         const LibraryScope library(host);
         for (const std::string& one : lookups.names) {
             std::ostringstream text;
-            PrintScopedLookup(text, host, library, obj, one, wording);
+            PrintScopedLookup(text, host, library, obj, one, wording, scripts);
             lookups.lines.push_back(SplitLines(text.str()));
         }
     }
@@ -171,8 +178,8 @@ int ReadMissionObject(sim::SimHost& host, const MissionReadFunction& readMission
 }
 
 std::vector<std::string> ObjectLookupLines(sim::SimHost& host, int obj, const std::optional<std::string>& name,
-                                           Wording wording) {
-    const Lookups lookups = LookUp(host, obj, name, wording);
+                                           Wording wording, const ScriptsInView* scripts) {
+    const Lookups lookups = LookUp(host, obj, name, wording, scripts);
     std::vector<std::string> lines;
     if (lookups.head) lines.push_back(*lookups.head);
     for (const std::vector<std::string>& lookup : lookups.lines) {
@@ -186,8 +193,8 @@ std::vector<std::string> ObjectLookupLines(sim::SimHost& host, int obj, const st
 }
 
 void PrintObjectLookupJson(std::ostream& out, sim::SimHost& host, int obj, const std::optional<std::string>& name,
-                           Wording wording) {
-    const Lookups lookups = LookUp(host, obj, name, wording);
+                           Wording wording, const ScriptsInView* scripts) {
+    const Lookups lookups = LookUp(host, obj, name, wording, scripts);
     PrintVersionLine(out, true, "");
     if (lookups.head) {
         WriteJsonLine(out,

@@ -22,6 +22,8 @@ struct World;
 
 namespace brackle_sim {
 
+struct ScriptsInView;
+
 // Reads the mission with `readMission` into `host` and returns the object
 // `objectText` names in it: the object of that name, else of that id.
 // Throws MissionError when the mission cannot be read, or when no object
@@ -35,15 +37,18 @@ int ReadMissionObject(sim::SimHost& host, const MissionReadFunction& readMission
 // (one cache build, one walk per name); then what the ledger says when the
 // readers left it unbalanced. REQUIRES: `obj` is an object of `host`'s
 // world; no LibraryScope is open on `host`.
+// `scripts` (may be null): the scripts on `obj` and what they declare
+// (note_declared.h); each value is then also shown as they read it, and its
+// warnings kept to what holds for their readers (SurpriseHolds).
 std::vector<std::string> ObjectLookupLines(sim::SimHost& host, int obj, const std::optional<std::string>& name,
-                                           Wording wording);
+                                           Wording wording, const ScriptsInView* scripts = nullptr);
 
 // The same as JSON lines: the version line; without `name`, a "names"
 // record {"kind":"names","object":ID,"names":[...],"text":HEAD}; one
 // {"kind":"lookup","name":N,"lines":[...]} per name with the text form's
 // lines; the ledger record. REQUIRES: as ObjectLookupLines.
 void PrintObjectLookupJson(std::ostream& out, sim::SimHost& host, int obj, const std::optional<std::string>& name,
-                           Wording wording);
+                           Wording wording, const ScriptsInView* scripts = nullptr);
 
 // The objects of `world`, for a picker of the object to look up: one JSON
 // line each, in order of id,

@@ -7,6 +7,7 @@
 #include "host/engine_text.h"
 #include "lib/text/text_split.h"
 #include "tools/brackle-sim/common/unseen_characters.h"
+#include "tools/brackle-sim/note/note_lookalikes.h"
 
 namespace brackle_sim {
 
@@ -271,6 +272,8 @@ NoteReading ReadNoteForDesigner(const std::string& note) {
     });
     WarnOfEmptyEntries(reading);
     WarnOfNul(reading, note);
+    // The module reads no further than a NUL: neither do the lookalikes.
+    AddLookalikeWarnings(reading, note.substr(0, note.find('\0')));
     std::stable_sort(reading.warnings.begin(), reading.warnings.end(),
                      [](const NoteWarning& a, const NoteWarning& b) { return a.entry < b.entry; });
     return reading;

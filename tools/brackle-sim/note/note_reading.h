@@ -26,6 +26,7 @@ struct NoteEntryReading {
     size_t unclosedQuote = std::string::npos;  // where in `raw` a quote that never closes opens; npos: none
     int shadowedBy = -1;      // index of the earlier entry of the same name, -1 when it counts
     std::string scriptsRead;  // what the scripts' typed readers read (see note_values.h); empty: not asked
+    std::string readBy;       // what the scripts in view read with their declared readers (note_declared.h); empty: none declares
 };
 
 struct NoteWarning {

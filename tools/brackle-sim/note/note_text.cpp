@@ -53,6 +53,7 @@ std::vector<std::string> NoteEntryLines(const NoteReading& reading, size_t index
     if (entry.shadowedBy >= 0) line += "  [ignored: entry " + std::to_string(entry.shadowedBy + 1) + " has this name]";
     std::vector<std::string> lines{line};
     if (!entry.scriptsRead.empty()) lines.push_back("      read as " + entry.scriptsRead);
+    if (!entry.readBy.empty()) lines.push_back("      " + entry.readBy);
     return lines;
 }
 
@@ -84,6 +85,12 @@ std::vector<std::string> NoteLedgerLines(const sim::SimHost& host) {
         lines.push_back(report.substr(start, end - start));
         start = end + 1;
     }
+    return lines;
+}
+
+std::vector<std::string> NoteDeclaredLines(const ModuleDeclarations& declarations) {
+    std::vector<std::string> lines{"Read against what the module's classes declare they read:"};
+    for (std::string& line : DeclarationLines(declarations, {})) lines.push_back("  " + line);
     return lines;
 }
 

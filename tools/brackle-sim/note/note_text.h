@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/brackle-sim/common/script_declarations.h"
 #include "tools/brackle-sim/note/note_reading.h"
 
 namespace sim {
@@ -39,6 +40,10 @@ std::string NoteWarningLine(const NoteWarning& warning);
 
 // The lines of a ledger the readers left unbalanced; none when balanced.
 std::vector<std::string> NoteLedgerLines(const sim::SimHost& host);
+
+// What the module's classes declare, for a note read against every one
+// of them: a head line, then the declarations' own lines.
+std::vector<std::string> NoteDeclaredLines(const ModuleDeclarations& declarations);
 
 // The closing hint of a note read without a mission.
 std::string NoteMissionHintLine(NoteWording wording);

@@ -109,9 +109,10 @@ bool HasLetter(const std::string& text) {
     return false;
 }
 
-// A surprise about the bytes [at, at + length) of the value.
-void Say(std::vector<ValueSurprise>& out, std::string text, size_t at, size_t length) {
-    out.push_back(ValueSurprise{std::move(text), at, length});
+// A surprise about the bytes [at, at + length) of the value, true of the
+// readers `readers` (kReads... bits).
+void Say(std::vector<ValueSurprise>& out, unsigned readers, std::string text, size_t at, size_t length) {
+    out.push_back(ValueSurprise{std::move(text), at, length, readers});
 }
 
 // The value's bytes before its first non-white byte, and up to its last one.
@@ -163,8 +164,9 @@ void MarkNumber(const std::string& value, size_t& at, size_t& length) {
 void SayIntegerReading(std::vector<ValueSurprise>& out, const std::string& value, const ValueReadings& readings,
                        const std::string& why, size_t end) {
     const size_t at = LeadingBlanks(value);
-    Say(out, QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) + ": " + why,
-        at, end - at);
+    Say(out, kReadsInteger,
+        QuoteForDisplay(value) + " read as an integer is " + std::to_string(readings.integer.value) + ": " + why, at,
+        end - at);
 }
 
 // The octal trap: "010" is 8, "08" is 0 (while "007" is 7, as it looks).
@@ -215,7 +217,7 @@ void CheckUnitByte(const std::string& value, const NumberAndRest& parts, int32_t
                    std::vector<ValueSurprise>& out) {
     const std::string unit = FirstCharacter(parts.rest);
     if (unit.size() == parts.rest.size() || IsUnitWord(parts.rest)) return;
-    Say(out,
+    Say(out, kReadsTime,
         QuoteForDisplay(value) + " read as a time is " + TimeText(time) +
             ": only the one byte right after the number, " + QuoteForDisplay(unit) + ", sets the unit, and " +
             QuoteForDisplay(parts.rest.substr(unit.size())) + " is ignored (write " + parts.number +
@@ -248,7 +250,7 @@ void CheckIgnoredText(const std::string& value, const NumberAndRest& parts, int3
     if (IsOneFloat(value)) return;
     const bool floatStopsThere = ReadFloatSpan(value.c_str()).length == parts.restAt;
     const char* readers = floatStopsThere ? "the integer, float and time readers" : "the integer and time readers";
-    Say(out,
+    Say(out, kReadsInteger | kReadsTime | kReadsFloat,
         QuoteForDisplay(value) + ": " + readers + " read only the number " + parts.number + " and ignore " +
             QuoteForDisplay(parts.rest) + IgnoredUnitReason(parts, time),
         parts.restAt, parts.rest.size());
@@ -259,6 +261,8 @@ void CheckTrailingText(const std::string& value, const ValueReadings& readings, 
     if (readings.time.how != ReaderAnswer::How::kValue) return;
     const std::optional<NumberAndRest> parts = SplitAtNumber(value);
     if (!parts || parts->rest.empty()) return;
+    // Entries on lines of their own: the line-break warning says what happened.
+    if (parts->rest.find('\n') != std::string::npos) return;
     if (readings.time.value != parts->plain) {
         CheckUnitByte(value, *parts, readings.time.value, out);
     } else {
@@ -279,7 +283,7 @@ void CheckHexadecimalTime(const std::string& value, const ValueReadings& reading
     if (readings.time.value == readings.integer.value) return;
     size_t at = 0, length = 0;
     MarkNumber(value, at, length);
-    Say(out,
+    Say(out, kReadsTime,
         QuoteForDisplay(value) + " read as a time is " + TimeText(readings.time.value) +
             ": the time reader reads only decimal digits, not hexadecimal (write the time in decimal)",
         at, length);
@@ -296,7 +300,7 @@ void CheckTimeRange(const std::string& value, const ValueReadings& readings, std
     const std::string shown = QuoteForDisplay(value) + " read as a time is " + TimeText(readings.time.value);
     const size_t at = LeadingBlanks(value);
     if (read.magnitude > kLongestTime + (read.negative ? 1 : 0)) {
-        Say(out,
+        Say(out, kReadsTime,
             shown + ": the number is beyond the range of a time, -2147483648 to 2147483647 ms"
                     " (about 24 days), and does not read as written",
             at, read.numberLength - at);
@@ -305,7 +309,7 @@ void CheckTimeRange(const std::string& value, const ValueReadings& readings, std
     if (read.negative) return;
     // A unit takes a number in range past it: "3000000s" wraps around.
     if (read.magnitude * TimeUnitFactor(read.unit) <= kLongestTime) return;
-    Say(out,
+    Say(out, kReadsTime,
         shown + ": with its unit the time is beyond the longest time, 2147483647 ms (about 24 days),"
                 " and wraps around",
         at, read.numberLength + 1 - at);
@@ -334,15 +338,15 @@ void CheckColour(const std::string& value, const ValueReadings& readings, std::v
     const std::string shown = QuoteForDisplay(value) + " read as a colour is " + ColourText(readings.colour);
     if (!value.empty() && value[0] == '#') {
         if (value.size() < 7) {
-            Say(out, shown + ": it has fewer than six digits after \"#\"" + form, 0, value.size());
+            Say(out, kReadsColour, shown + ": it has fewer than six digits after \"#\"" + form, 0, value.size());
         } else if (!std::all_of(value.begin() + 1, value.begin() + 7, IsHexDigit)) {
-            Say(out, shown + ": a byte that is not a hexadecimal digit counts as 0" + form, 1, 6);
+            Say(out, kReadsColour, shown + ": a byte that is not a hexadecimal digit counts as 0" + form, 1, 6);
         }
         return;
     }
     const std::string digits = TrimmedEnd(value);
     if (digits.size() == 6 && std::all_of(digits.begin(), digits.end(), IsHexDigit) && HasLetter(digits)) {
-        Say(out, shown + ": a colour starts with \"#\" (write #" + digits + ")", 0, digits.size());
+        Say(out, kReadsColour, shown + ": a colour starts with \"#\" (write #" + digits + ")", 0, digits.size());
     }
 }
 
@@ -357,7 +361,7 @@ void CheckTrueWord(const std::string& value, const ValueReadings& readings, std:
     if (!looksTrue || readings.integer.how != ReaderAnswer::How::kValue || readings.integer.value != 0) return;
     const std::string shown = QuoteForDisplay(value);
     const std::string advice = " (write 1 for true, 0 for false)";
-    Say(out,
+    Say(out, kReadsInteger | kReadsBoolean,
         readings.boolean ? shown + " reads as integer 0, though as a boolean it is true (that reading looks only at"
                                    " the first byte, 1, t or T): the integer reader takes a number, not a word" +
                                advice
@@ -382,7 +386,7 @@ void CheckObject(const std::string& value, const ValueReadings& readings, const 
     if (meant != 0) {
         text += "; the object " + QuoteForDisplay(trimmed) + " exists: the white space around the name is part of it";
     }
-    Say(out, text, 0, value.size());
+    Say(out, kReadsObject, text, 0, value.size());
 }
 
 // "$Kills" naming a quest variable the mission does not define.
@@ -402,12 +406,93 @@ void CheckQuestVariable(const std::string& value, const ValueReadings& readings,
         at = 1 + trimmed.size();
         length = value.size() - at;
     } else {
-        text += " (quest variable names are case-sensitive)";
+        text += " (quest variable names are case-sensitive";
+        if (world != nullptr) {
+            for (const auto& defined : world->quests) {
+                if (defined.first != quest && EqualNoCase(defined.first, quest)) {
+                    text += "; the mission defines " + QuoteForDisplay(defined.first) + ": write $" + defined.first;
+                    break;
+                }
+            }
+        }
+        text += ")";
     }
-    Say(out, text, at, length);
+    Say(out, kReadsInteger | kReadsTime | kReadsBoolean | kReadsColour, text, at, length);
 }
 
 }  // namespace
+
+unsigned ReaderBitOf(const std::string& reader) {
+    static const struct {
+        const char* word;
+        unsigned bit;
+    } kBits[] = {{"text", kReadsText},       {"integer", kReadsInteger}, {"float", kReadsFloat},
+                 {"boolean", kReadsBoolean}, {"time", kReadsTime},       {"colour", kReadsColour},
+                 {"object", kReadsObject},   {"list", kReadsList}};
+    for (const auto& each : kBits) {
+        if (reader == each.word) return each.bit;
+    }
+    return 0;
+}
+
+std::string DescribeReading(const std::string& reader, const std::string& value, const ValueReadings& readings,
+                            const sim::World* world, bool missionGiven, NoteWording wording) {
+    switch (ReaderBitOf(reader)) {
+        case kReadsInteger:
+            return AnswerText("integer", readings.integer, std::to_string(readings.integer.value), value,
+                              missionGiven, wording);
+        case kReadsFloat:
+            return "float " + FloatText(readings.floating);
+        case kReadsBoolean:
+            return std::string("boolean ") + (readings.boolean ? "true" : "false");
+        case kReadsTime:
+            return AnswerText("time", readings.time, TimeText(readings.time.value), value, missionGiven, wording);
+        case kReadsColour:
+            return "colour " + ColourText(readings.colour);
+        case kReadsObject:
+            if (readings.objectAsked) return ObjectText(readings.object, world);
+            return wording == NoteWording::kPage ? "object (give a mission to find it)"
+                                                 : "object (give --mission FILE to find it)";
+        case kReadsList: {
+            size_t items = value.empty() ? 0 : 1;
+            for (char c : value) items += c == ',' ? 1 : 0;
+            return "list of " + std::to_string(items) + (items == 1 ? " item" : " items");
+        }
+        default:
+            return "text " + QuoteForDisplay(value);
+    }
+}
+
+std::vector<ValueSurprise> DeclaredReaderSurprises(const std::string& reader, const std::string& value,
+                                                   const ValueReadings& readings) {
+    std::vector<ValueSurprise> out;
+    const size_t at = LeadingBlanks(value);
+    const std::string word = TrimmedEnd(value.substr(at));
+    if (word.empty() || word[0] == '$') return out;
+    const unsigned bit = ReaderBitOf(reader);
+    if ((bit == kReadsInteger || bit == kReadsTime || bit == kReadsFloat) && !StartsWithNumber(value) &&
+        HasLetter(word)) {
+        static const char* const kTrueWords[] = {"true", "yes", "on"};
+        const bool trueWord = std::any_of(std::begin(kTrueWords), std::end(kTrueWords),
+                                          [&word](const char* each) { return EqualNoCase(word, each); });
+        if (trueWord && bit == kReadsInteger) return out;  // CheckTrueWord says it
+        const std::string shown = DescribeReading(reader, value, readings, nullptr, true, NoteWording::kCommandLine);
+        const char* article = bit == kReadsInteger ? "an integer" : bit == kReadsTime ? "a time" : "a float";
+        Say(out, bit,
+            QuoteForDisplay(value) + " read as " + article + " is " + shown.substr(reader.size() + 1) +
+                ": the reader takes a number written in digits, not a word",
+            at, word.size());
+    } else if (bit == kReadsColour && word[0] != '#') {
+        const std::string digits = word;
+        const bool sixHex = digits.size() == 6 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
+        if (sixHex) return out;  // CheckColour says it
+        Say(out, bit,
+            QuoteForDisplay(value) + " read as a colour is " + ColourText(readings.colour) +
+                ": a colour is \"#\" and six hexadecimal digits, as in #FF8000, not a name",
+            at, word.size());
+    }
+    return out;
+}
 
 ValueReadings ReadAsScripts(int obj, const std::string& name, bool askObject) {
     ValueReadings readings;

@@ -62,13 +62,42 @@ ValueReadings ReadAsScripts(int obj, const std::string& name, bool askObject);
 std::string DescribeReadings(const std::string& value, const ValueReadings& readings, const sim::World* world,
                              bool missionGiven, NoteWording wording);
 
+// The readers a script may read a parameter with, as bits: what a
+// surprise is true of, and what the scripts in view declare for a name.
+enum : unsigned {
+    kReadsText = 1,
+    kReadsInteger = 2,
+    kReadsFloat = 4,
+    kReadsBoolean = 8,
+    kReadsTime = 16,
+    kReadsColour = 32,
+    kReadsObject = 64,
+    kReadsList = 128,
+};
+
+// The bit of a reader's word ("integer"), 0 for a word that names none.
+unsigned ReaderBitOf(const std::string& reader);
+
 // One thing in a value a designer probably did not mean, and the value's
-// bytes [at, at + length) it is about.
+// bytes [at, at + length) it is about; `readers`: the readers it is true of.
 struct ValueSurprise {
     std::string text;
     size_t at = 0;
     size_t length = 0;
+    unsigned readers = 0;
 };
+
+// What the one reader `reader` (its word) reads from `value`: "time
+// 5000 ms (5 s)", "text \"Going up\"", "colour #FFCC00". `world`,
+// `missionGiven`, `wording`: as for DescribeReadings.
+std::string DescribeReading(const std::string& reader, const std::string& value, const ValueReadings& readings,
+                            const sim::World* world, bool missionGiven, NoteWording wording);
+
+// What the declared reader `reader` gets wrong of a value the other checks
+// leave alone: a word read as a number ("two" as an integer is 0), a name
+// read as a colour ("orange" is black); none when the value reads as meant.
+std::vector<ValueSurprise> DeclaredReaderSurprises(const std::string& reader, const std::string& value,
+                                                   const ValueReadings& readings);
 
 // What in `value`, read as `readings` show, a designer probably did not
 // mean; empty when nothing. `world`, `missionGiven`: as above (`world`

@@ -4,6 +4,7 @@
 
 #include "tools/brackle-sim/common/json_lines.h"
 #include "tools/brackle-sim/output/run_changes.h"
+#include "tools/brackle-sim/output/sim_start.h"
 #include "tools/brackle-sim/output/run_ending.h"
 #include "tools/brackle-sim/output/run_text.h"
 #include "sim/host.h"
@@ -30,6 +31,7 @@ public:
 
     void Take(const sim::TimelineEvent& e) override {
         m_changes.Take(e);
+        m_simStart.Take(e);
         ++m_count;
         OrderedJson record{{"seq", m_count},
                            {"kind", e.kind},
@@ -54,6 +56,8 @@ public:
         for (const auto& quest : host.world.quests) quests[quest.first] = quest.second;
         Dump(OrderedJson{{"kind", "quests"}, {"values", quests}, {"lines", QuestLines(m_count, host)}});
         DumpChanges(host);
+        const std::vector<std::string> simStart = m_simStart.Lines();
+        if (!simStart.empty()) Dump(OrderedJson{{"kind", "sim-start"}, {"started", false}, {"lines", simStart}});
         if (!report.paramCacheProblem.empty()) {
             Dump(OrderedJson{{"kind", "param-cache"}, {"built", false},
                              {"why", report.paramCacheProblem},
@@ -94,6 +98,7 @@ private:
     std::size_t m_count = 0;
     bool m_timed = false;
     RunChanges m_changes;
+    SimStartWatch m_simStart;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tools/brackle-sim/common/display_quote.h"
 #include "host/engine_text.h"
 #include "tools/brackle-sim/output/run_changes.h"
+#include "tools/brackle-sim/output/sim_start.h"
 #include "tools/brackle-sim/output/run_ending.h"
 #include "sim/host.h"
 #include "sim/managers/link_query.h"
@@ -80,6 +81,21 @@ EventText DebugPrint(const sim::TimelineEvent& e) {
 
 EventText QuestSet(const sim::TimelineEvent& e) {
     return {"quest variable " + PlainQuoted(e.text) + " set to " + std::to_string(e.value), {}};
+}
+
+// For a name that does not exist: the variable of the other letter case.
+std::string OtherCaseHint(const sim::TimelineEvent& e) {
+    if (e.args.empty()) return "";
+    return " (" + PlainQuoted(e.args[0]) + " exists: quest variable names are case-sensitive)";
+}
+
+EventText QuestTest(const sim::TimelineEvent& e) {
+    return {"quest variable " + PlainQuoted(e.text) + " exists: " + (e.value != 0 ? "yes" : "no") + OtherCaseHint(e),
+            {}};
+}
+
+EventText QuestGet(const sim::TimelineEvent& e) {
+    return {"quest variable " + PlainQuoted(e.text) + " read: " + std::to_string(e.value) + OtherCaseHint(e), {}};
 }
 
 EventText Book(const sim::TimelineEvent& e) {
@@ -261,7 +277,7 @@ struct KindFormat {
 // One row per event kind the host records; other kinds print generically.
 const KindFormat kKindFormats[] = {
     {"screen", &Screen},       {"monitor", &Monitor}, {"command", &Command}, {"debug-print", &DebugPrint},
-    {"quest-set", &QuestSet},  {"book", &Book},       {"create", &Create},   {"message", &Message},
+    {"quest-set", &QuestSet},  {"quest-test", &QuestTest}, {"quest-get", &QuestGet}, {"book", &Book},       {"create", &Create},   {"message", &Message},
     {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},  {"answer", &Answer},
     {"broadcast", &Broadcast}, {"stopped", &Stopped},  {"undelivered", &Undelivered},
     {"unknown-flavor", &UnknownFlavor}, {"called-after-release", &CalledAfterRelease},
@@ -295,6 +311,7 @@ public:
 
     void Take(const sim::TimelineEvent& event) override {
         m_changes.Take(event);
+        m_simStart.Take(event);
         Print(m_out, EventLines(++m_count, event));
         EndRecord(m_out);
     }
@@ -302,6 +319,7 @@ public:
     void End(const RunReport& report, const sim::SimHost& host) override {
         Print(m_out, QuestLines(m_count, host));
         Print(m_out, m_changes.TextLines(host));
+        Print(m_out, m_simStart.Lines());
         if (!report.paramCacheProblem.empty()) Print(m_out, ParamCacheLines(report.paramCacheProblem));
         const std::string fault = AllocationFaultText(host);
         if (!fault.empty()) Print(m_out, AllocationFaultLines(fault));
@@ -312,6 +330,7 @@ private:
     std::ostream& m_out;
     std::size_t m_count = 0;
     RunChanges m_changes;
+    SimStartWatch m_simStart;
 };
 
 }  // namespace

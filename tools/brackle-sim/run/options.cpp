@@ -37,6 +37,13 @@ Options ParseOptions(int argc, char** argv) {
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
+        } else if (argument == "--compare") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                throw std::invalid_argument("--compare needs the file of an earlier run's --json output");
+            }
+            options.compareFile = argv[++i];
+        } else if (argument == "--declarations") {
+            options.declarations = true;
         } else if (argument == "--json") {
             options.json = true;
         } else if (argument == "--module") {
@@ -52,7 +59,7 @@ Options ParseOptions(int argc, char** argv) {
             options.missionFile = argument;
         }
     }
-    if (options.missionFile.empty() && !options.help && !options.version) throw std::invalid_argument("no mission file given");
+    if (options.missionFile.empty() && !options.help && !options.version && !options.declarations) throw std::invalid_argument("no mission file given");
     return options;
 }
 
@@ -65,6 +72,11 @@ std::string UsageText() {
            "  --module PATH  the module file to load, relative to the current folder\n"
            "                 (default: the one beside this program)\n"
            "  --json         one JSON object per line instead of text\n"
+           "  --compare EARLIER.json  then what changed since an earlier run, whose\n"
+           "                 --json output EARLIER.json holds (timeline lines and end)\n"
+           "       brackle-sim [--module PATH] --declarations [--json]\n"
+           "  Prints what each script class of the module declares it reads and writes\n"
+           "  (note parameters, quest variables, messages), read from the module file.\n"
            "       brackle-sim --version\n"
            "  Prints which brackle-sim this is.\n"
            "       brackle-sim note 'TEXT'\n"

@@ -1,5 +1,6 @@
 // The command line of brackle-sim:
-//   brackle-sim MISSION [--module PATH] [--json]
+//   brackle-sim MISSION [--module PATH] [--json] [--compare EARLIER.json]
+//   brackle-sim [--module PATH] --declarations [--json]
 //   brackle-sim --version
 #ifndef BRACKLE_TOOLS_SIM_OPTIONS_H
 #define BRACKLE_TOOLS_SIM_OPTIONS_H
@@ -12,8 +13,10 @@ struct Options {
     std::string missionFile;
     std::string modulePath;  // a file path (a bare name made "./NAME"); empty: the module beside the program
     bool json = false;
+    std::string compareFile;  // --compare: an earlier run's --json output to compare with; empty: none
     bool help = false;
     bool version = false;  // --version: print the version and stop
+    bool declarations = false;  // --declarations: print what the module's classes declare and stop
 };
 
 // Reads the arguments (argv[1..argc-1]). Throws std::invalid_argument with

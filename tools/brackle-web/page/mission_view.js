@@ -28,13 +28,17 @@ export function MissionView(editor, missionEngine, noteEngine) {
     $('mission-status').textContent = running ? 'Running…' : '';
   }
 
+  let previousRun = null;
   function run() {
     const out = $('mission-output');
     out.textContent = '';
     clearPlace(editor);
     const recs = [];
     setRunning(true);
-    missionEngine.ask({ op: 'run', mission: editor.value, name: $('mission-name').textContent }, (part, last) => {
+    // The previous run of the same mission, for the engine to compare with (its words, not the page's).
+    const name = $('mission-name').textContent;
+    const earlier = previousRun && previousRun.name === name ? previousRun.records : '';
+    missionEngine.ask({ op: 'run', mission: editor.value, name, earlier }, (part, last) => {
       const nodes = [];
       for (const rec of part) {
         recs.push(rec);
@@ -46,6 +50,9 @@ export function MissionView(editor, missionEngine, noteEngine) {
       drawPart(out, nodes, (node) => node.lineCount);
       if (!last) return;
       setRunning(false);
+      if (recs.some((r) => r.kind === 'ledger')) {
+        previousRun = { name, records: recs.filter((r) => r.kind !== 'compare').map((r) => JSON.stringify(r)).join('\n') };
+      }
       shown = recs;
       out.dataset.done = String(++runCount);
     }, true);

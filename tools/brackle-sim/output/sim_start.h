@@ -1,0 +1,33 @@
+// Whether the scripts of a run ever received a starting "Sim", gathered
+// from the timeline as it streams past: a script that acts when the
+// simulation starts (KRDifficultyDebug applies its difficulty then) does
+// nothing in a mission that never starts it, and the end of the run says
+// so instead of ending in silence. Constant space.
+#ifndef BRACKLE_TOOLS_SIM_OUTPUT_SIM_START_H
+#define BRACKLE_TOOLS_SIM_OUTPUT_SIM_START_H
+
+#include <string>
+#include <vector>
+
+#include "sim/timeline.h"
+
+namespace brackle_sim {
+
+class SimStartWatch {
+public:
+    // Takes note of a timeline event; kinds other than "create" and
+    // "message" are ignored.
+    void Take(const sim::TimelineEvent& event);
+
+    // The line for a run whose scripts were made but never received a
+    // starting "Sim"; none otherwise.
+    std::vector<std::string> Lines() const;
+
+private:
+    bool m_scripts = false;
+    bool m_started = false;
+};
+
+}  // namespace brackle_sim
+
+#endif
