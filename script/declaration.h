@@ -308,6 +308,7 @@ constexpr size_t DeclarationRowCount(const T (&)[N]) {
 // declaration text, in the declaration section (`used` keeps it in a
 // module that never reads it itself). Stops the build when the two arrays
 // differ in length or a declaration is bad (DeclarationProblem says what).
+// NOLINTBEGIN(bugprone-macro-parentheses): `name` is the name the macro declares
 #define BRACKLE_DECLARATION_TEXT(name, rows, declarations)                                                    \
     static_assert(DeclarationRowCount(rows) == DeclarationRowCount(declarations),                            \
                   "each row of the class table has its declaration (kDeclaresNothing: none) at its place"); \
@@ -316,5 +317,6 @@ constexpr size_t DeclarationRowCount(const T (&)[N]) {
     BRACKLE_IN_DECLARATION_SECTION constexpr auto name =                                                      \
         DeclarationText<DeclarationTextSize(rows, declarations, DeclarationRowCount(rows))>(                  \
             rows, declarations, DeclarationRowCount(rows))
+// NOLINTEND(bugprone-macro-parentheses)
 
 #endif

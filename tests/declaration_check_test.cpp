@@ -156,7 +156,7 @@ TEST_F(ModuleClassesDeclarationTest, EveryClassReadsOnlyWhatItDeclares) {
                     sim::Message starting = sim::Message::Sim(true, kObject);
                     scripts->Deliver(starting);
                     for (const std::string& name : scenario.messages) {
-                        sim::Message message(name.c_str(), 0, kObject);
+                        sim::Message message(name, 0, kObject);
                         scripts->Deliver(message);
                     }
                     sim::Message ending = sim::Message::Sim(false, kObject);

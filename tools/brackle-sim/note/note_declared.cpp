@@ -137,6 +137,7 @@ std::vector<std::string> NearestNames(const std::string& name, const std::vector
     }
     std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> result;
+    result.reserve(near.size());
     for (auto& each : near) result.push_back(std::move(each.second));
     return result;
 }

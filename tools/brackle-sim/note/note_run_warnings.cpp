@@ -54,7 +54,7 @@ std::vector<MissionNoteWarnings> MissionNoteWarningsOf(sim::SimHost& host, const
     if (order.empty()) return result;
     const LibraryScope library(host);
     if (library.Cache() == nullptr) return result;
-    const ModuleDeclarations none;
+    const ModuleDeclarations none{};
     for (const auto& key : order) {
         const std::vector<int>& objects = groups[key];
         const int first = objects.front();

@@ -483,7 +483,7 @@ std::vector<ValueSurprise> DeclaredReaderSurprises(const std::string& reader, co
                 ": the reader takes a number written in digits, not a word",
             at, word.size());
     } else if (bit == kReadsColour && word[0] != '#') {
-        const std::string digits = word;
+        const std::string& digits = word;
         const bool sixHex = digits.size() == 6 && std::all_of(digits.begin(), digits.end(), IsHexDigit);
         if (sixHex) return out;  // CheckColour says it
         Say(out, bit,
