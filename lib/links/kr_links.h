@@ -6,8 +6,8 @@
 // released before the caller sees the first link, so nothing is held while
 // the caller works, and the caller may remove the links it is given (or
 // send messages whose scripts change links) without disturbing the walk.
-#ifndef BRACKLE_LIB_KR_LINKS_H
-#define BRACKLE_LIB_KR_LINKS_H
+#ifndef BRACKLE_LIB_LINKS_KR_LINKS_H
+#define BRACKLE_LIB_LINKS_KR_LINKS_H
 
 #include <type_traits>
 #include <utility>

@@ -19,8 +19,8 @@
 //   is a text compared without regard to case, terminator included; any
 //   other size compares exactly that many bytes. REQUIRES: an exact size is
 //   no larger than the flavor's link data.
-#ifndef BRACKLE_LIB_LINK_QUERIES_H
-#define BRACKLE_LIB_LINK_QUERIES_H
+#ifndef BRACKLE_LIB_LINKS_LINK_QUERIES_H
+#define BRACKLE_LIB_LINKS_LINK_QUERIES_H
 
 #include "host/link_query.h"
 #include "host/records.h"

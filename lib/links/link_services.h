@@ -1,8 +1,8 @@
 // The host services and managers that the link operations hold for one
 // call, obtained in the order the operations promise and released in the
 // reverse order (also when obtaining a later one throws).
-#ifndef BRACKLE_LIB_LINK_SERVICES_H
-#define BRACKLE_LIB_LINK_SERVICES_H
+#ifndef BRACKLE_LIB_LINKS_LINK_SERVICES_H
+#define BRACKLE_LIB_LINKS_LINK_SERVICES_H
 
 #include "host/com_ref.h"
 #include "host/link_query.h"

@@ -6,8 +6,8 @@
 // Unlike a C library scan, a number beyond the 32-bit range saturates to
 // INT32_MAX (or INT32_MIN for a negative one) instead of wrapping, so mission
 // data can never turn a huge weight into a negative or small one by accident.
-#ifndef BRACKLE_LIB_LINK_WEIGHT_H
-#define BRACKLE_LIB_LINK_WEIGHT_H
+#ifndef BRACKLE_LIB_LINKS_LINK_WEIGHT_H
+#define BRACKLE_LIB_LINKS_LINK_WEIGHT_H
 
 #include <cstdint>
 

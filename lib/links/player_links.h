@@ -5,8 +5,8 @@
 // destination. Every link, of any flavor, from a given source to that object
 // is replaced by a link of the same flavor and data from the same source to
 // the player; links in the other direction and to other objects stay.
-#ifndef BRACKLE_LIB_PLAYER_LINKS_H
-#define BRACKLE_LIB_PLAYER_LINKS_H
+#ifndef BRACKLE_LIB_LINKS_PLAYER_LINKS_H
+#define BRACKLE_LIB_LINKS_PLAYER_LINKS_H
 
 #include "host/link_query.h"
 #include "host/script_ifaces.h"

@@ -14,8 +14,8 @@
 // scaled weights sum to at most 2^31, keep their proportions to within one
 // entry, and every link with a positive weight stays possible. Below the
 // bound, the choice is exactly the list's.
-#ifndef BRACKLE_LIB_WEIGHTED_LINKS_H
-#define BRACKLE_LIB_WEIGHTED_LINKS_H
+#ifndef BRACKLE_LIB_LINKS_WEIGHTED_LINKS_H
+#define BRACKLE_LIB_LINKS_WEIGHTED_LINKS_H
 
 #include <cstdint>
 #include <vector>

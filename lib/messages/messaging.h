@@ -2,8 +2,8 @@
 // (the reply dropped, or, with the module's own KRSendForReply, handed
 // back), or along an object's "ControlDevice" links through the link
 // service. Data values are only read; the caller keeps them.
-#ifndef BRACKLE_LIB_MESSAGING_H
-#define BRACKLE_LIB_MESSAGING_H
+#ifndef BRACKLE_LIB_MESSAGES_MESSAGING_H
+#define BRACKLE_LIB_MESSAGES_MESSAGING_H
 
 #include <optional>
 

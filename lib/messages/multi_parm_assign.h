@@ -1,7 +1,7 @@
 // Storing a value into a plain host variant record (sMultiParm), giving
 // back to the host allocator the text or vector it held before.
-#ifndef BRACKLE_LIB_MULTI_PARM_ASSIGN_H
-#define BRACKLE_LIB_MULTI_PARM_ASSIGN_H
+#ifndef BRACKLE_LIB_MESSAGES_MULTI_PARM_ASSIGN_H
+#define BRACKLE_LIB_MESSAGES_MULTI_PARM_ASSIGN_H
 
 #include "host/records.h"
 

@@ -6,8 +6,8 @@
 //
 // A value "$NAME" stands for quest variable NAME (the default when it is
 // not defined), as in ParamGetInt. Nothing is printed, nothing is kept.
-#ifndef BRACKLE_LIB_KR_PARAM_READERS_H
-#define BRACKLE_LIB_KR_PARAM_READERS_H
+#ifndef BRACKLE_LIB_NOTES_KR_PARAM_READERS_H
+#define BRACKLE_LIB_NOTES_KR_PARAM_READERS_H
 
 #include <cstdint>
 #include <string>

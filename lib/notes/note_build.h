@@ -11,8 +11,8 @@
 // quotes and each entry's first "=" become zero bytes). The result is
 // host-allocated and the caller's (free it with the host allocator); null
 // when text or name (or, for strings, value) is null or the allocator fails.
-#ifndef BRACKLE_LIB_NOTE_BUILD_H
-#define BRACKLE_LIB_NOTE_BUILD_H
+#ifndef BRACKLE_LIB_NOTES_NOTE_BUILD_H
+#define BRACKLE_LIB_NOTES_NOTE_BUILD_H
 
 #include <string>
 

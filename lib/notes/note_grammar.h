@@ -10,8 +10,8 @@
 //     otherwise the value's leading white space is skipped and one pair of
 //     enclosing quotes removed (the opening quote, and the last byte when it
 //     is the same quote and not the opening one). Nothing else is unquoted.
-#ifndef BRACKLE_LIB_NOTE_GRAMMAR_H
-#define BRACKLE_LIB_NOTE_GRAMMAR_H
+#ifndef BRACKLE_LIB_NOTES_NOTE_GRAMMAR_H
+#define BRACKLE_LIB_NOTES_NOTE_GRAMMAR_H
 
 #include <cstddef>
 #include <cstring>

@@ -7,8 +7,8 @@
 // entry's first "=" (leading white space skipped, trailing kept). The text
 // passed in is not changed (the search works on a private copy). Null text
 // or null name: absent.
-#ifndef BRACKLE_LIB_NOTE_SEARCH_H
-#define BRACKLE_LIB_NOTE_SEARCH_H
+#ifndef BRACKLE_LIB_NOTES_NOTE_SEARCH_H
+#define BRACKLE_LIB_NOTES_NOTE_SEARCH_H
 
 // The value, host-allocated and owned by the caller (free it with the host
 // allocator): an opening quote is dropped and the value ends at the last

@@ -6,8 +6,8 @@
 // once per note write, releases it on every path, and throws
 // no_interface("IPropertySrv") when the host has none. Texts returned are
 // host-allocated and the caller's (free them with the host allocator).
-#ifndef BRACKLE_LIB_OBJECT_PARAMS_H
-#define BRACKLE_LIB_OBJECT_PARAMS_H
+#ifndef BRACKLE_LIB_NOTES_OBJECT_PARAMS_H
+#define BRACKLE_LIB_NOTES_OBJECT_PARAMS_H
 
 // obj's note as the property service reads it (its own or, if the host
 // says so, an inherited one); null when obj has none.

@@ -7,8 +7,8 @@
 // quest service is asked only for a "$" value of ParamGetInt/ParamGetTime
 // (throws no_interface("IQuestSrv") when missing), the object service only
 // by ParamGetObject (no_interface("IObjectSrv")). Nothing is printed.
-#ifndef BRACKLE_LIB_PARAM_ACCESSORS_H
-#define BRACKLE_LIB_PARAM_ACCESSORS_H
+#ifndef BRACKLE_LIB_NOTES_PARAM_ACCESSORS_H
+#define BRACKLE_LIB_NOTES_PARAM_ACCESSORS_H
 
 // The value text (inside the cache: use it before the next host call), ""
 // for a parameter written without a value, or `defaultValue` itself.

@@ -16,8 +16,8 @@
 // that registration, with this cache's address as its data, and the
 // destructor writes kSimListenerLeftMessage on the monitor.
 // Host script thread only; no locks.
-#ifndef BRACKLE_LIB_PARAM_CACHE_H
-#define BRACKLE_LIB_PARAM_CACHE_H
+#ifndef BRACKLE_LIB_NOTES_PARAM_CACHE_H
+#define BRACKLE_LIB_NOTES_PARAM_CACHE_H
 
 #include <cstdint>
 #include <memory>

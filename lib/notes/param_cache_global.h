@@ -1,8 +1,8 @@
 // The module's single parameter cache and its lifetime, tied to the module
 // object's reference count: the first reference creates it, the last
 // release destroys it.
-#ifndef BRACKLE_LIB_PARAM_CACHE_GLOBAL_H
-#define BRACKLE_LIB_PARAM_CACHE_GLOBAL_H
+#ifndef BRACKLE_LIB_NOTES_PARAM_CACHE_GLOBAL_H
+#define BRACKLE_LIB_NOTES_PARAM_CACHE_GLOBAL_H
 
 class cParamCache;
 

@@ -1,8 +1,8 @@
 // Quest variables, the mission's named integers: read with a default (for a
 // "$" parameter value, or by a script under the module's own name
 // KRQuestGet) and written.
-#ifndef BRACKLE_LIB_QUEST_VALUES_H
-#define BRACKLE_LIB_QUEST_VALUES_H
+#ifndef BRACKLE_LIB_NOTES_QUEST_VALUES_H
+#define BRACKLE_LIB_NOTES_QUEST_VALUES_H
 
 // The value of the quest variable `name` when it is defined, else
 // `undefinedValue`. Names are compared as the host does (letter case

@@ -1,6 +1,6 @@
 // Distances between two positions.
-#ifndef BRACKLE_LIB_DISTANCE_H
-#define BRACKLE_LIB_DISTANCE_H
+#ifndef BRACKLE_LIB_OBJECTS_DISTANCE_H
+#define BRACKLE_LIB_OBJECTS_DISTANCE_H
 
 #include "host/records.h"
 

@@ -2,8 +2,8 @@
 // or number (StrToObject), and, for the module's scripts, also by the
 // objects of the message being handled and by names relative to the
 // script's own object (KRStrToObject).
-#ifndef BRACKLE_LIB_OBJECT_NAMES_H
-#define BRACKLE_LIB_OBJECT_NAMES_H
+#ifndef BRACKLE_LIB_OBJECTS_OBJECT_NAMES_H
+#define BRACKLE_LIB_OBJECTS_OBJECT_NAMES_H
 
 #include "host/records.h"
 

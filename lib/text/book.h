@@ -4,8 +4,8 @@
 // named by "BookArt", or its first page ("page_0") is shown as screen text;
 // KRShowBookPage shows any page, in a colour and for a time of the
 // caller's.
-#ifndef BRACKLE_LIB_BOOK_H
-#define BRACKLE_LIB_BOOK_H
+#ifndef BRACKLE_LIB_TEXT_BOOK_H
+#define BRACKLE_LIB_TEXT_BOOK_H
 
 #include <cstdint>
 

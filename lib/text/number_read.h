@@ -2,8 +2,8 @@
 // every build: a value beyond the 32-bit range gives the nearest end of that
 // range (a 64-bit `long` is clamped, never narrowed with a cast), and a text
 // without a number gives 0 whatever the C library makes of its sign.
-#ifndef BRACKLE_LIB_NUMBER_READ_H
-#define BRACKLE_LIB_NUMBER_READ_H
+#ifndef BRACKLE_LIB_TEXT_NUMBER_READ_H
+#define BRACKLE_LIB_TEXT_NUMBER_READ_H
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
 // Conversions of parameter texts that scripts and the design-note readers
 // share: times with a unit letter, "#" colour codes, hexadecimal digits.
-#ifndef BRACKLE_LIB_TEXT_CONVERT_H
-#define BRACKLE_LIB_TEXT_CONVERT_H
+#ifndef BRACKLE_LIB_TEXT_TEXT_CONVERT_H
+#define BRACKLE_LIB_TEXT_TEXT_CONVERT_H
 
 #include <array>
 #include <cstddef>

@@ -7,8 +7,8 @@
 // before returning, also when an exception passes. Formatting uses a
 // 1000-byte buffer on the stack: at most 999 characters are kept, the rest
 // is cut off silently, and nothing is allocated.
-#ifndef BRACKLE_LIB_TEXT_OUTPUT_H
-#define BRACKLE_LIB_TEXT_OUTPUT_H
+#ifndef BRACKLE_LIB_TEXT_TEXT_OUTPUT_H
+#define BRACKLE_LIB_TEXT_TEXT_OUTPUT_H
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // Both take a cursor (the address of a text pointer), overwrite the
 // delimiter that ends a token with a zero byte, advance the cursor past it
 // and return the token's start; the cursor becomes null after the last token.
-#ifndef BRACKLE_LIB_TEXT_SPLIT_H
-#define BRACKLE_LIB_TEXT_SPLIT_H
+#ifndef BRACKLE_LIB_TEXT_TEXT_SPLIT_H
+#define BRACKLE_LIB_TEXT_TEXT_SPLIT_H
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // file alone, so any module can be shown (Brackle.so, the shipped
 // Brackle.osm, a programmer's own). The page shows the same record for the
 // module linked into it.
-#ifndef BRACKLE_TOOLS_SIM_DECLARATIONS_COMMAND_H
-#define BRACKLE_TOOLS_SIM_DECLARATIONS_COMMAND_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_DECLARATIONS_COMMAND_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_DECLARATIONS_COMMAND_H
 
 #include <ostream>
 #include <string>

@@ -25,8 +25,8 @@
 // them; what it prints comes from the note job (note/note_explain.h,
 // note/note_object_view.h), which the page calls as well.
 // Exit status: 0 done (warnings included); 2 bad command line or mission.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_COMMAND_H
-#define BRACKLE_TOOLS_SIM_NOTE_COMMAND_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_COMMAND_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_COMMAND_H
 
 #include <iosfwd>
 #include <optional>

@@ -3,8 +3,8 @@
 // the version line, run it on the module, print the end of the run. The
 // command line and the page differ only in where the mission's text and the
 // module come from, so both show the same records for the same mission.
-#ifndef BRACKLE_TOOLS_SIM_RUN_COMMAND_H
-#define BRACKLE_TOOLS_SIM_RUN_COMMAND_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_RUN_COMMAND_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_RUN_COMMAND_H
 
 #include <ostream>
 #include <string>

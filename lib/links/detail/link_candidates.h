@@ -5,8 +5,8 @@
 // the reverse of the order in which they were added; the random index is
 // taken into that list. The list lives on the module's heap and is freed
 // with the object, on every path.
-#ifndef BRACKLE_LIB_LINK_CANDIDATES_H
-#define BRACKLE_LIB_LINK_CANDIDATES_H
+#ifndef BRACKLE_LIB_LINKS_DETAIL_LINK_CANDIDATES_H
+#define BRACKLE_LIB_LINKS_DETAIL_LINK_CANDIDATES_H
 
 #include <cassert>
 #include <cstddef>

@@ -5,8 +5,8 @@
 // byte. A key with size -1 is a text compared without regard to case over
 // its length plus the terminator; any other size compares that many bytes
 // exactly (size 0: every link that has data).
-#ifndef BRACKLE_LIB_LINK_DATA_MATCH_H
-#define BRACKLE_LIB_LINK_DATA_MATCH_H
+#ifndef BRACKLE_LIB_LINKS_DETAIL_LINK_DATA_MATCH_H
+#define BRACKLE_LIB_LINKS_DETAIL_LINK_DATA_MATCH_H
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 // cHostText: owns one text from the host allocator and gives it back with
 // the allocator's Free when it goes out of scope, on every path.
 // Move-only. REQUIRES: g_pMalloc set while a non-empty holder lives.
-#ifndef BRACKLE_LIB_HOST_TEXT_H
-#define BRACKLE_LIB_HOST_TEXT_H
+#ifndef BRACKLE_LIB_NOTES_DETAIL_HOST_TEXT_H
+#define BRACKLE_LIB_NOTES_DETAIL_HOST_TEXT_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // printf-style formatting of note entries into buffers sized by measuring
 // the text first (vsnprintf with no buffer), so no input can make a buffer
 // too small.
-#ifndef BRACKLE_LIB_NOTE_FORMAT_H
-#define BRACKLE_LIB_NOTE_FORMAT_H
+#ifndef BRACKLE_LIB_NOTES_DETAIL_NOTE_FORMAT_H
+#define BRACKLE_LIB_NOTES_DETAIL_NOTE_FORMAT_H
 
 #include <string>
 

@@ -7,8 +7,8 @@
 // when a walk meets more objects than any walk before it; a set that has
 // grown allocates nothing more for walks of that size. Owns its slots.
 // Not thread-safe (host script thread only).
-#ifndef BRACKLE_LIB_OBJECT_ID_SET_H
-#define BRACKLE_LIB_OBJECT_ID_SET_H
+#ifndef BRACKLE_LIB_NOTES_DETAIL_OBJECT_ID_SET_H
+#define BRACKLE_LIB_NOTES_DETAIL_OBJECT_ID_SET_H
 
 #include <cstddef>
 #include <cstdint>

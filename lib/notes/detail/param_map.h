@@ -6,8 +6,8 @@
 // (names equal without regard to ASCII case); the first entry added for a
 // name wins. Entries are kept sorted by stringless_nocase in one flat
 // array, so a lookup is a binary search that allocates nothing.
-#ifndef BRACKLE_LIB_PARAM_MAP_H
-#define BRACKLE_LIB_PARAM_MAP_H
+#ifndef BRACKLE_LIB_NOTES_DETAIL_PARAM_MAP_H
+#define BRACKLE_LIB_NOTES_DETAIL_PARAM_MAP_H
 
 #include <memory>
 #include <string_view>

@@ -2,8 +2,8 @@
 // place: a 1000-byte buffer that lives for the call, at most 999
 // characters kept, the rest cut off silently, always terminated, nothing
 // allocated.
-#ifndef BRACKLE_LIB_FORMAT_BUFFER_H
-#define BRACKLE_LIB_FORMAT_BUFFER_H
+#ifndef BRACKLE_LIB_TEXT_DETAIL_FORMAT_BUFFER_H
+#define BRACKLE_LIB_TEXT_DETAIL_FORMAT_BUFFER_H
 
 #include <cstdarg>
 #include <cstddef>

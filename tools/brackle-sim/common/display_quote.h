@@ -3,8 +3,8 @@
 // shortened; and how it shows a colour. The mission reader's errors, the
 // note explainer's lines and the timeline show values through these, so a
 // value reads the same in all of them.
-#ifndef BRACKLE_TOOLS_SIM_DISPLAY_QUOTE_H
-#define BRACKLE_TOOLS_SIM_DISPLAY_QUOTE_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_DISPLAY_QUOTE_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_DISPLAY_QUOTE_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // brackle-sim's exit statuses and the last line of defence that gives them,
 // for the command line (main.cpp) and the web page (which shows the same
 // status and message) alike.
-#ifndef BRACKLE_TOOLS_SIM_EXIT_STATUS_H
-#define BRACKLE_TOOLS_SIM_EXIT_STATUS_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_EXIT_STATUS_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_EXIT_STATUS_H
 
 #include <exception>
 #include <new>

@@ -1,8 +1,8 @@
 // JSON lines as brackle-sim writes them, for the run's printer and the note
 // explainer alike: one object per line, keys in the order given ("kind"
 // first), and the ledger's verdict in one record shape.
-#ifndef BRACKLE_TOOLS_SIM_JSON_LINES_H
-#define BRACKLE_TOOLS_SIM_JSON_LINES_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_JSON_LINES_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_JSON_LINES_H
 
 #include <nlohmann/json.hpp>
 #include <ostream>

@@ -8,8 +8,8 @@
 // every way out destroys that cache and puts back exactly what it found, so
 // no global is left pointing at a host that is gone. Scopes may nest; the
 // host must outlive the scope.
-#ifndef BRACKLE_TOOLS_SIM_LIBRARY_SCOPE_H
-#define BRACKLE_TOOLS_SIM_LIBRARY_SCOPE_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_LIBRARY_SCOPE_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_LIBRARY_SCOPE_H
 
 #include <string>
 

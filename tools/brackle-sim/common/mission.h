@@ -6,8 +6,8 @@
 //    which objects, and the events to play, in time order (file order
 //    among events of one time).
 // The Mission owns its events; the host it was read into must outlive it.
-#ifndef BRACKLE_TOOLS_SIM_MISSION_H
-#define BRACKLE_TOOLS_SIM_MISSION_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_MISSION_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_MISSION_H
 
 #include <cstdint>
 #include <functional>

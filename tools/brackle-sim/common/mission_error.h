@@ -8,8 +8,8 @@
 // Every error is one line of reasonable length: a value taken from the
 // mission or the module is quoted through Quoted() (display_quote.h), which
 // shortens it, so a 5 MB class name does not make a 5 MB message.
-#ifndef BRACKLE_TOOLS_SIM_MISSION_ERROR_H
-#define BRACKLE_TOOLS_SIM_MISSION_ERROR_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_MISSION_ERROR_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_MISSION_ERROR_H
 
 #include <cstddef>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 // (RunReport), and the printer's side of the run (RunPrinter), which the
 // runner streams to and the printers of output/ implement. Here so that
 // the runner and the printers meet in one place below both.
-#ifndef BRACKLE_TOOLS_SIM_RUN_REPORT_H
-#define BRACKLE_TOOLS_SIM_RUN_REPORT_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_RUN_REPORT_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_RUN_REPORT_H
 
 #include <string>
 #include <vector>

@@ -7,8 +7,8 @@
 // The text is read by a bounded reader over its named records: every
 // record must be one the form names, with its fields; a damaged text is
 // refused with the line it fails at, never half used.
-#ifndef BRACKLE_TOOLS_SIM_COMMON_SCRIPT_DECLARATIONS_H
-#define BRACKLE_TOOLS_SIM_COMMON_SCRIPT_DECLARATIONS_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_SCRIPT_DECLARATIONS_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_SCRIPT_DECLARATIONS_H
 
 #include <cstddef>
 #include <string>

@@ -5,8 +5,8 @@
 // 0x80 or above is an ordinary byte, never white space, so such a
 // character in a name or value is kept where a blank would not be, and a
 // name holding one is not the name it looks like.
-#ifndef BRACKLE_TOOLS_SIM_UNSEEN_CHARACTERS_H
-#define BRACKLE_TOOLS_SIM_UNSEEN_CHARACTERS_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_UNSEEN_CHARACTERS_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_UNSEEN_CHARACTERS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The first line of everything brackle-sim prints: which brackle-sim this
 // is, for the run and the note explainer alike.
-#ifndef BRACKLE_TOOLS_SIM_COMMON_VERSION_LINE_H
-#define BRACKLE_TOOLS_SIM_COMMON_VERSION_LINE_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_VERSION_LINE_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_VERSION_LINE_H
 
 #include <ostream>
 #include <string>

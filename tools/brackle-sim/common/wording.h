@@ -3,8 +3,8 @@
 // its exit status, its options such as "--mission FILE") do not apply.
 // Every producer of shown text takes this one flag, so the run, the note
 // explainer and the page agree on which wording they are in.
-#ifndef BRACKLE_TOOLS_SIM_COMMON_WORDING_H
-#define BRACKLE_TOOLS_SIM_COMMON_WORDING_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_WORDING_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_WORDING_H
 
 namespace brackle_sim {
 

@@ -4,8 +4,8 @@
 // any event may give (section_events.cpp). To add a kind: write its reader in
 // a file of its own (event_<kind>.cpp), declare it here, add a row to the
 // table in section_events.cpp, and document it in MISSION.md.
-#ifndef BRACKLE_TOOLS_SIM_EVENT_KINDS_H
-#define BRACKLE_TOOLS_SIM_EVENT_KINDS_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_MISSION_EVENT_KINDS_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_MISSION_EVENT_KINDS_H
 
 #include <memory>
 #include <string>

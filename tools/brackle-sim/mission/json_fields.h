@@ -5,8 +5,8 @@
 // JsonFields walks one JSON object: each field is taken at most once by
 // name, and Finish() rejects any field nobody took, listing the fields
 // that the reader knows. Readers throw MissionError; nothing else.
-#ifndef BRACKLE_TOOLS_SIM_JSON_FIELDS_H
-#define BRACKLE_TOOLS_SIM_JSON_FIELDS_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_MISSION_JSON_FIELDS_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_MISSION_JSON_FIELDS_H
 
 #include <cstdint>
 #include <optional>

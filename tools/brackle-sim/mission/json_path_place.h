@@ -10,8 +10,8 @@
 // Only containers on the way to the path are entered; the rest is skipped
 // byte by byte. Cost: linear in the text, with memory for one path per
 // level of nesting on the way.
-#ifndef BRACKLE_TOOLS_SIM_JSON_PATH_PLACE_H
-#define BRACKLE_TOOLS_SIM_JSON_PATH_PLACE_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_MISSION_JSON_PATH_PLACE_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_MISSION_JSON_PATH_PLACE_H
 
 #include <cstddef>
 #include <optional>

@@ -2,8 +2,8 @@
 // carries, checked against the flavor's format. The "links" section and
 // the link events ("link", "unlink") read them with these, so both say the
 // same of the same mistake. (section_links.cpp)
-#ifndef BRACKLE_TOOLS_SIM_LINK_DATA_H
-#define BRACKLE_TOOLS_SIM_LINK_DATA_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_MISSION_LINK_DATA_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_MISSION_LINK_DATA_H
 
 #include <cstdint>
 #include <string>

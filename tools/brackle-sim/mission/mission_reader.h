@@ -3,8 +3,8 @@
 // The file is JSON (comments allowed); the format is described in
 // MISSION.md. Top-level sections are read in a fixed order (sections.cpp),
 // whatever their order in the file, so that events can name objects.
-#ifndef BRACKLE_TOOLS_SIM_MISSION_READER_H
-#define BRACKLE_TOOLS_SIM_MISSION_READER_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_MISSION_MISSION_READER_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_MISSION_MISSION_READER_H
 
 #include <string>
 

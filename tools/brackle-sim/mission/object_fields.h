@@ -5,8 +5,8 @@
 // add a field: write its reader (a file of its own, object_<field>.cpp,
 // when it is more than a few lines), declare it here, add a row to the
 // table, and document it in MISSION.md.
-#ifndef BRACKLE_TOOLS_SIM_OBJECT_FIELDS_H
-#define BRACKLE_TOOLS_SIM_OBJECT_FIELDS_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_MISSION_OBJECT_FIELDS_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_MISSION_OBJECT_FIELDS_H
 
 #include <cstddef>
 #include <optional>

@@ -2,8 +2,8 @@
 // file of its own (section_<name>.cpp); the table in sections.cpp lists
 // them in the order they are read. To add a section: write its reader,
 // declare it here, add one row to the table, and document it in MISSION.md.
-#ifndef BRACKLE_TOOLS_SIM_SECTIONS_H
-#define BRACKLE_TOOLS_SIM_SECTIONS_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_MISSION_SECTIONS_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_MISSION_SECTIONS_H
 
 #include <deque>
 #include <string>

@@ -5,8 +5,8 @@
 // finds a repeat); placing an error costs one more pass over the text
 // before it. One array of the root may be streamed to a receiver, element
 // by element, instead of being kept.
-#ifndef BRACKLE_TOOLS_SIM_STRICT_JSON_H
-#define BRACKLE_TOOLS_SIM_STRICT_JSON_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_MISSION_STRICT_JSON_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_MISSION_STRICT_JSON_H
 
 #include <cstddef>
 #include <functional>

@@ -18,8 +18,8 @@
 // read. Where
 // a class in view declares nothing, or none is in view, the note is
 // explained as without declarations.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_DECLARED_H
-#define BRACKLE_TOOLS_SIM_NOTE_DECLARED_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_DECLARED_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_DECLARED_H
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // prints it and the page's note view shows it: the note put on an object
 // of its own (in the mission's world when one is given), read by the
 // module's grammar and by the scripts' typed readers, with the warnings.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_EXPLAIN_H
-#define BRACKLE_TOOLS_SIM_NOTE_EXPLAIN_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_EXPLAIN_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_EXPLAIN_H
 
 #include <ostream>
 #include <string>

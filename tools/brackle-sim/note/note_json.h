@@ -25,8 +25,8 @@
 //   {"kind":"hint"}                                only when no mission was given
 // Offsets and lengths count the UTF-8 bytes of the note as given. Texts
 // that are not valid UTF-8 have the bad bytes replaced.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_JSON_H
-#define BRACKLE_TOOLS_SIM_NOTE_JSON_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_JSON_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_JSON_H
 
 #include <ostream>
 #include <string>

@@ -5,8 +5,8 @@
 // text cut at its ";". Each is warned at its characters, with the fix in
 // the designer's words. Nothing here reads a note itself: it looks at the
 // entries the module's own walk found (note_reading.h).
-#ifndef BRACKLE_TOOLS_SIM_NOTE_LOOKALIKES_H
-#define BRACKLE_TOOLS_SIM_NOTE_LOOKALIKES_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_LOOKALIKES_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_LOOKALIKES_H
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // module's parameter cache makes (own note first, then depth first through
 // the objects it inherits from, a hiding mark ending only its own branch),
 // walked over the simulated world step by step so each step can be shown.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_LOOKUP_H
-#define BRACKLE_TOOLS_SIM_NOTE_LOOKUP_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_LOOKUP_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_LOOKUP_H
 
 #include <optional>
 #include <string>

@@ -3,8 +3,8 @@
 // designer sees which of its entries its scripts read, with which reader,
 // and which none reads. The command line and the page both show these
 // lines.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_OBJECT_SCRIPTS_H
-#define BRACKLE_TOOLS_SIM_NOTE_OBJECT_SCRIPTS_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_OBJECT_SCRIPTS_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_OBJECT_SCRIPTS_H
 
 #include <string>
 #include <utility>

@@ -4,8 +4,8 @@
 // two cannot differ), and the mission's objects for the page's picker.
 // Each lookup is walked over the simulated world step by step
 // (note_lookup.h) and checked against the module's own parameter cache.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_OBJECT_VIEW_H
-#define BRACKLE_TOOLS_SIM_NOTE_OBJECT_VIEW_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_OBJECT_VIEW_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_OBJECT_VIEW_H
 
 #include <optional>
 #include <ostream>

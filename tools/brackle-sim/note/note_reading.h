@@ -2,8 +2,8 @@
 // reads it (the module's own walk over the entries, ForEachNoteEntry), with
 // what a level designer usually did not mean pointed out, each warning at
 // the characters it is about.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_READING_H
-#define BRACKLE_TOOLS_SIM_NOTE_READING_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_READING_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_READING_H
 
 #include <string>
 #include <vector>

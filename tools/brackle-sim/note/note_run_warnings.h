@@ -4,8 +4,8 @@
 // (note_declared.h), once per note: objects with the same note and the
 // same scripts share one record. A note without warnings says nothing, so
 // a changed note is seen to change something or nothing.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_RUN_WARNINGS_H
-#define BRACKLE_TOOLS_SIM_NOTE_RUN_WARNINGS_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_RUN_WARNINGS_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_RUN_WARNINGS_H
 
 #include <string>
 #include <vector>

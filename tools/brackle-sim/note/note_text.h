@@ -4,8 +4,8 @@
 // words and composes none. Each function gives a record's lines without
 // their newlines, in the order they are printed; `wording` picks the page's
 // words where the command line's ("--mission FILE") do not apply.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_TEXT_H
-#define BRACKLE_TOOLS_SIM_NOTE_TEXT_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_TEXT_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_TEXT_H
 
 #include <string>
 #include <vector>

@@ -7,8 +7,8 @@
 // the readers' answers, and where a check needs to know how far a reader
 // read, it asks the module's own reading functions (lib/text/number_read.h,
 // ReadTime), the ones the readers call.
-#ifndef BRACKLE_TOOLS_SIM_NOTE_VALUES_H
-#define BRACKLE_TOOLS_SIM_NOTE_VALUES_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_VALUES_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_NOTE_NOTE_VALUES_H
 
 #include <cstddef>
 #include <cstdint>

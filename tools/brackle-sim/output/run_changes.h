@@ -7,8 +7,8 @@
 //
 // Cost: one entry per object whose note was written and one per link
 // changed, whatever the number of writes.
-#ifndef BRACKLE_TOOLS_SIM_RUN_CHANGES_H
-#define BRACKLE_TOOLS_SIM_RUN_CHANGES_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_RUN_CHANGES_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_RUN_CHANGES_H
 
 #include <map>
 #include <string>

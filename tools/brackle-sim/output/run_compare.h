@@ -4,8 +4,8 @@
 // left out so that one added event does not make every later line differ.
 // The one producer of the comparison's words, for the command line
 // (--compare) and the page alike.
-#ifndef BRACKLE_TOOLS_SIM_OUTPUT_RUN_COMPARE_H
-#define BRACKLE_TOOLS_SIM_OUTPUT_RUN_COMPARE_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_RUN_COMPARE_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_RUN_COMPARE_H
 
 #include <cstddef>
 #include <string>

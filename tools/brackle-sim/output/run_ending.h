@@ -1,7 +1,7 @@
 // What the end of a run says besides the ledger, worked out once for both
 // printers from the host and the run's report.
-#ifndef BRACKLE_TOOLS_SIM_RUN_ENDING_H
-#define BRACKLE_TOOLS_SIM_RUN_ENDING_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_RUN_ENDING_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_RUN_ENDING_H
 
 #include <string>
 

@@ -7,8 +7,8 @@
 // Each function returns whole lines without their line ends; a record's
 // lines, concatenated in record order, are the text form exactly (the blank
 // lines between the parts of a run belong to the record after them).
-#ifndef BRACKLE_TOOLS_SIM_RUN_TEXT_H
-#define BRACKLE_TOOLS_SIM_RUN_TEXT_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_RUN_TEXT_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_RUN_TEXT_H
 
 #include <cstddef>
 #include <ostream>

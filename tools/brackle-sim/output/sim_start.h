@@ -3,8 +3,8 @@
 // simulation starts (KRDifficultyDebug applies its difficulty then) does
 // nothing in a mission that never starts it, and the end of the run says
 // so instead of ending in silence. Constant space.
-#ifndef BRACKLE_TOOLS_SIM_OUTPUT_SIM_START_H
-#define BRACKLE_TOOLS_SIM_OUTPUT_SIM_START_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_SIM_START_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_SIM_START_H
 
 #include <string>
 #include <vector>

@@ -11,8 +11,8 @@
 // How each event kind reads as text is in the table of timeline_text.cpp;
 // kinds not listed there are printed generically, so new host events show
 // up without further work.
-#ifndef BRACKLE_TOOLS_SIM_TIMELINE_OUTPUT_H
-#define BRACKLE_TOOLS_SIM_TIMELINE_OUTPUT_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_TIMELINE_OUTPUT_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_TIMELINE_OUTPUT_H
 
 #include <memory>
 #include <ostream>

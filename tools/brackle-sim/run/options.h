@@ -2,8 +2,8 @@
 //   brackle-sim MISSION [--module PATH] [--json] [--compare EARLIER.json]
 //   brackle-sim [--module PATH] --declarations [--json]
 //   brackle-sim --version
-#ifndef BRACKLE_TOOLS_SIM_OPTIONS_H
-#define BRACKLE_TOOLS_SIM_OPTIONS_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_RUN_OPTIONS_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_RUN_OPTIONS_H
 
 #include <string>
 

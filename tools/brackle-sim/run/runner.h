@@ -3,8 +3,8 @@
 // the class table's factories, as the engine does), plays the events,
 // releases everything and closes the module. What happens streams to the
 // printer as it happens; the host's ledger then holds the verdict.
-#ifndef BRACKLE_TOOLS_SIM_RUNNER_H
-#define BRACKLE_TOOLS_SIM_RUNNER_H
+#ifndef BRACKLE_TOOLS_BRACKLE_SIM_RUN_RUNNER_H
+#define BRACKLE_TOOLS_BRACKLE_SIM_RUN_RUNNER_H
 
 #include <memory>
 #include <string>
