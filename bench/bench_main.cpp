@@ -133,8 +133,7 @@ int main(int argc, char** argv) {
         if (!met) ++missed;
         char goal[32] = "(no goal)";
         if (hasGoal) std::snprintf(goal, sizeof goal, c.faster ? ">= %.0fx faster" : "<= %.1fx", c.limit);
-        std::printf("%-58s %9.2fx %14s  %s\n", c.label.c_str(), ratio, goal,
-                    !hasGoal ? "" : met ? "met" : "MISSED");
+        std::printf("%-58s %9.2fx %14s  %s\n", c.label.c_str(), ratio, goal, !hasGoal ? "" : met ? "met" : "MISSED");
     }
 
     for (const bench::ComputedRatio& c : ComputedRatios()) {
@@ -160,7 +159,9 @@ int main(int argc, char** argv) {
         const bool met = heap == 0.0 && hostAllocs == 0.0;
         if (probe.zeroIsGoal && !met) ++missed;
         std::printf("%-58s %10.2f %14.2f  %s\n", probe.label.c_str(), heap, hostAllocs,
-                    !probe.zeroIsGoal ? "(no goal)" : met ? "met" : "MISSED");
+                    !probe.zeroIsGoal ? "(no goal)"
+                    : met             ? "met"
+                                      : "MISSED");
     }
     std::printf("\n%s\n", missed == 0 ? "all goals met" : "some goals missed");
     return 0;

@@ -74,8 +74,8 @@ BENCHMARK(BM_Reference_CompareAndMemberCall);
 const bool kRegistered = [] {
     bench::AddComparison({"dispatch: handled message vs compare + member call", "BM_ReceiveMessage_Handled",
                           "BM_Reference_CompareAndMemberCall", 4.0, false});
-    bench::AddComparison({"dispatch: message no handler takes vs compare + member call",
-                          "BM_ReceiveMessage_Unhandled", "BM_Reference_CompareAndMemberCall", 4.0, false});
+    bench::AddComparison({"dispatch: message no handler takes vs compare + member call", "BM_ReceiveMessage_Unhandled",
+                          "BM_Reference_CompareAndMemberCall", 4.0, false});
     bench::AddAllocationProbe({"dispatch of a handled message",
                                [] {
                                    DispatchWorld& world = World();

@@ -94,8 +94,7 @@ private:
 // ancestors (the first object and, at every level, both objects inherit
 // from both objects of the next level: 2^levels paths over 2*levels+1
 // objects). The top holds "top". Returns the objects made.
-int AddChain(StatedTraitManager& traits, sim::SimDesignNoteProperty& notes, sim::World& world, int first,
-             int objects) {
+int AddChain(StatedTraitManager& traits, sim::SimDesignNoteProperty& notes, sim::World& world, int first, int objects) {
     for (int id = first; id < first + objects; ++id) {
         world.Ensure(id);
         if (id + 1 < first + objects) traits.ancestors[id] = {id + 1};
@@ -103,8 +102,7 @@ int AddChain(StatedTraitManager& traits, sim::SimDesignNoteProperty& notes, sim:
     notes.Write(first + objects - 1, std::string("top=1"));
     return objects;
 }
-int AddLadder(StatedTraitManager& traits, sim::SimDesignNoteProperty& notes, sim::World& world, int first,
-              int levels) {
+int AddLadder(StatedTraitManager& traits, sim::SimDesignNoteProperty& notes, sim::World& world, int first, int levels) {
     // Level L (1..levels) holds first+2L-1 and first+2L.
     world.Ensure(first);
     traits.ancestors[first] = {first + 1, first + 2};
@@ -323,9 +321,8 @@ const bool kRegistered = [] {
                           "BM_Reference_MapLookupAndStrtol", 3.0, false});
     // Each level up is also a host ancestor query (reused by this host, so
     // it costs calls, not allocations), which the reference does not pay.
-    bench::AddComparison({"cached ParamGetInt three levels up vs three map lookups",
-                          "BM_ParamGetInt_ThreeLevelsUp", "BM_Reference_MapLookupAndStrtol_ThreeLevels", 3.0,
-                          false});
+    bench::AddComparison({"cached ParamGetInt three levels up vs three map lookups", "BM_ParamGetInt_ThreeLevelsUp",
+                          "BM_Reference_MapLookupAndStrtol_ThreeLevels", 3.0, false});
     // Growth of a look-up over inheritance: per object on a 20,000-deep
     // chain against a 100-deep one, and a ladder of 30 levels of shared
     // ancestors (2^30 paths) against a chain of as many objects.

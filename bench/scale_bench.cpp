@@ -56,8 +56,8 @@ private:
 void WriteScriptedObjects(std::ostream& out, int objects) {
     out << "{\n  \"quests\": { \"DebugDifficulty\": 1 },\n  \"objects\": [\n";
     for (int id = 1; id <= objects; ++id) {
-        out << "    { \"id\": " << id << ", \"name\": \"Marker" << id
-            << "\", \"scripts\": [\"KRDifficultyDebug\"] }" << (id < objects ? ",\n" : "\n");
+        out << "    { \"id\": " << id << ", \"name\": \"Marker" << id << "\", \"scripts\": [\"KRDifficultyDebug\"] }"
+            << (id < objects ? ",\n" : "\n");
     }
     out << "  ],\n  \"events\": [\n";
     for (int e = 0; e < kEvents; ++e) {
@@ -124,11 +124,20 @@ struct LoadShape {
 };
 const std::vector<LoadShape>& LoadShapes() {
     static const std::vector<LoadShape> shapes = {
-        {"BM_Scale_LoadMission", "objects", WriteScriptedObjects, {kSmall, 10000, kLarge},
+        {"BM_Scale_LoadMission",
+         "objects",
+         WriteScriptedObjects,
+         {kSmall, 10000, kLarge},
          "load: per object, 100,000 vs 1,000 objects"},
-        {"BM_Scale_LoadArchetypes", "archetypes", WriteArchetypeChain, {100, 10000},
+        {"BM_Scale_LoadArchetypes",
+         "archetypes",
+         WriteArchetypeChain,
+         {100, 10000},
          "load: per archetype, chain of 10,000 vs of 100"},
-        {"BM_Scale_LoadFlavors", "flavors", WriteFlavors, {1000, 100000},
+        {"BM_Scale_LoadFlavors",
+         "flavors",
+         WriteFlavors,
+         {1000, 100000},
          "load: per flavor and its link, 100,000 vs 1,000"},
     };
     return shapes;
@@ -205,17 +214,19 @@ const bool kRegistered = [] {
     const std::string large = std::to_string(kLarge);
     bench::AddComparison({"run: per delivered message, 100,000 vs 1,000 objects", "BM_Scale_RunMission/" + large,
                           "BM_Scale_RunMission/" + small, 1.5, false, kLarge, kSmall});
-    bench::AddComputedRatio({"run: peak heap bytes per object, 100,000 vs 1,000", [] {
+    bench::AddComputedRatio({"run: peak heap bytes per object, 100,000 vs 1,000",
+                             [] {
                                  const PeakBytes& small = Peak(kSmall);
                                  const PeakBytes& large = Peak(kLarge);
-                                 std::printf("(peak heap bytes per object: %.0f at 1,000, %.0f at 100,000; "
-                                             "after reading alone %.0f and %.0f)\n",
-                                             small.whole, large.whole, small.reading, large.reading);
+                                 std::printf(
+                                     "(peak heap bytes per object: %.0f at 1,000, %.0f at 100,000; "
+                                     "after reading alone %.0f and %.0f)\n",
+                                     small.whole, large.whole, small.reading, large.reading);
                                  return large.whole / small.whole;
                              },
                              1.5});
-    bench::AddComputedRatio({"run: peak heap bytes per object at 100,000 objects", [] { return Peak(kLarge).whole; },
-                             600, " B"});
+    bench::AddComputedRatio(
+        {"run: peak heap bytes per object at 100,000 objects", [] { return Peak(kLarge).whole; }, 600, " B"});
     return true;
 }();
 

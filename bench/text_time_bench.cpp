@@ -46,8 +46,8 @@ BENCHMARK(BM_Reference_Strlen_1KB);
 const bool kRegistered = [] {
     // No goal for this pair: a word-counting pass cannot match a vectorised
     // strlen; the factor is shown to catch a slide into several passes.
-    bench::AddComparison({"CalcTextTime on 1 KB vs strlen", "BM_CalcTextTime_1KB", "BM_Reference_Strlen_1KB", 0,
-                          false});
+    bench::AddComparison(
+        {"CalcTextTime on 1 KB vs strlen", "BM_CalcTextTime_1KB", "BM_Reference_Strlen_1KB", 0, false});
     return true;
 }();
 

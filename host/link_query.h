@@ -8,11 +8,11 @@
 
 struct ILinkQuery : IUnknown {
     BRK_INTERFACE_INFO("ILinkQuery", IID_IUnknown);
-    virtual int BRK_CALL Done() = 0;                     // 4: non-zero when no current link is left
-    virtual tResult BRK_CALL Link(sLink* out) = 0;       // 5: the current link's record
-    virtual tLinkId BRK_CALL ID() = 0;                   // 6: the current link's id
-    virtual void* BRK_CALL Data() = 0;                   // 7: the current link's data, or null
-    virtual tResult BRK_CALL Next() = 0;                 // 8: moves to the next link
+    virtual int BRK_CALL Done() = 0;                // 4: non-zero when no current link is left
+    virtual tResult BRK_CALL Link(sLink* out) = 0;  // 5: the current link's record
+    virtual tLinkId BRK_CALL ID() = 0;              // 6: the current link's id
+    virtual void* BRK_CALL Data() = 0;              // 7: the current link's data, or null
+    virtual tResult BRK_CALL Next() = 0;            // 8: moves to the next link
 };
 
 // What the link service's all-links query writes: one reference to a link

@@ -21,10 +21,10 @@ typedef int(BRK_CALLBACK* tSimListenerFunc)(const sDispatchMsg* msg, const sDisp
 // A simulation listener registration. The registrant's copy may be a
 // temporary: the host keeps its own copy.
 struct sDispatchListenerDesc {
-    const GUID* pID;          // the id under which the listener is registered
-    uint32_t interests;       // interest mask
-    tSimListenerFunc func;    // the listener
-    void* data;               // the registrant's user data
+    const GUID* pID;        // the id under which the listener is registered
+    uint32_t interests;     // interest mask
+    tSimListenerFunc func;  // the listener
+    void* data;             // the registrant's user data
 };
 
 // A property event: event bits first, the object concerned at byte 8.

@@ -34,9 +34,7 @@ mxs_vector* CopyVector(const mxs_vector* vector) noexcept {
     return copy;
 }
 
-bool OwnsPayload(const sMultiParm& record) {
-    return record.type == kMT_String || record.type == kMT_Vector;
-}
+bool OwnsPayload(const sMultiParm& record) { return record.type == kMT_String || record.type == kMT_Vector; }
 
 // Float to integer truncated toward zero. Values outside the 32-bit range
 // saturate and NaN gives 0, where a plain cast would be undefined.

@@ -30,7 +30,7 @@ public:
     cMultiParm(const char* text) noexcept;          // copies; null or "" gives a fresh ""
     cMultiParm(const mxs_vector* vector) noexcept;  // copies; null gives (0, 0, 0)
     cMultiParm(const mxs_vector& vector) noexcept;
-    cMultiParm(const sMultiParm& other) noexcept;   // deep copy; unknown kinds give undefined
+    cMultiParm(const sMultiParm& other) noexcept;  // deep copy; unknown kinds give undefined
     cMultiParm(const cMultiParm& other) noexcept;
     ~cMultiParm() { Unset(); }
 
@@ -38,10 +38,10 @@ public:
     cMultiParm& operator=(long value) noexcept;
     cMultiParm& operator=(float value) noexcept;
     cMultiParm& operator=(double value) noexcept;
-    cMultiParm& operator=(const char* text) noexcept;   // safe when `text` is this wrapper's own text
+    cMultiParm& operator=(const char* text) noexcept;          // safe when `text` is this wrapper's own text
     cMultiParm& operator=(const mxs_vector* vector) noexcept;  // reuses an existing vector payload
     cMultiParm& operator=(const mxs_vector& vector) noexcept;
-    cMultiParm& operator=(const sMultiParm& other) noexcept;   // other kinds kept bit for bit
+    cMultiParm& operator=(const sMultiParm& other) noexcept;  // other kinds kept bit for bit
     cMultiParm& operator=(const cMultiParm& other) noexcept;
 
     void Set(int value) noexcept;

@@ -88,7 +88,7 @@ struct sMultiParm {
 struct sLink {
     int32_t sourceObj;
     int32_t destObj;
-    int16_t kind;       // the link's flavor number
+    int16_t kind;  // the link's flavor number
     int16_t padding_;
 };
 

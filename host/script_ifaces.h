@@ -8,16 +8,16 @@
 
 struct IScript : IUnknown {
     BRK_INTERFACE_INFO("IScript", IID_IScript);
-    virtual const char* BRK_CALL GetClassName() = 0;                                            // 4
+    virtual const char* BRK_CALL GetClassName() = 0;                                                   // 4
     virtual long BRK_CALL ReceiveMessage(sScrMsg* msg, sMultiParm* reply, eScrTraceAction trace) = 0;  // 5
 };
 
 struct IScriptModule : IUnknown {
     BRK_INTERFACE_INFO("IScriptModule", IID_IScriptModule);
-    virtual const char* BRK_CALL GetName() = 0;                                  // 4
+    virtual const char* BRK_CALL GetName() = 0;                                // 4
     virtual const sScrClassEntry* BRK_CALL GetFirstClass(tScrIter* iter) = 0;  // 5
     virtual const sScrClassEntry* BRK_CALL GetNextClass(tScrIter* iter) = 0;   // 6
-    virtual void BRK_CALL EndClassIter(tScrIter* iter) = 0;                     // 7
+    virtual void BRK_CALL EndClassIter(tScrIter* iter) = 0;                    // 7
 };
 
 #endif

@@ -19,15 +19,15 @@
 #define BRK_UNUSED_SLOT(n) virtual tResult BRK_CALL UnusedSlot##n() = 0
 
 // Binds an interface to the name that a failed lookup reports and to its id.
-#define BRK_INTERFACE_INFO(nameText, iidValue)  \
+#define BRK_INTERFACE_INFO(nameText, iidValue)     \
     static constexpr const char* kName = nameText; \
     static constexpr const GUID* kIid = &iidValue
 
 struct IUnknown {
     BRK_INTERFACE_INFO("IUnknown", IID_IUnknown);
     virtual tResult BRK_CALL QueryInterface(const GUID& iid, void** out) = 0;  // 1
-    virtual tRefCount BRK_CALL AddRef() = 0;                                 // 2
-    virtual tRefCount BRK_CALL Release() = 0;                                // 3
+    virtual tRefCount BRK_CALL AddRef() = 0;                                   // 2
+    virtual tRefCount BRK_CALL Release() = 0;                                  // 3
 };
 
 #endif

@@ -27,11 +27,11 @@ constexpr const char* kClassTableBaseName = "CustomScript";
 // What is wrong with a row, the first problem found in this order.
 enum class eClassRowProblem {
     kNone,
-    kWrongModule,     // moduleName is not "Brackle"
-    kNoClassName,     // className null or empty
-    kWrongBase,       // baseClassName is not "CustomScript"
-    kNoFactory,       // factory null
-    kDuplicateName,   // className equals an earlier row's without regard to case
+    kWrongModule,    // moduleName is not "Brackle"
+    kNoClassName,    // className null or empty
+    kWrongBase,      // baseClassName is not "CustomScript"
+    kNoFactory,      // factory null
+    kDuplicateName,  // className equals an earlier row's without regard to case
 };
 
 // The first bad row of a table: its index, its problem and, for a

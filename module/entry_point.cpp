@@ -9,8 +9,8 @@
 static_assert(std::is_same<decltype(&ScriptModuleInit), tScriptModuleInitFunc>::value,
               "ScriptModuleInit must have the type hosts call it with");
 
-extern "C" int BRK_CALL ScriptModuleInit(const char* moduleName, IScriptMan* scriptManager,
-                                         tMPrintfFunc monitorPrintf, IMalloc* allocator, IScriptModule** result) {
+extern "C" int BRK_CALL ScriptModuleInit(const char* moduleName, IScriptMan* scriptManager, tMPrintfFunc monitorPrintf,
+                                         IMalloc* allocator, IScriptModule** result) {
     assert(result != nullptr);
     *result = nullptr;
     LoadCompanionLibraryIfNeeded(moduleName);

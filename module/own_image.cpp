@@ -9,15 +9,15 @@ namespace {
 // the headers' sizes.
 constexpr uint32_t kDosHeaderSize = 64;
 constexpr uint32_t kFirstPageSize = 4096;
-constexpr uint32_t kDosMagic = 0x5A4D;            // "MZ"
-constexpr uint32_t kDosNewHeaderOffset = 0x3C;    // e_lfanew
-constexpr uint32_t kPeSignature = 0x00004550;     // "PE\0\0"
-constexpr uint32_t kFileHeaderOffset = 4;         // after the signature
+constexpr uint32_t kDosMagic = 0x5A4D;          // "MZ"
+constexpr uint32_t kDosNewHeaderOffset = 0x3C;  // e_lfanew
+constexpr uint32_t kPeSignature = 0x00004550;   // "PE\0\0"
+constexpr uint32_t kFileHeaderOffset = 4;       // after the signature
 constexpr uint32_t kFileHeaderSize = 20;
-constexpr uint32_t kNumberOfSectionsOffset = 2;   // in the file header
+constexpr uint32_t kNumberOfSectionsOffset = 2;  // in the file header
 constexpr uint32_t kOptionalHeaderSizeOffset = 16;
 constexpr uint32_t kPe32Magic = 0x10B;
-constexpr uint32_t kSizeOfImageOffset = 56;       // in the optional header
+constexpr uint32_t kSizeOfImageOffset = 56;  // in the optional header
 constexpr uint32_t kSizeOfHeadersOffset = 60;
 constexpr uint32_t kSectionHeaderSize = 40;
 constexpr uint32_t kSectionNameSize = 8;

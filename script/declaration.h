@@ -30,14 +30,22 @@ enum class eParamReader : uint8_t { kText, kInteger, kFloat, kBoolean, kTime, kC
 // The reader's word in the declaration text and in what the tools show.
 constexpr const char* ParamReaderWord(eParamReader reader) {
     switch (reader) {
-        case eParamReader::kText: return "text";
-        case eParamReader::kInteger: return "integer";
-        case eParamReader::kFloat: return "float";
-        case eParamReader::kBoolean: return "boolean";
-        case eParamReader::kTime: return "time";
-        case eParamReader::kColour: return "colour";
-        case eParamReader::kObject: return "object";
-        case eParamReader::kList: return "list";
+        case eParamReader::kText:
+            return "text";
+        case eParamReader::kInteger:
+            return "integer";
+        case eParamReader::kFloat:
+            return "float";
+        case eParamReader::kBoolean:
+            return "boolean";
+        case eParamReader::kTime:
+            return "time";
+        case eParamReader::kColour:
+            return "colour";
+        case eParamReader::kObject:
+            return "object";
+        case eParamReader::kList:
+            return "list";
     }
     return "";
 }
@@ -91,7 +99,7 @@ struct sDeclarationList {
 // Declare(kParams, nullptr, kMessages).
 constexpr sScriptDeclaration Declare(sDeclarationList<sNoteParamDecl> params, sDeclarationList<sQuestVarDecl> quests,
                                      sDeclarationList<const char*> messages) {
-    return sScriptDeclaration{true,         params.items,   params.count, quests.items,
+    return sScriptDeclaration{true,         params.items,   params.count,  quests.items,
                               quests.count, messages.items, messages.count};
 }
 
@@ -174,8 +182,7 @@ constexpr void PutUses(Writer& w, uint8_t uses) {
 }
 
 template <class Row>
-constexpr size_t WriteText(const Row* rows, const sScriptDeclaration* declarations, size_t count,
-                           char* out) {
+constexpr size_t WriteText(const Row* rows, const sScriptDeclaration* declarations, size_t count, char* out) {
     Writer w(out);
     w.Put(kDeclarationTextHead);
     for (size_t i = 0; i < count; ++i) {
@@ -309,14 +316,14 @@ constexpr size_t DeclarationRowCount(const T (&)[N]) {
 // module that never reads it itself). Stops the build when the two arrays
 // differ in length or a declaration is bad (DeclarationProblem says what).
 // NOLINTBEGIN(bugprone-macro-parentheses): `name` is the name the macro declares
-#define BRACKLE_DECLARATION_TEXT(name, rows, declarations)                                                    \
-    static_assert(DeclarationRowCount(rows) == DeclarationRowCount(declarations),                            \
-                  "each row of the class table has its declaration (kDeclaresNothing: none) at its place"); \
-    static_assert(DeclarationProblem(declarations, DeclarationRowCount(declarations))[0] == '\0',            \
-                  "a declaration is bad: DeclarationProblem (script/declaration.h) says what");               \
-    BRACKLE_IN_DECLARATION_SECTION constexpr auto name =                                                      \
-        DeclarationText<DeclarationTextSize(rows, declarations, DeclarationRowCount(rows))>(                  \
-            rows, declarations, DeclarationRowCount(rows))
+#define BRACKLE_DECLARATION_TEXT(name, rows, declarations)                                                      \
+    static_assert(DeclarationRowCount(rows) == DeclarationRowCount(declarations),                               \
+                  "each row of the class table has its declaration (kDeclaresNothing: none) at its place");     \
+    static_assert(DeclarationProblem(declarations, DeclarationRowCount(declarations))[0] == '\0',               \
+                  "a declaration is bad: DeclarationProblem (script/declaration.h) says what");                 \
+    BRACKLE_IN_DECLARATION_SECTION constexpr auto name =                                                        \
+        DeclarationText<DeclarationTextSize(rows, declarations, DeclarationRowCount(rows))>(rows, declarations, \
+                                                                                            DeclarationRowCount(rows))
 // NOLINTEND(bugprone-macro-parentheses)
 
 #endif

@@ -73,8 +73,9 @@ bool cHandlerTable::Remove(const char* name, tScrMsgHandler handler) noexcept {
 }
 
 void cHandlerTable::DropRemoved() noexcept {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) { return entry.removed; }),
-                    m_entries.end());
+    m_entries.erase(
+        std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) { return entry.removed; }),
+        m_entries.end());
     m_anyRemoved = false;
     ++m_layout;
 }

@@ -47,10 +47,10 @@ public:
     private:
         friend class cHandlerTable;
         const char* m_key = "";
-        tSerial m_upTo = 0;        // rows registered after this are not the walk's
-        tSerial m_lastCalled = 0;  // the row Next handed out last; 0: none yet
-        std::size_t m_next = 0;    // index of the next row to look at
-        std::size_t m_last = 0;    // one past the key's last row
+        tSerial m_upTo = 0;          // rows registered after this are not the walk's
+        tSerial m_lastCalled = 0;    // the row Next handed out last; 0: none yet
+        std::size_t m_next = 0;      // index of the next row to look at
+        std::size_t m_last = 0;      // one past the key's last row
         std::uint32_t m_layout = 0;  // the table's layout m_next and m_last were read in
     };
 

@@ -124,7 +124,8 @@ private:
     // put off (which ends the instance: nothing of it may be touched after).
     class DispatchScope {
     public:
-        explicit DispatchScope(cScript& script) noexcept : m_script(script), m_upTo(script.m_handlerTable.OpenDispatch()) {}
+        explicit DispatchScope(cScript& script) noexcept
+            : m_script(script), m_upTo(script.m_handlerTable.OpenDispatch()) {}
         ~DispatchScope() { m_script.CloseDispatch(); }
         cHandlerTable::tSerial UpTo() const { return m_upTo; }
         DispatchScope(const DispatchScope&) = delete;

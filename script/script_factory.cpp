@@ -18,8 +18,9 @@ struct sBaseSetUp {
 constexpr sBaseSetUp kScriptSetUp = {
     1, "InitScriptData did not run cScript::InitScriptData(), so \"ScriptPtrQuery\" goes unanswered"};
 constexpr sBaseSetUp kScriptKRSetUp = {
-    2, "InitScriptData did not run cScriptKR::InitScriptData(), so \"BeginScript\" runs neither InitVars nor "
-       "OnBeginScript"};
+    2,
+    "InitScriptData did not run cScriptKR::InitScriptData(), so \"BeginScript\" runs neither InitVars nor "
+    "OnBeginScript"};
 
 IScript* SetUp(cScript* made, const sBaseSetUp& base) noexcept {
     if (made == nullptr) return nullptr;

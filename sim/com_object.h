@@ -106,7 +106,7 @@ private:
     Lifetime m_lifetime;
     std::string m_ledgerName;
     int m_count;
-    LedgerHolder m_held;  // the module's references, with their origins
+    LedgerHolder m_held;      // the module's references, with their origins
     bool m_released = false;  // the module's last reference went back (and none came since)
     bool m_reported = false;  // a call after that release was recorded
     bool m_kept = false;      // a transient object given to the host's keeping

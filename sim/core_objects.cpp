@@ -95,8 +95,8 @@ std::string DescribeData(const sMultiParm& data) {
         case kMT_String:
             return data.psz ? std::string("\"") + data.psz + "\"" : std::string("\"\"");
         case kMT_Vector:
-            return data.pVector ? "(" + std::to_string(data.pVector->x) + "," + std::to_string(data.pVector->y) +
-                                      "," + std::to_string(data.pVector->z) + ")"
+            return data.pVector ? "(" + std::to_string(data.pVector->x) + "," + std::to_string(data.pVector->y) + "," +
+                                      std::to_string(data.pVector->z) + ")"
                                 : std::string("()");
         case kMT_Bool:
             return data.i ? "true" : "false";

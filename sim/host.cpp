@@ -67,8 +67,8 @@ bool SimHost::GivenFreedText(const char* iface, const char* operation, std::init
 void SimHost::RecordCallAfterRelease(const std::string& call, const LedgerOrigin& releasedAt) {
     std::string released = Ledger::DescribeDelivery(releasedAt.delivery);
     if (releasedAt.operation != nullptr) {
-        released += std::string(" (in ") + (releasedAt.iface != nullptr ? releasedAt.iface : "?") + "::" +
-                    releasedAt.operation + ")";
+        released += std::string(" (in ") + (releasedAt.iface != nullptr ? releasedAt.iface : "?") +
+                    "::" + releasedAt.operation + ")";
     }
     TimelineEvent event;
     event.kind = "called-after-release";

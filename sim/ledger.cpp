@@ -110,9 +110,10 @@ bool Ledger::Balanced() const {
 }
 
 std::string Ledger::Describe(const LedgerOrigin& origin) {
-    const std::string text = origin.operation != nullptr
-                                 ? std::string("from ") + (origin.iface != nullptr ? origin.iface : "?") + "::" + origin.operation
-                                 : std::string("from the module's own AddRef");
+    const std::string text =
+        origin.operation != nullptr
+            ? std::string("from ") + (origin.iface != nullptr ? origin.iface : "?") + "::" + origin.operation
+            : std::string("from the module's own AddRef");
     return text + " " + DescribeDelivery(origin.delivery);
 }
 
@@ -152,8 +153,9 @@ void OriginLines(std::ostringstream& text, std::vector<LedgerOrigin> origins, in
     if (outstanding >= 0 && origins.size() > static_cast<std::size_t>(outstanding)) origins.resize(outstanding);
     std::vector<std::pair<LedgerOrigin, int>> groups;
     for (const LedgerOrigin& origin : origins) {
-        auto same = std::find_if(groups.begin(), groups.end(),
-                                 [&](const std::pair<LedgerOrigin, int>& group) { return SameOrigin(group.first, origin); });
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const std::pair<LedgerOrigin, int>& group) {
+            return SameOrigin(group.first, origin);
+        });
         if (same != groups.end()) {
             ++same->second;
         } else {
@@ -221,8 +223,7 @@ Ledger::OperationScope::~OperationScope() {
 }
 
 Ledger::DeliveryScope::DeliveryScope(Ledger& ledger, LedgerDelivery::What what, int object, const std::string& name)
-    : m_ledger(ledger), m_outer(ledger.m_delivery), m_outerIface(ledger.m_iface),
-      m_outerOperation(ledger.m_operation) {
+    : m_ledger(ledger), m_outer(ledger.m_delivery), m_outerIface(ledger.m_iface), m_outerOperation(ledger.m_operation) {
     m_ledger.m_delivery.what = what;
     m_ledger.m_delivery.object = object;
     m_ledger.m_delivery.name = &*m_ledger.m_names->insert(name).first;  // an existing name is found, not copied

@@ -58,10 +58,10 @@ public:
 
 private:
     friend class Ledger;
-    Ledger* m_ledger = nullptr;         // set while listed
+    Ledger* m_ledger = nullptr;  // set while listed
     const std::string* m_iface = nullptr;
     std::vector<LedgerOrigin> m_origins;
-    std::size_t m_slot = 0;             // index in the ledger's list
+    std::size_t m_slot = 0;  // index in the ledger's list
 };
 
 class Ledger {

@@ -74,7 +74,7 @@ std::unique_ptr<LoadedModule> LoadedModule::Open(const std::string& path, std::s
         }
         if (!loaded->m_init) {
             if (error) *error = reason;  // the caller names the file
-            return nullptr;  // the destructor unloads the image
+            return nullptr;              // the destructor unloads the image
         }
         return loaded;
     }
@@ -109,9 +109,9 @@ LoadedModule::~LoadedModule() {
 
 int LoadedModule::Init(SimHost& host, const char* moduleName, IScriptModule** module, bool withScriptManager,
                        bool withAllocator, bool withMonitor) {
-    const int result = m_init(moduleName, withScriptManager ? host.ScriptManager() : nullptr,
-                              withMonitor ? &SimHost::MonitorPrintf : nullptr,
-                              withAllocator ? host.Malloc() : nullptr, module);
+    const int result =
+        m_init(moduleName, withScriptManager ? host.ScriptManager() : nullptr,
+               withMonitor ? &SimHost::MonitorPrintf : nullptr, withAllocator ? host.Malloc() : nullptr, module);
     if (m_pe && module != nullptr) m_pe->GuardModuleObject(*module);
     return result;
 }

@@ -43,7 +43,8 @@ void WalkInheritance(const World& world, int obj, const std::function<AncestorAn
         const AncestorAnswer answer = visit(AncestorVisit{ancestor, top.object, depth});
         if (answer == AncestorAnswer::kStop) return;
         // `top` may move as the stack grows: it is not used after this.
-        if (answer == AncestorAnswer::kDescend) open.push_back(Open{ancestor, depth, DirectAncestors(world, ancestor), 0});
+        if (answer == AncestorAnswer::kDescend)
+            open.push_back(Open{ancestor, depth, DirectAncestors(world, ancestor), 0});
     }
 }
 

@@ -107,8 +107,8 @@ long ScriptInstances::DeliverTo(const Instance& instance, Message& message, sMul
     }
     // The dispatch's own answer cannot tell "no handler" from a handler
     // that answered 1; what the host can tell is that nothing came of it.
-    const bool noSign = answer == 1 && reply.type == kMT_Undef &&
-                        m_host.ledger.Activity() + m_host.timeline.Added() == seenBefore;
+    const bool noSign =
+        answer == 1 && reply.type == kMT_Undef && m_host.ledger.Activity() + m_host.timeline.Added() == seenBefore;
 
     TimelineEvent answered;
     answered.kind = "answer";

@@ -111,12 +111,12 @@ private:
 
     SimHost& m_host;
     // A deque: instances made while a handler runs leave the others in place.
-    std::deque<Instance> m_instances;          // creation order
-    std::map<int, std::size_t> m_byObject;     // object -> its first instance in m_instances
-    std::set<std::string> m_classNames;        // every class instantiated; nodes never move
-    std::set<int> m_failedObjects;  // objects a factory returned null for, ascending
+    std::deque<Instance> m_instances;       // creation order
+    std::map<int, std::size_t> m_byObject;  // object -> its first instance in m_instances
+    std::set<std::string> m_classNames;     // every class instantiated; nodes never move
+    std::set<int> m_failedObjects;          // objects a factory returned null for, ascending
     std::deque<Posted> m_posted;
-    int m_postGeneration = 0;   // of the posted message being delivered, 0 for none
+    int m_postGeneration = 0;  // of the posted message being delivered, 0 for none
     std::string m_stopReason;
 };
 

@@ -39,14 +39,14 @@
 namespace sim {
 
 struct TimelineEvent {
-    std::string kind;                // "screen", "monitor", "command", "debug-print", "quest-set", "book", ...
-    int object = 0;                  // the object the event concerns, 0 when none
-    std::string text;                // main text (screen text, monitor line, command name, variable name)
-    std::vector<std::string> args;   // further texts (command arguments, art name, ...)
-    int timeMs = 0;                  // display time for screen texts
-    uint32_t colour = 0;             // colour for screen texts
-    int value = 0;                   // integer payload (quest value, ...)
-    std::string flavor;              // the link flavor's name, for a broadcast along links of one; "" otherwise
+    std::string kind;               // "screen", "monitor", "command", "debug-print", "quest-set", "book", ...
+    int object = 0;                 // the object the event concerns, 0 when none
+    std::string text;               // main text (screen text, monitor line, command name, variable name)
+    std::vector<std::string> args;  // further texts (command arguments, art name, ...)
+    int timeMs = 0;                 // display time for screen texts
+    uint32_t colour = 0;            // colour for screen texts
+    int value = 0;                  // integer payload (quest value, ...)
+    std::string flavor;             // the link flavor's name, for a broadcast along links of one; "" otherwise
     // How many message deliveries were in progress when it happened: 0 for
     // what the mission itself does, 1 inside a handler of a delivery it
     // made, and so on; -1 when added: the timeline's current depth.

@@ -29,11 +29,11 @@ struct PropertyValue {
 
 struct WorldObject {
     int id = 0;
-    std::string name;                  // empty: unnamed
-    int archetype = 0;                 // the object it descends from, 0 for none
-    std::vector<int> metaProperties;   // in the order they were added
+    std::string name;                                                    // empty: unnamed
+    int archetype = 0;                                                   // the object it descends from, 0 for none
+    std::vector<int> metaProperties;                                     // in the order they were added
     std::map<std::string, PropertyValue, stringless_nocase> properties;  // own values only
-    std::vector<int> contents;         // contained objects, in containment order
+    std::vector<int> contents;                                           // contained objects, in containment order
 };
 
 // ---- Links ---------------------------------------------------------------

@@ -21,10 +21,10 @@ std::string Verdict(const std::vector<sScrClassEntry>& rows) {
 
 TEST(ClassTableTest, EveryRowOfTheModulesTableIsSound) {
     ASSERT_GT(cScriptModule::sm_ScriptsArraySize, 0u);
-    EXPECT_EQ(DescribeClassTableFinding(cScriptModule::sm_ScriptsArray,
-                                        CheckClassTable(cScriptModule::sm_ScriptsArray,
-                                                        cScriptModule::sm_ScriptsArraySize)),
-              "");
+    EXPECT_EQ(
+        DescribeClassTableFinding(cScriptModule::sm_ScriptsArray,
+                                  CheckClassTable(cScriptModule::sm_ScriptsArray, cScriptModule::sm_ScriptsArraySize)),
+        "");
 }
 
 TEST(ClassTableTest, ABadRowIsNamedWithWhatIsWrong) {
@@ -36,23 +36,30 @@ TEST(ClassTableTest, ABadRowIsNamedWithWhatIsWrong) {
     const Case cases[] = {
         {"sound", {Row("KRBriefing"), Row("KRDoor")}, ""},
         {"empty table", {}, ""},
-        {"wrong base", {Row("KRBriefing"), Row("KRDoor", "Brackle", "CustomScrpt")},
+        {"wrong base",
+         {Row("KRBriefing"), Row("KRDoor", "Brackle", "CustomScrpt")},
          "class table row 1 \"KRDoor\": base class \"CustomScrpt\", expected \"CustomScript\""},
-        {"base in other case", {Row("KRDoor", "Brackle", "customscript")},
+        {"base in other case",
+         {Row("KRDoor", "Brackle", "customscript")},
          "class table row 0 \"KRDoor\": base class \"customscript\", expected \"CustomScript\""},
-        {"no base", {Row("KRDoor", "Brackle", nullptr)},
+        {"no base",
+         {Row("KRDoor", "Brackle", nullptr)},
          "class table row 0 \"KRDoor\": base class null, expected \"CustomScript\""},
-        {"wrong module", {Row("KRDoor", "Brakle")},
+        {"wrong module",
+         {Row("KRDoor", "Brakle")},
          "class table row 0 \"KRDoor\": module name \"Brakle\", expected \"Brackle\""},
-        {"duplicate in other case", {Row("KRBriefing"), Row("KRDoor"), Row("krbriefing")},
+        {"duplicate in other case",
+         {Row("KRBriefing"), Row("KRDoor"), Row("krbriefing")},
          "class table row 2 \"krbriefing\": the class name repeats row 0's \"KRBriefing\" without regard to "
          "letter case"},
-        {"exact duplicate", {Row("KRDoor"), Row("KRDoor")},
+        {"exact duplicate",
+         {Row("KRDoor"), Row("KRDoor")},
          "class table row 1 \"KRDoor\": the class name repeats row 0's \"KRDoor\" without regard to letter case"},
         {"no factory", {Row("KRDoor", "Brackle", "CustomScript", nullptr)}, "class table row 0 \"KRDoor\": no factory"},
         {"empty class name", {Row("")}, "class table row 0 \"\": no class name"},
         {"null class name", {Row("KRDoor"), Row(nullptr)}, "class table row 1 null: no class name"},
-        {"first bad row wins", {Row("KRDoor", "Brakle"), Row("KRLamp", "Brackle", "CustomScrpt")},
+        {"first bad row wins",
+         {Row("KRDoor", "Brakle"), Row("KRLamp", "Brackle", "CustomScrpt")},
          "class table row 0 \"KRDoor\": module name \"Brakle\", expected \"Brackle\""},
     };
     for (const Case& c : cases) {

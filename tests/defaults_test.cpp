@@ -41,7 +41,7 @@ TEST_F(DefaultsTest, AScriptMadeWithTheDefaultConstructorIsNamelessAndServesNoOb
     sim::Message message("Anything", 0, 0);
     sMultiParm reply{};
     EXPECT_EQ(script->ReceiveMessage(message.Record(), &reply, kScrTraceNone), 1);  // no handler yet
-    EXPECT_EQ(script->AddRef(), 1u);  // no reference before the first
+    EXPECT_EQ(script->AddRef(), 1u);                                                // no reference before the first
     EXPECT_EQ(script->Release(), 0u);
     EXPECT_TRUE(destroyed);
 }

@@ -138,8 +138,8 @@ TEST_F(DifficultyDebugTest, MissingServicesAreReportedOnTheMonitor) {
         bool written;
         bool commanded;
     };
-    for (const Case& c : {Case{"IQuestSrv", false, false}, Case{"IDebugScrSrv", true, false},
-                          Case{"IDarkUISrv", true, true}}) {
+    for (const Case& c :
+         {Case{"IQuestSrv", false, false}, Case{"IDebugScrSrv", true, false}, Case{"IDarkUISrv", true, true}}) {
         SCOPED_TRACE(c.missing);
         host.timeline.Clear();
         host.faults.missing = {c.missing};

@@ -21,7 +21,7 @@ namespace {
 // What the acting handler does on its first call, in order.
 struct Step {
     enum Kind { kRegister, kUnregister, kSend, kThrow } kind;
-    const char* name;  // the key (null: catch-all), or the message to send
+    const char* name;     // the key (null: catch-all), or the message to send
     const char* handler;  // "A" to "E" or "Act"; unused for kSend and kThrow
 };
 
@@ -70,10 +70,17 @@ long ChangingScript::Act(sScrMsg*, sMultiParm*, eScrTraceAction) {
     m_acted = true;
     for (const Step& step : steps) {
         switch (step.kind) {
-            case Step::kRegister: EXPECT_EQ(RegisterMessageHandler(step.name, Named(step.handler)), 1); break;
-            case Step::kUnregister: EXPECT_EQ(UnregisterMessageHandler(step.name, Named(step.handler)), 1); break;
-            case Step::kSend: Deliver(step.name); break;
-            case Step::kThrow: throw std::runtime_error("after the change");
+            case Step::kRegister:
+                EXPECT_EQ(RegisterMessageHandler(step.name, Named(step.handler)), 1);
+                break;
+            case Step::kUnregister:
+                EXPECT_EQ(UnregisterMessageHandler(step.name, Named(step.handler)), 1);
+                break;
+            case Step::kSend:
+                Deliver(step.name);
+                break;
+            case Step::kThrow:
+                throw std::runtime_error("after the change");
         }
     }
     return 1;
@@ -146,8 +153,11 @@ TEST_F(DispatchChangesTest, ADispatchCallsTheHandlersAsTheyStoodLessThoseRemoved
         // removal it makes holds for the outer dispatch too.
         {"a handler delivers a message whose handler removes the next one",
          {{"Custom", "B"}, {"Custom", "C"}, {"Custom", "Act"}, {"Inner", "D"}},
-         {{Step::kUnregister, "Inner", "D"}, {Step::kRegister, "Inner", "E"}, {Step::kSend, "Inner", nullptr},
-          {Step::kUnregister, "Custom", "C"}, {Step::kSend, "Custom", nullptr}},
+         {{Step::kUnregister, "Inner", "D"},
+          {Step::kRegister, "Inner", "E"},
+          {Step::kSend, "Inner", nullptr},
+          {Step::kUnregister, "Custom", "C"},
+          {Step::kSend, "Custom", nullptr}},
          {"Act", "E", "Act", "B", "B"},
          {"Act", "B"}},
         // The rows removed during a dispatch go when it ends, on every

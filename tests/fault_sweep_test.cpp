@@ -221,15 +221,15 @@ std::string Deliver(Run& run, sim::Message message) {
 }
 
 std::string Caught(const std::string& name) {
-    return "answers 1 monitor [KRDifficultyDebug #12: Exception caught: \ninterface not available (" + name +
-           ")\n]";
+    return "answers 1 monitor [KRDifficultyDebug #12: Exception caught: \ninterface not available (" + name + ")\n]";
 }
 
 // ------------------------------------------------------------------ rows
 std::vector<Row> ModuleRows() {
     const std::string initialised = "result 1, module given";
     return {
-        {"ScriptModuleInit (first reference creates the parameter cache)", OpenModule,
+        {"ScriptModuleInit (first reference creates the parameter cache)",
+         OpenModule,
          [](Run& run) {
              LoadedWorld& loaded = Loaded(run);
              const int result = loaded.library->Init(run.host, "Brackle", &loaded.module);
@@ -258,8 +258,10 @@ std::vector<Row> ModuleRows() {
           {"IPropertyManager", "status " + std::to_string(kE_FAIL)},
           {"IStringProperty", "status " + std::to_string(kE_FAIL)}},
          {"IStringProperty"}},
-        {"cScriptModule::Release (last reference destroys the cache)", InitModule,
-         [](Run& run) { return "count " + std::to_string(Loaded(run).module->Release()); }, CloseModule,
+        {"cScriptModule::Release (last reference destroys the cache)",
+         InitModule,
+         [](Run& run) { return "count " + std::to_string(Loaded(run).module->Release()); },
+         CloseModule,
          // Without a simulation manager the cache cannot stop listening;
          // it is destroyed all the same and gives back what it holds.
          {{"ISimManager", "count 0"}}},
@@ -275,7 +277,8 @@ std::vector<Row> ModuleRows() {
              return outcome;
          },
          CloseModule},
-        {"MakeKRDifficultyDebug (factory) and InitScriptData", InitModule,
+        {"MakeKRDifficultyDebug (factory) and InitScriptData",
+         InitModule,
          [](Run& run) {
              IScript* script = Loaded(run).scripts->Create(Loaded(run).difficulty, kScripted);
              return std::string(script ? "instance" : "null") + " monitor " + Events(run, "monitor");
@@ -289,7 +292,8 @@ std::vector<Row> ModuleRows() {
              run.host.world.quests["DebugDifficulty"] = 2;
              CreateScript(run);
          },
-         [](Run& run) { return Deliver(run, sim::Message::Sim(true, kScripted)); }, CloseModule,
+         [](Run& run) { return Deliver(run, sim::Message::Sim(true, kScripted)); },
+         CloseModule,
          {{"IQuestSrv", Caught("IQuestSrv")},
           {"IDebugScrSrv", Caught("IDebugScrSrv")},
           {"IDarkUISrv", Caught("IDarkUISrv")}}},
@@ -298,7 +302,8 @@ std::vector<Row> ModuleRows() {
              run.host.world.quests["Difficulty"] = 1;
              CreateScript(run);
          },
-         [](Run& run) { return Deliver(run, sim::Message::Sim(true, kScripted)); }, CloseModule,
+         [](Run& run) { return Deliver(run, sim::Message::Sim(true, kScripted)); },
+         CloseModule,
          {{"IQuestSrv", Caught("IQuestSrv")}, {"IDarkUISrv", Caught("IDarkUISrv")}}},
         {"ReceiveMessage Sim ending", CreateScript,
          [](Run& run) { return Deliver(run, sim::Message::Sim(false, kScripted)); }, CloseModule},
@@ -334,7 +339,8 @@ std::vector<Row> TextRows() {
              DebugPrintf("n=%d", 4);
              return Events(run, "monitor");
          }},
-        {"DebugPrintf through the debug service", [](Run&) { g_pfnMPrintf = nullptr; },
+        {"DebugPrintf through the debug service",
+         [](Run&) { g_pfnMPrintf = nullptr; },
          [](Run& run) {
              DebugPrintf("n=%d", 4);
              return "printed " + Events(run, "debug-print");
@@ -347,8 +353,10 @@ std::vector<Row> TextRows() {
              SetProperty(run, 60, "Book", "letter");
              run.host.world.stringTables["..\\books\\letter"]["page_0"] = "Dear reader, the key is under the mat";
          },
-         [](Run& run) { return std::to_string(ShowBook(60, false, 0)) + " " + Events(run, "screen"); }, nullptr,
-         {}, {},
+         [](Run& run) { return std::to_string(ShowBook(60, false, 0)) + " " + Events(run, "screen"); },
+         nullptr,
+         {},
+         {},
          // The host could not hand over the "Book" text: no book to show.
          {"1 "}},
         {"ShowBook, book view",
@@ -356,31 +364,39 @@ std::vector<Row> TextRows() {
              SetProperty(run, 60, "Book", "letter");
              SetProperty(run, 60, "BookArt", "parch");
          },
-         [](Run& run) { return std::to_string(ShowBook(60, true, 0)) + " " + Events(run, "book"); }, nullptr, {},
-         {}, {"1 "}},
+         [](Run& run) { return std::to_string(ShowBook(60, true, 0)) + " " + Events(run, "book"); },
+         nullptr,
+         {},
+         {},
+         {"1 "}},
         {"ShowBook, no book", nullptr, [](Run&) { return std::to_string(ShowBook(61, false, 0)); }},
     };
 }
 
 std::vector<Row> CacheRows() {
     return {
-        {"InitParamCache (cParamCache construction)", nullptr,
+        {"InitParamCache (cParamCache construction)",
+         nullptr,
          [](Run&) {
              InitParamCache();
              return std::string(g_pParamCache ? "cache" : "none");
          },
-         DropCache, {}, {"IStringProperty"}},
-        {"ReleaseParamCache (~cParamCache)", [](Run&) { InitParamCache(); },
+         DropCache,
+         {},
+         {"IStringProperty"}},
+        {"ReleaseParamCache (~cParamCache)",
+         [](Run&) { InitParamCache(); },
          [](Run&) {
              ReleaseParamCache();
              return std::string(g_pParamCache ? "cache" : "none");
          },
-         DropCache, {{"ISimManager", "none"}}},
+         DropCache,
+         {{"ISimManager", "none"}}},
         {"cParamCache::Retrieve (own note, then ancestors)", CacheWorld,
          [](Run&) { return Text(g_pParamCache->Retrieve(40, "inherited")) + Text(g_pParamCache->Retrieve(40, "h")); },
          DropCache},
-        {"cParamCache::RetrieveSingle", CacheWorld,
-         [](Run&) { return Text(g_pParamCache->RetrieveSingle(40, "A")); }, DropCache},
+        {"cParamCache::RetrieveSingle", CacheWorld, [](Run&) { return Text(g_pParamCache->RetrieveSingle(40, "A")); },
+         DropCache},
         {"cParamCache::Touch and Reset", CacheWorld,
          [](Run&) {
              g_pParamCache->Retrieve(40, "a");
@@ -432,8 +448,8 @@ std::vector<Row> AccessorRows() {
         {"ParamGetFloat", CacheWorld, [](Run&) { return Number(ParamGetFloat(40, "f", -1.0f)); }, DropCache},
         {"ParamGetObject", CacheWorld, [](Run&) { return std::to_string(ParamGetObject(40, "o", -1)); }, DropCache},
         {"ParamGetTime", CacheWorld, [](Run&) { return std::to_string(ParamGetTime(40, "t", -1)); }, DropCache},
-        {"ParamGetTime, quest variable", CacheWorld,
-         [](Run&) { return std::to_string(ParamGetTime(40, "tq", -1)); }, DropCache},
+        {"ParamGetTime, quest variable", CacheWorld, [](Run&) { return std::to_string(ParamGetTime(40, "tq", -1)); },
+         DropCache},
         {"ParamExists", CacheWorld,
          [](Run&) { return std::to_string(ParamExists(40, "inherited")) + std::to_string(ParamExists(40, "h")); },
          DropCache},
@@ -462,32 +478,89 @@ std::vector<Row> NoteRows() {
     return {
         {"GetObjectParams", NoteWorld, [](Run&) { return HostText(GetObjectParams(40)); }, nullptr, {}, {}, {"null"}},
         {"SetObjectParams", NoteWorld, [](Run& run) { return Written(run, SetObjectParams(42, "k=1"), 42); }},
-        {"GetObjectParamString", NoteWorld, [](Run&) { return HostText(GetObjectParamString(40, "s")); }, nullptr,
-         {}, {}, {"null"}},
-        {"GetObjectParamInt", NoteWorld, [](Run&) { return std::to_string(GetObjectParamInt(40, "a")); }, nullptr,
-         {}, {}, {"0"}},
-        {"GetObjectParamInt, quest variable", NoteWorld,
-         [](Run&) { return std::to_string(GetObjectParamInt(40, "q")); }, nullptr, {}, {}, {"0"}},
-        {"GetObjectParamFloat", NoteWorld, [](Run&) { return Number(GetObjectParamFloat(40, "f")); }, nullptr, {},
-         {}, {"0"}},
-        {"GetObjectParamObject", NoteWorld, [](Run&) { return std::to_string(GetObjectParamObject(40, "o")); },
-         nullptr, {}, {}, {"0"}},
-        {"GetObjectParamTime", NoteWorld, [](Run&) { return std::to_string(GetObjectParamTime(40, "t")); }, nullptr,
-         {}, {}, {"0"}},
-        {"SetObjectParamString", NoteWorld,
-         [](Run& run) { return Written(run, SetObjectParamString(40, "s", "new;value"), 40); }, nullptr, {}, {},
+        {"GetObjectParamString",
+         NoteWorld,
+         [](Run&) { return HostText(GetObjectParamString(40, "s")); },
+         nullptr,
+         {},
+         {},
+         {"null"}},
+        {"GetObjectParamInt",
+         NoteWorld,
+         [](Run&) { return std::to_string(GetObjectParamInt(40, "a")); },
+         nullptr,
+         {},
+         {},
+         {"0"}},
+        {"GetObjectParamInt, quest variable",
+         NoteWorld,
+         [](Run&) { return std::to_string(GetObjectParamInt(40, "q")); },
+         nullptr,
+         {},
+         {},
+         {"0"}},
+        {"GetObjectParamFloat",
+         NoteWorld,
+         [](Run&) { return Number(GetObjectParamFloat(40, "f")); },
+         nullptr,
+         {},
+         {},
+         {"0"}},
+        {"GetObjectParamObject",
+         NoteWorld,
+         [](Run&) { return std::to_string(GetObjectParamObject(40, "o")); },
+         nullptr,
+         {},
+         {},
+         {"0"}},
+        {"GetObjectParamTime",
+         NoteWorld,
+         [](Run&) { return std::to_string(GetObjectParamTime(40, "t")); },
+         nullptr,
+         {},
+         {},
+         {"0"}},
+        {"SetObjectParamString",
+         NoteWorld,
+         [](Run& run) { return Written(run, SetObjectParamString(40, "s", "new;value"), 40); },
+         nullptr,
+         {},
+         {},
          {unwritten}},
-        {"SetObjectParamInt", NoteWorld, [](Run& run) { return Written(run, SetObjectParamInt(40, "a", 5), 40); },
-         nullptr, {}, {}, {unwritten}},
-        {"SetObjectParamInt, object without a note", NoteWorld,
-         [](Run& run) { return Written(run, SetObjectParamInt(42, "a", 5), 42); }, nullptr, {}, {},
+        {"SetObjectParamInt",
+         NoteWorld,
+         [](Run& run) { return Written(run, SetObjectParamInt(40, "a", 5), 40); },
+         nullptr,
+         {},
+         {},
+         {unwritten}},
+        {"SetObjectParamInt, object without a note",
+         NoteWorld,
+         [](Run& run) { return Written(run, SetObjectParamInt(42, "a", 5), 42); },
+         nullptr,
+         {},
+         {},
          {"1 no note"}},
-        {"SetObjectParamFloat", NoteWorld,
-         [](Run& run) { return Written(run, SetObjectParamFloat(40, "f", 2.5f), 40); }, nullptr, {}, {},
+        {"SetObjectParamFloat",
+         NoteWorld,
+         [](Run& run) { return Written(run, SetObjectParamFloat(40, "f", 2.5f), 40); },
+         nullptr,
+         {},
+         {},
          {unwritten}},
-        {"RemoveObjectParam", NoteWorld, [](Run& run) { return Written(run, RemoveObjectParam(40, "a"), 40); },
-         nullptr, {}, {}, {"0 note \"" + std::string(kNote40) + "\""}},
-        {"GetParamString", nullptr, [](Run&) { return HostText(GetParamString(kNote40, "S")); }, nullptr, {}, {},
+        {"RemoveObjectParam",
+         NoteWorld,
+         [](Run& run) { return Written(run, RemoveObjectParam(40, "a"), 40); },
+         nullptr,
+         {},
+         {},
+         {"0 note \"" + std::string(kNote40) + "\""}},
+        {"GetParamString",
+         nullptr,
+         [](Run&) { return HostText(GetParamString(kNote40, "S")); },
+         nullptr,
+         {},
+         {},
          {"null"}},
         {"GetParamInt", nullptr, [](Run&) { return std::to_string(GetParamInt(kNote40, "a")); }},
         {"GetParamInt, quest variable", NoteWorld, [](Run&) { return std::to_string(GetParamInt(kNote40, "q")); }},
@@ -495,24 +568,36 @@ std::vector<Row> NoteRows() {
         {"GetParamObject", NoteWorld, [](Run&) { return std::to_string(GetParamObject(kNote40, "o")); }},
         {"GetParamTime", nullptr, [](Run&) { return std::to_string(GetParamTime(kNote40, "t")); }},
         {"GetParamTime, quest variable", NoteWorld, [](Run&) { return std::to_string(GetParamTime(kNote40, "tq")); }},
-        {"SetParamString", nullptr,
+        {"SetParamString",
+         nullptr,
          [](Run&) {
              std::string scratch = kNote40;
              return HostText(SetParamString(&scratch[0], "s", "a 'quoted'; value"));
          },
-         nullptr, {}, {}, {"null"}},
-        {"SetParamInt", nullptr,
+         nullptr,
+         {},
+         {},
+         {"null"}},
+        {"SetParamInt",
+         nullptr,
          [](Run&) {
              std::string scratch = kNote40;
              return HostText(SetParamInt(&scratch[0], "A", -5));
          },
-         nullptr, {}, {}, {"null"}},
-        {"SetParamFloat", nullptr,
+         nullptr,
+         {},
+         {},
+         {"null"}},
+        {"SetParamFloat",
+         nullptr,
          [](Run&) {
              std::string scratch = kNote40;
              return HostText(SetParamFloat(&scratch[0], "f", 1.234f));
          },
-         nullptr, {}, {}, {"null"}},
+         nullptr,
+         {},
+         {},
+         {"null"}},
     };
 }
 
@@ -584,12 +669,16 @@ std::vector<Row> LinkRows() {
              return moved;
          }},
         {"GetSinglePossession", LinkWorld, [](Run&) { return std::to_string(GetSinglePossession(30, -5)); }},
-        {"GetAnyWeightedLink", LinkWorld,
+        {"GetAnyWeightedLink",
+         LinkWorld,
          [](Run&) {
              sLink record{};
              return std::to_string(GetAnyWeightedLink(10, 20, &record) != 0);
          },
-         nullptr, {}, {}, {}},
+         nullptr,
+         {},
+         {},
+         {}},
     };
 }
 
@@ -612,34 +701,46 @@ std::vector<Row> MessagingRows() {
          }},
         {"CDSend", LinkWorld,
          [](Run& run) { return std::to_string(CDSend("TurnOn", 10, g_mpUndef)) + Events(run, "broadcast"); }},
-        {"MultiParmAssignInt", nullptr,
+        {"MultiParmAssignInt",
+         nullptr,
          [](Run&) {
              cMultiParm record("old");
              MultiParmAssignInt(&record, 4);
              return Record(record);
          },
-         nullptr, {}, {}, {"int 4"}},
+         nullptr,
+         {},
+         {},
+         {"int 4"}},
         {"MultiParmAssignFloat", nullptr,
          [](Run&) {
              sMultiParm record{};
              MultiParmAssignFloat(&record, 1.5f);
              return Record(record);
          }},
-        {"MultiParmAssignString", nullptr,
+        {"MultiParmAssignString",
+         nullptr,
          [](Run&) {
              cMultiParm record("old");
              MultiParmAssignString(&record, "new");
              return Record(record);
          },
-         nullptr, {}, {}, {"type 0"}},
-        {"MultiParmAssignVector", nullptr,
+         nullptr,
+         {},
+         {},
+         {"type 0"}},
+        {"MultiParmAssignVector",
+         nullptr,
          [](Run&) {
              cMultiParm record(3);
              const mxs_vector vector{1.0f, 2.0f, 3.0f};
              MultiParmAssignVector(&record, &vector);
              return Record(record);
          },
-         nullptr, {}, {}, {"int 0"}},
+         nullptr,
+         {},
+         {},
+         {"int 0"}},
         {"GetDistance and GetDistanceXY", nullptr,
          [](Run&) {
              const mxs_vector a{0, 0, 0}, b{3, 4, 12};
@@ -684,7 +785,9 @@ std::vector<Row> KRHelperRows() {
              const std::string reply = Record(KRSendForReply(1, 2, "Hello", cMultiParm(5)));
              return reply + Events(run, "send");
          },
-         nullptr, {}, {},
+         nullptr,
+         {},
+         {},
          // The host could not hand over the reply's text: no reply.
          {"type 0[Hello]"}},
         {"KRQuestGet", [](Run& run) { run.host.world.quests["Kills"] = 7; },
@@ -709,7 +812,8 @@ std::vector<Row> KRHelperRows() {
 
 std::vector<Row> RecordRows() {
     return {
-        {"cMultiParm from text, vector and copies", nullptr,
+        {"cMultiParm from text, vector and copies",
+         nullptr,
          [](Run&) {
              const mxs_vector v{1, 2, 3};
              cMultiParm text("abc"), vector(&v);
@@ -717,12 +821,15 @@ std::vector<Row> RecordRows() {
              cMultiParm copy(text), vectorCopy(static_cast<const sMultiParm&>(vector));
              return Record(text) + "|" + Record(vector) + "|" + Record(copy) + "|" + Record(vectorCopy);
          },
-         nullptr, {}, {},
+         nullptr,
+         {},
+         {},
          // A copy the allocator refused leaves that wrapper undefined.
          // (a copy of an undefined wrapper is undefined too).
          {"type 0|vector 1|type 0|vector 1", "text \"abc\"|type 0|text \"abc\"|type 0",
           "text \"abc\"|vector 1|type 0|vector 1", "text \"abc\"|vector 1|text \"abc\"|type 0"}},
-        {"cMultiParm assignment and Set", nullptr,
+        {"cMultiParm assignment and Set",
+         nullptr,
          [](Run&) {
              const mxs_vector v{1, 2, 3};
              cMultiParm a, b;
@@ -734,8 +841,12 @@ std::vector<Row> RecordRows() {
              b.Set(1);
              return Record(a) + "|" + Record(b);
          },
-         nullptr, {}, {}, {"type 0|int 1"}},
-        {"cMultiParm conversions", nullptr,
+         nullptr,
+         {},
+         {},
+         {"type 0|int 1"}},
+        {"cMultiParm conversions",
+         nullptr,
          [](Run&) {
              cMultiParm text("(1, 2, 3)"), number(2.5f);
              const mxs_vector* vector = text;
@@ -743,8 +854,12 @@ std::vector<Row> RecordRows() {
              outcome += std::string(" ") + static_cast<const char*>(number) + " " + std::to_string(int(text));
              return outcome;
          },
-         nullptr, {}, {}, {"null 2.500000000000 0"}},
-        {"cScrStr::Free", nullptr,
+         nullptr,
+         {},
+         {},
+         {"null 2.500000000000 0"}},
+        {"cScrStr::Free",
+         nullptr,
          [](Run& run) {
              cScrStr text(run.host.AllocText("abc"));
              std::string outcome = Text(text);
@@ -753,15 +868,18 @@ std::vector<Row> RecordRows() {
              empty.Free();
              return outcome;
          },
-         nullptr, {}, {}, {"\"\""}},
+         nullptr,
+         {},
+         {},
+         {"\"\""}},
         {"g_mpUndef", nullptr, [](Run&) { return Record(g_mpUndef); }},
     };
 }
 
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
-    for (auto group : {ModuleRows, TextRows, CacheRows, AccessorRows, NoteRows, ObjectRows, LinkRows,
-                       MessagingRows, KRHelperRows, RecordRows}) {
+    for (auto group : {ModuleRows, TextRows, CacheRows, AccessorRows, NoteRows, ObjectRows, LinkRows, MessagingRows,
+                       KRHelperRows, RecordRows}) {
         for (Row& row : group()) rows.push_back(std::move(row));
     }
     return rows;
@@ -785,8 +903,7 @@ TEST(FaultSweep, EveryOperationFailsAsDocumentedWithEachServiceMissing) {
 TEST(FaultSweep, EveryHostAllocationCanFail) {
     sweep::Totals totals;
     for (const Row& row : AllRows()) sweep::SweepAllocations(row, totals);
-    std::printf("allocation sweep: %d allocating operations, %d runs\n", totals.allocatingOperations,
-                totals.allocRuns);
+    std::printf("allocation sweep: %d allocating operations, %d runs\n", totals.allocatingOperations, totals.allocRuns);
     RecordProperty("allocating_operations", totals.allocatingOperations);
     RecordProperty("allocation_runs", totals.allocRuns);
     EXPECT_TRUE(totals.failures.empty()) << Failures(totals);
@@ -810,8 +927,8 @@ TEST(FaultSweepThroughExport, EveryHostAllocationCanFail) {
     if (!SweepsAnotherModule()) GTEST_SKIP() << "FaultSweep above runs these rows on the module built beside the tests";
     sweep::Totals totals;
     for (const Row& row : ModuleRows()) sweep::SweepAllocations(row, totals);
-    std::printf("allocation sweep through the export: %d allocating operations, %d runs\n",
-                totals.allocatingOperations, totals.allocRuns);
+    std::printf("allocation sweep through the export: %d allocating operations, %d runs\n", totals.allocatingOperations,
+                totals.allocRuns);
     EXPECT_TRUE(totals.failures.empty()) << Failures(totals);
 }
 

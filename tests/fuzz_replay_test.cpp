@@ -32,8 +32,7 @@ TEST(FuzzReplay, EverySeedAndFoundInputKeepsItsProperties) {
                 if (!file.is_regular_file() || file.path().filename().string()[0] == '.') continue;
                 std::ifstream in(file.path(), std::ios::binary);
                 const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                const std::string problems =
-                    check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+                const std::string problems = check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
                 EXPECT_EQ(problems, "") << file.path();
                 ++replayed;
             }

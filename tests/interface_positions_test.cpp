@@ -145,8 +145,8 @@ std::string TextOf(const GUID& iid) {
 }
 
 struct IdCase {
-    const char* name;   // as a failed lookup reports it
-    const char* text;   // the host's id
+    const char* name;  // as a failed lookup reports it
+    const char* text;  // the host's id
     const char* declaredName;
     const GUID* declaredId;
 };
@@ -177,8 +177,7 @@ TEST(InterfaceIdsTest, EveryInterfaceAnswersToTheHostsIdAndName) {
         Declared<IContainSys>("IContainSys", "{49000148-7BC8-1317-8348-00AA00A82B51}"),
         Declared<IStringProperty>("IStringProperty", "{59000159-7BD9-1328-8348-00AA00A82B51}"),
         // The cache's own id for its simulation listener.
-        {"cParamCache::sm_iid", "{0BF2201C-12ED-445F-93D8-BC2F5C437889}", "cParamCache::sm_iid",
-         &cParamCache::sm_iid},
+        {"cParamCache::sm_iid", "{0BF2201C-12ED-445F-93D8-BC2F5C437889}", "cParamCache::sm_iid", &cParamCache::sm_iid},
     };
     for (const IdCase& c : cases) {
         EXPECT_EQ(TextOf(*c.declaredId), c.text) << c.name;

@@ -43,12 +43,12 @@ TEST_F(KRParamReadersTest, BooleansByTheVariantsTextRule) {
         bool withTrue;   // and with default true
     };
     const Case cases[] = {
-        {"flag=1", true, true},        {"flag=true", true, true},     {"flag=T", true, true},
-        {"flag=0", false, false},      {"flag=false", false, false},  {"flag=yes", false, false},
-        {"flag=3", false, false},      {"flag= 1", true, true},     {"flag=", false, false},
-        {"flag", false, false},        {"other=1", false, true},      {"flag=!", false, true},
-        {"flag=$On", true, true},      {"flag=$Off", false, false},   {"flag=$Nobody", false, true},
-        {"FLAG=t", true, true},        {"flag='t'", true, true},
+        {"flag=1", true, true},   {"flag=true", true, true},    {"flag=T", true, true},
+        {"flag=0", false, false}, {"flag=false", false, false}, {"flag=yes", false, false},
+        {"flag=3", false, false}, {"flag= 1", true, true},      {"flag=", false, false},
+        {"flag", false, false},   {"other=1", false, true},     {"flag=!", false, true},
+        {"flag=$On", true, true}, {"flag=$Off", false, false},  {"flag=$Nobody", false, true},
+        {"FLAG=t", true, true},   {"flag='t'", true, true},
     };
     for (const Case& c : cases) {
         SetNote(1, c.note);
@@ -64,9 +64,15 @@ TEST_F(KRParamReadersTest, ColoursWithDefaultsAndQuestVariables) {
         uint32_t expected;  // with default 0x123456
     };
     const Case cases[] = {
-        {"tint=#FF8000", 33023},     {"tint=#ff8000", 33023},   {"tint=FF8000", 0},
-        {"tint=#FF80", 0},           {"tint=", 0},              {"tint=!", 0x123456},
-        {"other=#FFFFFF", 0x00FF00}, {"tint=$Blue", 0xFF0000},  {"tint=$Nobody", 0x123456},
+        {"tint=#FF8000", 33023},
+        {"tint=#ff8000", 33023},
+        {"tint=FF8000", 0},
+        {"tint=#FF80", 0},
+        {"tint=", 0},
+        {"tint=!", 0x123456},
+        {"other=#FFFFFF", 0x00FF00},
+        {"tint=$Blue", 0xFF0000},
+        {"tint=$Nobody", 0x123456},
     };
     for (const Case& c : cases) {
         SetNote(1, c.note);
@@ -162,7 +168,8 @@ TEST_F(KRLinksTest, ANameNoFlavorHasGivesNoLinks) {
         EXPECT_EQ(KRForEachLinkDest(misspelt, 10, [](int, tLinkId) {}), 0) << '"' << misspelt << '"';
     }
     EXPECT_EQ(KRLinkDests("route", 10).size(), 5u);  // names without regard to case
-    EXPECT_EQ(IterateLinks("Rout", 10, 0, [](ILinkSrv*, ILinkQuery*, IScript*, void*) { return 1; }, nullptr, nullptr),
+    EXPECT_EQ(IterateLinks(
+                  "Rout", 10, 0, [](ILinkSrv*, ILinkQuery*, IScript*, void*) { return 1; }, nullptr, nullptr),
               6);
     ExpectBalanced();
 }

@@ -47,7 +47,7 @@ TEST_F(KRParamListTest, CommaSeparatedItemsTrimmedOfTheEnginesWhiteSpace) {
         {"code= \t spaced out \v,\fnext\r", {"spaced out", "next"}},
         {"code=,x,", {"", "x", ""}},  // empty pieces keep their places
         {"code= , ", {"", ""}},
-        {"code=a b,c", {"a b", "c"}},  // white space inside an item stays
+        {"code=a b,c", {"a b", "c"}},       // white space inside an item stays
         {"code=\xA0x\xA0", {"\xA0x\xA0"}},  // no byte of 0x80 or above is white space
         {"code=", {}},
         {"code", {}},
@@ -86,7 +86,7 @@ TEST_F(KRScriptHelpersTest, ShowTextTakesTheUsualTimeAndTheColourAndIsNotFormatt
     EXPECT_EQ(screen[0].timeMs, CalcTextTime("100% sure", kTextTimePerWord));
     EXPECT_EQ(screen[0].timeMs, 5000);  // the ten-word minimum
     EXPECT_EQ(screen[1].timeMs, CalcTextTime(many.c_str(), kTextTimePerWord));
-    EXPECT_EQ(screen[1].timeMs, 6000);  // twelve words of four letters or more
+    EXPECT_EQ(screen[1].timeMs, 6000);     // twelve words of four letters or more
     EXPECT_EQ(screen[2].text, long_text);  // shown whole, unlike a formatted text
     host.faults.missing.insert("IDarkUISrv");
     EXPECT_THROW(KRShowText("gone", 0), no_interface);

@@ -25,16 +25,26 @@ const Held kEveryKind[] = {Held::kUndefined, Held::kInteger,      Held::kFloat, 
 
 const char* NameOf(Held held) {
     switch (held) {
-        case Held::kUndefined: return "undefined";
-        case Held::kInteger: return "integer -7";
-        case Held::kFloat: return "float 2.5";
-        case Held::kText: return "text \"1.5, 2, 3\"";
-        case Held::kAbsentText: return "text, absent";
-        case Held::kVector: return "vector (1, 2, 3)";
-        case Held::kAbsentVector: return "vector, absent";
-        case Held::kTrue: return "boolean 1";
-        case Held::kFalse: return "boolean 0";
-        case Held::kUnknown: return "code 9";
+        case Held::kUndefined:
+            return "undefined";
+        case Held::kInteger:
+            return "integer -7";
+        case Held::kFloat:
+            return "float 2.5";
+        case Held::kText:
+            return "text \"1.5, 2, 3\"";
+        case Held::kAbsentText:
+            return "text, absent";
+        case Held::kVector:
+            return "vector (1, 2, 3)";
+        case Held::kAbsentVector:
+            return "vector, absent";
+        case Held::kTrue:
+            return "boolean 1";
+        case Held::kFalse:
+            return "boolean 0";
+        case Held::kUnknown:
+            return "code 9";
     }
     return "?";
 }
@@ -49,20 +59,46 @@ protected:
     sMultiParm Record(Held held) {
         sMultiParm record{};
         switch (held) {
-            case Held::kUndefined: record.type = kMT_Undef; break;
-            case Held::kInteger: record.type = kMT_Int; record.i = -7; break;
-            case Held::kFloat: record.type = kMT_Float; record.f = 2.5f; break;
-            case Held::kText: record.type = kMT_String; record.psz = host.AllocText("1.5, 2, 3"); break;
-            case Held::kAbsentText: record.type = kMT_String; record.psz = nullptr; break;
+            case Held::kUndefined:
+                record.type = kMT_Undef;
+                break;
+            case Held::kInteger:
+                record.type = kMT_Int;
+                record.i = -7;
+                break;
+            case Held::kFloat:
+                record.type = kMT_Float;
+                record.f = 2.5f;
+                break;
+            case Held::kText:
+                record.type = kMT_String;
+                record.psz = host.AllocText("1.5, 2, 3");
+                break;
+            case Held::kAbsentText:
+                record.type = kMT_String;
+                record.psz = nullptr;
+                break;
             case Held::kVector:
                 record.type = kMT_Vector;
                 record.pVector = static_cast<mxs_vector*>(host.Malloc()->Alloc(sizeof(mxs_vector)));
                 *record.pVector = mxs_vector{1.0f, 2.0f, 3.0f};
                 break;
-            case Held::kAbsentVector: record.type = kMT_Vector; record.pVector = nullptr; break;
-            case Held::kTrue: record.type = kMT_Bool; record.i = 1; break;
-            case Held::kFalse: record.type = kMT_Bool; record.i = 0; break;
-            case Held::kUnknown: record.type = 9; record.i = 5; break;
+            case Held::kAbsentVector:
+                record.type = kMT_Vector;
+                record.pVector = nullptr;
+                break;
+            case Held::kTrue:
+                record.type = kMT_Bool;
+                record.i = 1;
+                break;
+            case Held::kFalse:
+                record.type = kMT_Bool;
+                record.i = 0;
+                break;
+            case Held::kUnknown:
+                record.type = 9;
+                record.i = 5;
+                break;
         }
         return record;
     }

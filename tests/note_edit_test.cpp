@@ -48,15 +48,15 @@ struct StringCase {
 
 TEST_F(NoteEditTest, GetParamStringFindsTheFirstEntryOfTheName) {
     const StringCase cases[] = {
-        {"a=!", "a", "!"},                 // no hiding mark here
-        {"a", "a", std::nullopt},          // no "=": absent
-        {"a;a=5", "a", std::nullopt},      // the first entry of the name decides
+        {"a=!", "a", "!"},             // no hiding mark here
+        {"a", "a", std::nullopt},      // no "=": absent
+        {"a;a=5", "a", std::nullopt},  // the first entry of the name decides
         {"A=1;a=2", "a", "1"},
-        {"a='x' ;b=2", "a", "x"},          // the last apostrophe ends the value
+        {"a='x' ;b=2", "a", "x"},  // the last apostrophe ends the value
         {"a=  'q;r' ;b", "a", "q;r"},
         {"a=\"it's\"", "a", "it's"},
         {"a='unclosed", "a", "unclosed"},
-        {"  a = 5", "a", std::nullopt},    // the name is "a "
+        {"  a = 5", "a", std::nullopt},  // the name is "a "
         {"  a = 5", "a ", "5"},
         {"a=", "a", ""},
         {"x=1;y=2", "y", "2"},
@@ -240,16 +240,11 @@ TEST_F(NoteEditTest, EveryObjectLevelFunctionWithoutPropertyService) {
     SetNote(1, "a=1");
     host.faults.missing.insert("IPropertySrv");
     const std::function<void()> calls[] = {
-        [] { GetObjectParams(1); },
-        [] { SetObjectParams(1, "a=1"); },
-        [] { GetObjectParamString(1, "a"); },
-        [] { GetObjectParamInt(1, "a"); },
-        [] { GetObjectParamFloat(1, "a"); },
-        [] { GetObjectParamObject(1, "a"); },
-        [] { GetObjectParamTime(1, "a"); },
-        [] { SetObjectParamString(1, "a", "v"); },
-        [] { SetObjectParamInt(1, "a", 1); },
-        [] { SetObjectParamFloat(1, "a", 1.0f); },
+        [] { GetObjectParams(1); },           [] { SetObjectParams(1, "a=1"); },
+        [] { GetObjectParamString(1, "a"); }, [] { GetObjectParamInt(1, "a"); },
+        [] { GetObjectParamFloat(1, "a"); },  [] { GetObjectParamObject(1, "a"); },
+        [] { GetObjectParamTime(1, "a"); },   [] { SetObjectParamString(1, "a", "v"); },
+        [] { SetObjectParamInt(1, "a", 1); }, [] { SetObjectParamFloat(1, "a", 1.0f); },
         [] { RemoveObjectParam(1, "a"); },
     };
     for (const auto& call : calls) {

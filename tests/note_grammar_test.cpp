@@ -31,11 +31,11 @@ TEST(Strqsep, SplitsOutsideQuotesOnly) {
         {";;", {"", "", ""}},
         {"a='x;y';b", {"a='x;y'", "b"}},
         {"a=\"x;y\";b", {"a=\"x;y\"", "b"}},
-        {"a=\"it's\";b", {"a=\"it's\"", "b"}},     // the other quote byte inside is plain
-        {"a='x\\';y';b", {"a='x\\';y'", "b"}},     // backslash-quote does not close
-        {"a='x;b=2", {"a='x;b=2"}},                 // unclosed: the rest is one token
+        {"a=\"it's\";b", {"a=\"it's\"", "b"}},  // the other quote byte inside is plain
+        {"a='x\\';y';b", {"a='x\\';y'", "b"}},  // backslash-quote does not close
+        {"a='x;b=2", {"a='x;b=2"}},             // unclosed: the rest is one token
         {"don't stop; go", {"don't stop; go"}},
-        {"a\\;b", {"a\\", "b"}},                    // backslash only matters before a quote
+        {"a\\;b", {"a\\", "b"}},  // backslash only matters before a quote
     };
     for (const auto& each : cases) {
         EXPECT_EQ(SplitAll(each.text, ";", "\"'"), each.tokens) << each.text;

@@ -67,9 +67,15 @@ TEST_F(NumberEdgesTest, WideValuesNarrowedToThe32BitRange) {
         int32_t clamped;
     };
     const WideCase cases[] = {
-        {kMax, kMax}, {kMax - 1LL, kMax - 1}, {kMax + 1LL, kMax}, {kMin, kMin},
-        {kMin + 1LL, kMin + 1}, {kMin - 1LL, kMin}, {0, 0},
-        {std::numeric_limits<long long>::max(), kMax}, {std::numeric_limits<long long>::min(), kMin},
+        {kMax, kMax},
+        {kMax - 1LL, kMax - 1},
+        {kMax + 1LL, kMax},
+        {kMin, kMin},
+        {kMin + 1LL, kMin + 1},
+        {kMin - 1LL, kMin},
+        {0, 0},
+        {std::numeric_limits<long long>::max(), kMax},
+        {std::numeric_limits<long long>::min(), kMin},
     };
     for (const WideCase& c : cases) EXPECT_EQ(ClampToInt32(c.value), c.clamped) << c.value;
 
@@ -81,7 +87,7 @@ TEST_F(NumberEdgesTest, WideValuesNarrowedToThe32BitRange) {
     };
     const FloatCase floats[] = {
         {2147483520.0f, 2147483520}, {2147483648.0f, kMax}, {-2147483648.0f, kMin}, {-2147483520.0f, -2147483520},
-        {-2147483904.0f, kMin},      {1e30f, kMax},          {-1e30f, kMin},         {-2.5f, -2},
+        {-2147483904.0f, kMin},      {1e30f, kMax},         {-1e30f, kMin},         {-2.5f, -2},
     };
     for (const FloatCase& c : floats) EXPECT_EQ(static_cast<int>(cMultiParm(c.value)), c.truncated) << c.value;
 }

@@ -28,7 +28,7 @@ sim::World Diamond() {
 struct WalkCase {
     const char* what;
     std::map<int, sim::AncestorAnswer> answers;  // objects not named answer kDescend
-    std::vector<int> visited;                     // in order
+    std::vector<int> visited;                    // in order
 };
 
 TEST(WalkInheritance, VisitsDepthFirstOnceEachAndHeedsTheAnswers) {

@@ -31,9 +31,8 @@ struct NameCase {
 
 TEST_F(ObjectNamesTest, StrToObjectNamesFirstThenExistingNumbers) {
     const NameCase cases[] = {
-        {"Lever", 42},   {"lever", 42}, {"42abc", 7},     // the name lookup comes first
-        {"42", 42},      {"42xyz", 42}, {"  42", 42},     {"-7", -7},
-        {"43", 0},       {"abc", 0},    {"0", 0},         {"99999999999", 0},
+        {"Lever", 42}, {"lever", 42}, {"42abc", 7},  // the name lookup comes first
+        {"42", 42},    {"42xyz", 42}, {"  42", 42}, {"-7", -7}, {"43", 0}, {"abc", 0}, {"0", 0}, {"99999999999", 0},
     };
     for (const auto& each : cases) EXPECT_EQ(StrToObject(each.text), each.id) << each.text;
 }
@@ -64,10 +63,9 @@ TEST_F(ObjectNamesTest, NullOrEmptyTextAsksNothing) {
 
 TEST_F(ObjectNamesTest, KRStrToObjectForms) {
     const NameCase cases[] = {
-        {"me", 0},          // no brackets: a name lookup
-        {"Lever", 42},
-        {"^LeverArch", 100},  // relative to the own object (5 descends from 100)
-        {"^Nothing", 0},      // unresolved caret text reads as the number 0
+        {"me", 0},                             // no brackets: a name lookup
+        {"Lever", 42},   {"^LeverArch", 100},  // relative to the own object (5 descends from 100)
+        {"^Nothing", 0},                       // unresolved caret text reads as the number 0
         {"42", 42},
     };
     for (const auto& each : cases) EXPECT_EQ(KRStrToObject(each.text, 1, 5), each.id) << each.text;

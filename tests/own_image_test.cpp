@@ -64,7 +64,7 @@ TEST(OwnImage, FindsASectionByTheNameItsHeaderHolds) {
         {".eh_fram", true, 0x2000, 0x80},
         {".eh_frax", false, 0, 0},  // all eight bytes count, the last one too
         {".eh_fra", false, 0, 0},   // a shorter name must meet the field's end
-        {".tex", false, 0, 0},              // a name's start is not the name
+        {".tex", false, 0, 0},      // a name's start is not the name
         {".text2", false, 0, 0},
         {".bss", false, 0, 0},
     };

@@ -33,11 +33,24 @@ struct IntCase {
 
 TEST_F(ParamAccessorsTest, IntegersInEachBase) {
     const IntCase cases[] = {
-        {"other=1", 99},       {"count", 0},           {"count=", 0},         {"count=!", 99},
-        {"count=0x10", 16},    {"count=0X1f", 31},     {"count=010", 8},      {"count=08", 0},
-        {"count=12abc", 12},   {"count=abc", 0},       {"count=-5", -5},      {"count= +7", 7},
-        {"count='12'", 12},    {"count=\"-3\"", -3},   {"count=99999999999", 2147483647},
-        {"count=-99999999999", -2147483647 - 1},       {"COUNT=4", 4},        {"count=1;count=2", 1},
+        {"other=1", 99},
+        {"count", 0},
+        {"count=", 0},
+        {"count=!", 99},
+        {"count=0x10", 16},
+        {"count=0X1f", 31},
+        {"count=010", 8},
+        {"count=08", 0},
+        {"count=12abc", 12},
+        {"count=abc", 0},
+        {"count=-5", -5},
+        {"count= +7", 7},
+        {"count='12'", 12},
+        {"count=\"-3\"", -3},
+        {"count=99999999999", 2147483647},
+        {"count=-99999999999", -2147483647 - 1},
+        {"COUNT=4", 4},
+        {"count=1;count=2", 1},
     };
     for (const auto& each : cases) {
         Note(each.note);
@@ -177,13 +190,11 @@ TEST_F(QuestReferenceTest, DollarValuesReadQuestVariables) {
     host.world.quests[""] = 3;
     host.world.quests["Sp "] = 4;
     const QuestCase cases[] = {
-        {"n=$Kills", 7, 7},
-        {"n='$Kills'", 7, 7},     // quotes go before the "$" is looked at
-        {"n=$kills", 99, 77},     // quest names keep their case; undefined gives the default
-        {"n=$Nobody", 99, 77},
-        {"n=$T", 1500, 1500},     // a time from a variable has no unit
-        {"n=$", 3, 3},            // the empty name is asked for
-        {"n=$Sp ", 4, 4},         // trailing white space belongs to the name
+        {"n=$Kills", 7, 7},    {"n='$Kills'", 7, 7},  // quotes go before the "$" is looked at
+        {"n=$kills", 99, 77},                         // quest names keep their case; undefined gives the default
+        {"n=$Nobody", 99, 77}, {"n=$T", 1500, 1500},  // a time from a variable has no unit
+        {"n=$", 3, 3},                                // the empty name is asked for
+        {"n=$Sp ", 4, 4},                             // trailing white space belongs to the name
     };
     for (const auto& each : cases) {
         Note(each.note);

@@ -373,7 +373,7 @@ TEST_F(ParamCacheTest, DestructionWithoutSimManagerSaysTheSimulationListenerStay
 }
 
 struct ConstructionFailure {
-    const char* missing;           // interface name, or "DesignNote" for the property
+    const char* missing;  // interface name, or "DesignNote" for the property
     const char* expectedMessage;
 };
 

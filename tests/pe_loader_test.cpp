@@ -88,33 +88,52 @@ struct RefusalCase {
     const char* what;
     std::function<void(Dll&)> edit;
     std::function<void(std::vector<uint8_t>&)> damage;  // of the built file; may be null
-    const char* reason;  // the whole reason; null: loads
-    const char* part = nullptr;  // or, when given, a part of it
-    bool sharedGccRuntime = false;  // the process holds the shared GCC runtime
+    const char* reason;                                 // the whole reason; null: loads
+    const char* part = nullptr;                         // or, when given, a part of it
+    bool sharedGccRuntime = false;                      // the process holds the shared GCC runtime
 };
 
 TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
-    const std::string sixMissing = "it imports what the simulated Windows does not provide: the DLL USER32.dll (not "
-                                   "beside the module either), then USER32.dll!A, USER32.dll!B, USER32.dll!C, "
-                                   "USER32.dll!D and 2 more";
+    const std::string sixMissing =
+        "it imports what the simulated Windows does not provide: the DLL USER32.dll (not "
+        "beside the module either), then USER32.dll!A, USER32.dll!B, USER32.dll!C, "
+        "USER32.dll!D and 2 more";
     const std::vector<RefusalCase> cases = {
         {"a good module, its entry point answering TRUE", [](Dll& d) { d.entryPoint = kText; }, nullptr, nullptr},
-        {"no ScriptModuleInit", [](Dll& d) { d.exports = {{"Data", kData + 0x100}}; }, nullptr,
-         "the DLL does not export ScriptModuleInit"},
-        {"ScriptModuleInit in data", [](Dll& d) { d.exports = {{"ScriptModuleInit", kData + 0x100}}; }, nullptr,
-         "ScriptModuleInit lies outside the image's executable sections (RVA 0x00003100)"},
+        {"no ScriptModuleInit",
+         [](Dll& d) {
+             d.exports = {{"Data", kData + 0x100}};
+         },
+         nullptr, "the DLL does not export ScriptModuleInit"},
+        {"ScriptModuleInit in data",
+         [](Dll& d) {
+             d.exports = {{"ScriptModuleInit", kData + 0x100}};
+         },
+         nullptr, "ScriptModuleInit lies outside the image's executable sections (RVA 0x00003100)"},
         {"a DLL the process does not have",
-         [](Dll& d) { d.imports.push_back({"USER32.dll", {"MessageBoxA"}}); }, nullptr,
+         [](Dll& d) {
+             d.imports.push_back({"USER32.dll", {"MessageBoxA"}});
+         },
+         nullptr,
          "it imports what the simulated Windows does not provide: the DLL USER32.dll (not beside the module either), "
          "then USER32.dll!MessageBoxA"},
         {"a function a present DLL lacks",
-         [](Dll& d) { d.imports = {{"KERNEL32.dll", {"GetVersion", "CreateRemoteThread", "TlsAlloc"}}}; }, nullptr,
-         "it imports what the simulated Windows does not provide: KERNEL32.dll!CreateRemoteThread"},
-        {"two missing", [](Dll& d) { d.imports.push_back({"USER32.dll", {"A", "B"}}); }, nullptr,
+         [](Dll& d) {
+             d.imports = {{"KERNEL32.dll", {"GetVersion", "CreateRemoteThread", "TlsAlloc"}}};
+         },
+         nullptr, "it imports what the simulated Windows does not provide: KERNEL32.dll!CreateRemoteThread"},
+        {"two missing",
+         [](Dll& d) {
+             d.imports.push_back({"USER32.dll", {"A", "B"}});
+         },
+         nullptr,
          "it imports what the simulated Windows does not provide: the DLL USER32.dll (not beside the module either), "
          "then USER32.dll!A and USER32.dll!B"},
-        {"six missing", [](Dll& d) { d.imports.push_back({"USER32.dll", {"A", "B", "C", "D", "E", "F"}}); }, nullptr,
-         sixMissing.c_str()},
+        {"six missing",
+         [](Dll& d) {
+             d.imports.push_back({"USER32.dll", {"A", "B", "C", "D", "E", "F"}});
+         },
+         nullptr, sixMissing.c_str()},
         {"the shared GCC runtime",
          [](Dll& d) {
              d.imports.push_back({"libgcc_s_dw2-1.dll", {"__register_frame_info"}});
@@ -124,10 +143,14 @@ TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
          "it imports what the simulated Windows does not provide: the DLLs libgcc_s_dw2-1.dll and LIBWINPTHREAD-1.DLL "
          "(not beside the module either), then libgcc_s_dw2-1.dll!__register_frame_info and "
          "LIBWINPTHREAD-1.DLL!pthread_mutex_lock; a player's game has no libgcc_s_dw2-1.dll and "
-         "LIBWINPTHREAD-1.DLL: link them into the module statically (-static-libgcc -static-libstdc++, with the posix threads flavour of mingw-w64, "
+         "LIBWINPTHREAD-1.DLL: link them into the module statically (-static-libgcc -static-libstdc++, with the posix "
+         "threads flavour of mingw-w64, "
          "as the win32 preset does) or place them beside the module"},
         {"the shared GCC runtime in a game that holds it, but not beside the module",
-         [](Dll& d) { d.imports.push_back({"libgcc_s_dw2-1.dll", {"_Unwind_Resume"}}); }, nullptr,
+         [](Dll& d) {
+             d.imports.push_back({"libgcc_s_dw2-1.dll", {"_Unwind_Resume"}});
+         },
+         nullptr,
          "it imports what the simulated Windows does not provide: the DLL libgcc_s_dw2-1.dll (not beside the module "
          "either), then libgcc_s_dw2-1.dll!_Unwind_Resume; the game holds libgcc_s_dw2-1.dll (sharedGccRuntime), "
          "but the simulated host loads only a copy placed beside the module",
@@ -137,13 +160,19 @@ TEST(PeLoader, RefusesWhatWindowsOrAGameCouldNotLoadBeforeAnyOfItsCodeRuns) {
              d.imports.push_back({"libgcc_s_dw2-1.dll", {"_Unwind_Resume"}});
              d.imports.push_back({"libwinpthread-1.dll", {"pthread_once"}});
          },
-         nullptr, nullptr, "then libgcc_s_dw2-1.dll!_Unwind_Resume and libwinpthread-1.dll!pthread_once; a player's "
+         nullptr, nullptr,
+         "then libgcc_s_dw2-1.dll!_Unwind_Resume and libwinpthread-1.dll!pthread_once; a player's "
          "game has no libwinpthread-1.dll: link it into the module statically (-static-libgcc -static-libstdc++, "
          "with the posix threads flavour of mingw-w64, as the win32 preset does) or place it beside the module; the "
          "game holds libgcc_s_dw2-1.dll (sharedGccRuntime), but the simulated host loads only a copy placed beside "
-         "the module", true},
-        {"the shared C++ runtime", [](Dll& d) { d.imports.push_back({"libstdc++-6.dll", {"_ZdlPv"}}); }, nullptr,
-         nullptr, "; a player's game has no libstdc++-6.dll: link it into the module statically (-static-libgcc "
+         "the module",
+         true},
+        {"the shared C++ runtime",
+         [](Dll& d) {
+             d.imports.push_back({"libstdc++-6.dll", {"_ZdlPv"}});
+         },
+         nullptr, nullptr,
+         "; a player's game has no libstdc++-6.dll: link it into the module statically (-static-libgcc "
          "-static-libstdc++"},
         {"an image larger than a 32-bit game could map", nullptr,
          [](std::vector<uint8_t>& f) { PutHeader32(f, kOptionalHeader + 56, 0x10001000); },
@@ -224,29 +253,44 @@ TEST(PeLoader, TellsACrashOfTheModuleFromABrokenCallingConventionAndFromTheHosts
     const uint32_t unreadable = UnreadablePage();
     ASSERT_NE(unreadable, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(MAP_FAILED)));
     const std::vector<FaultCase> cases = {
-        {"a crash", kCrashingInitCode, ::testing::ExitedWithCode(2),
+        {"a crash",
+         kCrashingInitCode,
+         ::testing::ExitedWithCode(2),
          {"simulated host: the module crashed in ScriptModuleInit (Segmentation fault at fault.osm+0x00001032, "
           "address 0x00000000)\n"}},
-        {"a cdecl ScriptModuleInit", kCdeclInitCode, ::testing::ExitedWithCode(2),
+        {"a cdecl ScriptModuleInit",
+         kCdeclInitCode,
+         ::testing::ExitedWithCode(2),
          {"simulated host: calling-convention fault in ScriptModuleInit: the module's code popped 0 bytes of "
           "arguments, the host's convention expects 20 (__stdcall: the callee pops)\n"}},
-        {"strlen(NULL) from the module", strlenOf(0), ::testing::ExitedWithCode(2),
+        {"strlen(NULL) from the module",
+         strlenOf(0),
+         ::testing::ExitedWithCode(2),
          {"simulated Windows: the module passed a bad address (0x00000000) to msvcrt.dll!strlen, called from "
           "fault.osm+0x0000103b\n"}},
-        {"strlen of an address in the lowest 64 KB", strlenOf(0x30), ::testing::ExitedWithCode(2),
+        {"strlen of an address in the lowest 64 KB",
+         strlenOf(0x30),
+         ::testing::ExitedWithCode(2),
          {"simulated Windows: the module passed a bad address (0x00000030) to msvcrt.dll!strlen, called from "
           "fault.osm+0x0000103b\n"}},
-        {"strlen of an unmapped page: the stand-in crashes on it", strlenOf(unreadable), ::testing::ExitedWithCode(2),
+        {"strlen of an unmapped page: the stand-in crashes on it",
+         strlenOf(unreadable),
+         ::testing::ExitedWithCode(2),
          // The page lies elsewhere in the child that runs the case: its address is any.
          {"^simulated Windows: the module passed a bad address \\(0x[0-9a-f]{8}\\) to msvcrt\\.dll!strlen, "
           "called from fault\\.osm\\+0x0000103b\n$"}},
         {"memcpy of a length past the end of memory",
-         Joined({{0x6A, 0xFF, 0x68}, Le32(kImageBase + kData), {0x68}, Le32(kImageBase + kData), {0xFF, 0x15},
+         Joined({{0x6A, 0xFF, 0x68},
+                 Le32(kImageBase + kData),
+                 {0x68},
+                 Le32(kImageBase + kData),
+                 {0xFF, 0x15},
                  Le32(memcpySlot)}),
          ::testing::ExitedWithCode(2),
          {"simulated Windows: the module passed a bad length (4294967295) to msvcrt.dll!memcpy, called from "
           "fault.osm+0x00001042\n"}},
-        {"a crash of the host's own code", Joined({{0xB8}, Le32(reinterpret_cast<uintptr_t>(&HostDefect)), {0xFF, 0xD0}}),
+        {"a crash of the host's own code",
+         Joined({{0xB8}, Le32(reinterpret_cast<uintptr_t>(&HostDefect)), {0xFF, 0xD0}}),
          ::testing::KilledBySignal(SIGSEGV),
          {"simulated host: the program crashed in the host's code during ScriptModuleInit of the module "
           "(Segmentation fault at 0x",
@@ -290,7 +334,8 @@ public:
         m_dll.exports = {{"ScriptModuleInit", Code({0x8B, 0x44, 0x24, 0x14, 0xC7, 0x00}, Abs(kModuleObject),
                                                    {0xB8, 0x01, 0x00, 0x00, 0x00, 0xC2, 0x14, 0x00})}};
         // mov 20(%esp), %eax; movl $module, (%eax); mov $1, %eax; ret $20
-        const uint32_t queryInterface = Code({0xB8, 0x02, 0x40, 0x00, 0x80, 0xC2, 0x0C, 0x00}, {}, {});  // E_NOINTERFACE
+        const uint32_t queryInterface =
+            Code({0xB8, 0x02, 0x40, 0x00, 0x80, 0xC2, 0x0C, 0x00}, {}, {});  // E_NOINTERFACE
         const uint32_t addRef = Code({0xB8, 0x01, 0x00, 0x00, 0x00, 0xC2, 0x04, 0x00}, {}, {});
         const uint32_t release = Code({0x31, 0xC0, 0xC2, 0x04, 0x00}, {}, {});
         const uint32_t moduleName = Code({0xB8}, Abs(kNames), {0xC2, 0x04, 0x00});
@@ -366,9 +411,11 @@ TEST(PeLoader, AMessageHandlerThatCrashesOrPassesABadAddressIsToldAsTheModulesFa
         EXPECT_EQ(classes[0].className, "Crasher");
         const std::string said =
             badStrlen ? "simulated Windows: the module passed a bad address (0x00000030) to msvcrt.dll!strlen, "
-                        "called from handler.osm+" + pe::Hex(made.CallSiteRva()) + "\n"
+                        "called from handler.osm+" +
+                            pe::Hex(made.CallSiteRva()) + "\n"
                       : "simulated host: the module crashed in IScript::ReceiveMessage (Segmentation fault at "
-                        "handler.osm+" + pe::Hex(made.CrashRva()) + ", address 0x00000000)\n";
+                        "handler.osm+" +
+                            pe::Hex(made.CrashRva()) + ", address 0x00000000)\n";
         EXPECT_EXIT(
             {
                 sim::ScriptInstances scripts(host);
@@ -390,7 +437,7 @@ F Shim(const char* dll, const char* name);
 struct BesideCase {
     std::string name;
     std::vector<std::pair<std::string, std::vector<std::string>>> imports;  // besides KERNEL32.dll!LoadLibraryA
-    bool answersFalse = false;  // its entry point refuses the load
+    bool answersFalse = false;                                              // its entry point refuses the load
 };
 
 Dll RecordingDll(const BesideCase& each, bool isModule) {
@@ -405,8 +452,13 @@ Dll RecordingDll(const BesideCase& each, bool isModule) {
     Build(dll, &layout);
     const uint32_t toName = kName - (kEntry + 5), toSlot = layout.firstSlots - (kEntry + 5);
     // call 1f; 1: pop %ecx; lea toName(%ecx), %eax; push %eax; call *toSlot(%ecx); mov $answer, %eax; ret $12
-    dll.code.push_back({kEntry, Joined({{0xE8, 0, 0, 0, 0, 0x59, 0x8D, 0x81}, Le32(toName), {0x50, 0xFF, 0x91},
-                                        Le32(toSlot), {0xB8}, Le32(each.answersFalse ? 0 : 1), {0xC2, 0x0C, 0x00}})});
+    dll.code.push_back({kEntry, Joined({{0xE8, 0, 0, 0, 0, 0x59, 0x8D, 0x81},
+                                        Le32(toName),
+                                        {0x50, 0xFF, 0x91},
+                                        Le32(toSlot),
+                                        {0xB8},
+                                        Le32(each.answersFalse ? 0 : 1),
+                                        {0xC2, 0x0C, 0x00}})});
     std::vector<uint8_t> name(each.name.begin(), each.name.end());
     name.push_back(0);
     dll.code.push_back({kName, name});
@@ -461,8 +513,7 @@ TEST(PeLoader, TheSharedGccRuntimeBesideTheModuleIsTheProcesssOwnInAGameThatHold
         sim::ProcessSettings settings;
         settings.sharedGccRuntime = held;
         std::string error;
-        const std::string path =
-            WriteBeside(held ? "held" : "not-held", module, {{"libgcc_s_dw2-1.dll", {}}});
+        const std::string path = WriteBeside(held ? "held" : "not-held", module, {{"libgcc_s_dw2-1.dll", {}}});
         std::unique_ptr<sim::LoadedModule> loaded = sim::LoadedModule::Open(path, &error, settings);
         ASSERT_TRUE(loaded) << error;
         const std::vector<std::string> expected =
@@ -484,23 +535,28 @@ TEST(PeLoader, RefusesAModuleWhoseDllsBesideItCannotAllBeLoadedBeforeAnyOfTheirC
         {"one DLL missing, its functions named after it",
          {{"A.dll", {{"C.DLL", {"Value"}}}}, {"b.dll", {{"c.dll", {"Value"}}}}},
          "it imports what the simulated Windows does not provide: the DLL C.DLL (not beside the module either), "
-         "then C.DLL!Value and c.dll!Value", false},
+         "then C.DLL!Value and c.dll!Value",
+         false},
         {"a function a DLL beside the module lacks",
          {{"A.dll", {{"c.dll", {"Nope"}}}}, {"b.dll", {{"KERNEL32.dll", {"CreateRemoteThread"}}}}, {"c.dll", {}}},
          "it imports what the simulated Windows does not provide: c.dll!Nope and KERNEL32.dll!CreateRemoteThread",
          false},
-        {"every DLL missing: every one named first", {},
+        {"every DLL missing: every one named first",
+         {},
          "it imports what the simulated Windows does not provide: the DLLs A.dll and b.dll (not beside the module "
-         "either), then A.dll!Value and b.dll!Value", false},
+         "either), then A.dll!Value and b.dll!Value",
+         false},
         {"the thread runtime only a DLL beside the module needs: no advice to link it into the module",
          {{"A.dll", {{"libwinpthread-1.dll", {"pthread_once"}}}}, {"b.dll", {}}},
          "it imports what the simulated Windows does not provide: the DLL libwinpthread-1.dll (not beside the "
          "module either), then libwinpthread-1.dll!pthread_once; a player's game has no libwinpthread-1.dll: place "
-         "it beside the module", false},
+         "it beside the module",
+         false},
         {"an entry point refusing the load",
          {{"A.dll", {}}, {"b.dll", {}, true}},
          "b.dll beside the module cannot be loaded: the file's entry point answered FALSE to DLL_PROCESS_ATTACH: "
-         "the DLL refuses to be loaded", true},
+         "the DLL refuses to be loaded",
+         true},
     };
     int folder = 0;
     for (const Case& c : cases) {
@@ -515,8 +571,8 @@ TEST(PeLoader, RefusesAModuleWhoseDllsBesideItCannotAllBeLoadedBeforeAnyOfTheirC
         EXPECT_EQ(error, c.reason) << c.what;
         const std::vector<std::string> ran = sim::LoadedModule::LastPeRecord().loadLibrary;
         // b.dll refusing: A.dll attached before it is detached (its entry point again).
-        const std::vector<std::string> expected = c.codeRan ? std::vector<std::string>{"A.dll", "b.dll", "A.dll"}
-                                                            : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.codeRan ? std::vector<std::string>{"A.dll", "b.dll", "A.dll"} : std::vector<std::string>{};
         EXPECT_EQ(ran, expected) << c.what;
     }
 }
@@ -534,7 +590,7 @@ F Shim(const char* dll, const char* name) {
 
 typedef int(__attribute__((stdcall)) * tMultiByteToWideChar)(uint32_t, uint32_t, const char*, int, uint16_t*, int);
 typedef int(__attribute__((stdcall)) * tWideCharToMultiByte)(uint32_t, uint32_t, const uint16_t*, int, char*, int,
-                                                              const char*, int*);
+                                                             const char*, int*);
 
 TEST(PeLoader, CodePageConversionsCountAndFillAsWindowsDoes) {
     const auto toWide = Shim<tMultiByteToWideChar>("KERNEL32.dll", "MultiByteToWideChar");
@@ -575,7 +631,7 @@ TEST(PeLoader, FileTimesReadAsWindowsCalendarDates) {
     const std::vector<Case> cases = {
         {116444736000000000ull, true, {1970, 1, 4, 1, 0, 0, 0, 0}},  // the C library's first second, a Thursday
         {125911584000000000ull + 452967890000ull, true, {2000, 1, 6, 1, 12, 34, 56, 789}},  // a Saturday
-        {125963423990000000ull, true, {2000, 2, 2, 29, 23, 59, 59, 0}},  // a leap day, a Tuesday
+        {125963423990000000ull, true, {2000, 2, 2, 29, 23, 59, 59, 0}},                     // a leap day, a Tuesday
         {116444735990000000ull, false, {}},  // a second before 1970: not here
     };
     for (const Case& c : cases) {

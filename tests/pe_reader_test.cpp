@@ -114,8 +114,8 @@ TEST(PeReader, FindsExportsAndRefusesOnesTheHostMustNotCall) {
         {"an absent name", "ScriptModuleInitX", nullptr, "the DLL does not export ScriptModuleInitX"},
         {"a prefix of a name", "Script", nullptr, "the DLL does not export Script"},
         {"data, not code", "Data", nullptr, "Data lies outside the image's executable sections"},
-        {"far outside the image", "ScriptModuleInit",
-         [&](auto& f, auto&) { Put32(f, functionOf(1), 0x7FFF0000); }, "ScriptModuleInit lies outside the image"},
+        {"far outside the image", "ScriptModuleInit", [&](auto& f, auto&) { Put32(f, functionOf(1), 0x7FFF0000); },
+         "ScriptModuleInit lies outside the image"},
         {"in the headers", "ScriptModuleInit", [&](auto& f, auto&) { Put32(f, functionOf(1), 0x10); },
          "outside the image's executable sections"},
         {"forwarded", "ScriptModuleInit", [&](auto& f, auto&) { Put32(f, functionOf(1), kRdata + 4); },
@@ -138,8 +138,8 @@ TEST(PeReader, FindsExportsAndRefusesOnesTheHostMustNotCall) {
         const pe::Headers headers = HeadersOf(file);
         const std::vector<uint8_t> image = Mapped(file);
         for (bool mapped : {false, true}) {
-            const pe::RvaReader reader(mapped ? image.data() : file.data(), mapped ? image.size() : file.size(), headers,
-                                       mapped);
+            const pe::RvaReader reader(mapped ? image.data() : file.data(), mapped ? image.size() : file.size(),
+                                       headers, mapped);
             uint32_t rva = 0;
             std::string error;
             const bool ok = pe::FindExport(reader, headers, c.name, &rva, &error) &&
@@ -236,7 +236,8 @@ TEST(PeReader, ReadsImportsAndRefusesDamagedTables) {
         const std::vector<uint8_t> image = Mapped(good);
         std::vector<pe::Import> imports;
         std::string error;
-        ASSERT_TRUE(pe::ReadImports(pe::RvaReader(image.data(), image.size(), headers, true), headers, &imports, &error))
+        ASSERT_TRUE(
+            pe::ReadImports(pe::RvaReader(image.data(), image.size(), headers, true), headers, &imports, &error))
             << error;
         ASSERT_EQ(imports.size(), 3u);
         EXPECT_EQ(imports[0].dll + "!" + imports[0].name, "KERNEL32.dll!GetVersion");
@@ -273,8 +274,8 @@ TEST(PeReader, ReadsTheTlsDirectoryAndRefusesDamagedOnes) {
         const std::vector<uint8_t> image = Mapped(good);
         pe::TlsPlan tls;
         std::string error;
-        ASSERT_TRUE(pe::ReadTls(pe::RvaReader(image.data(), image.size(), headers, true), headers, kImageBase, &tls,
-                                &error))
+        ASSERT_TRUE(
+            pe::ReadTls(pe::RvaReader(image.data(), image.size(), headers, true), headers, kImageBase, &tls, &error))
             << error;
         EXPECT_TRUE(tls.present);
         EXPECT_EQ(tls.templateRva, kData + 0x20);
@@ -288,7 +289,11 @@ TEST(PeReader, ReadsTheTlsDirectoryAndRefusesDamagedOnes) {
     const std::vector<DamageCase> cases = {
         {"the directory outside the image", [](auto& f) { SetDirectory(f, pe::kDirTls, 0x7FFF0000, 24); },
          "malformed TLS directory (it lies outside the image at RVA 0x7fff0000)"},
-        {"the template outside the image", [&](auto& f) { Put32(f, dir, 0x100); Put32(f, dir + 4, 0x110); },
+        {"the template outside the image",
+         [&](auto& f) {
+             Put32(f, dir, 0x100);
+             Put32(f, dir + 4, 0x110);
+         },
          "its data 0x00000100 to 0x00000110 lies outside the image"},
         {"the end 4 bytes before the start", [&](auto& f) { Put32(f, dir + 4, start - 4); },
          "its data ends 4 bytes before it starts"},

@@ -50,8 +50,8 @@ TEST_F(PlayerLinksTest, LinksToTheFactoryMoveToThePlayerWithTheirData) {
     host.world.AddBytesLink(contains, 30, kFactory, {1, 2, 3, 4});
     host.world.AddTextLink(scriptParams, 30, kFactory, "hello");
     host.world.AddLink(control, 30, kFactory);
-    host.world.AddTextLink(scriptParams, kFactory, 30, "back");  // other direction: stays
-    host.world.AddTextLink(scriptParams, 30, 31, "elsewhere");    // other object: stays
+    host.world.AddTextLink(scriptParams, kFactory, 30, "back");          // other direction: stays
+    host.world.AddTextLink(scriptParams, 30, 31, "elsewhere");           // other object: stays
     host.world.AddTextLink(scriptParams, 40, kFactory, "other source");  // other source: stays
 
     FixupPlayerLinks(30, kPlayer);

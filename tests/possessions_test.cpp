@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kContainer = 1;
-constexpr int kKey = 100;    // archetype
+constexpr int kKey = 100;      // archetype
 constexpr int kGoldKey = 101;  // archetype descending from kKey
 
 class PossessionTest : public LibraryTest {

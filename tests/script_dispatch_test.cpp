@@ -167,7 +167,7 @@ TEST_F(ScriptDispatchTest, EscapingExceptionIsReportedAndAnsweredWithOne) {
         sim::Message sim = sim::Message::Sim(true, 7);
         EXPECT_EQ(probe.ReceiveMessage(sim.Record(), &reply, kScrTraceNone), 1);
         EXPECT_FALSE(probe.SimRunning());  // the "Sim" rule is skipped
-        EXPECT_TRUE(probe.calls.empty());   // dispatch ended at the exception
+        EXPECT_TRUE(probe.calls.empty());  // dispatch ended at the exception
         EXPECT_EQ(MonitorLines(), std::vector<std::string>{c.line});
 
         g_pfnMPrintf = nullptr;  // without a monitor the report is dropped
@@ -198,8 +198,8 @@ TEST_F(ScriptDispatchTest, SetUpReadsTheRunningBitsOfTheSimState) {
         uint32_t state;
         bool running;
     };
-    for (const Case& c : {Case{0x0, false}, Case{0x1, true}, Case{0x8, true}, Case{0x6, false}, Case{0xFFFFFFF6u, false},
-                          Case{0x9, true}}) {
+    for (const Case& c : {Case{0x0, false}, Case{0x1, true}, Case{0x8, true}, Case{0x6, false},
+                          Case{0xFFFFFFF6u, false}, Case{0x9, true}}) {
         host.world.simState = c.state;
         ProbeScript fresh;
         fresh.InitScriptData();

@@ -49,7 +49,10 @@ TEST_F(ScriptFixtureTest, SetUpMistakesFailNamingTheMistake) {
          "Object(9, \"lamp\"): object 7 already has that name"},
         {"second object of one id", [this] { Object(7); }, "Object(7): an object with that id was already set up"},
         {"text on a byte flavor", [this] { Link(7, "Position", 7, "3"); }, "the flavor does not carry text"},
-        {"too few bytes", [this] { Link(7, "Position", 7, std::vector<uint8_t>{1, 2}); },
+        {"too few bytes",
+         [this] {
+             Link(7, "Position", 7, std::vector<uint8_t>{1, 2});
+         },
          "with 2 data byte(s): the flavor does not carry that many bytes"},
         {"archetype never made", [this] { Object(10).Archetype("Doors"); }, "Archetype of object 10 \"Doors\""},
     };
@@ -102,8 +105,9 @@ TEST_F(ScriptFixtureTest, WritesToNotesPropertiesAndLinksAreRecordedAndReadBack)
     links->Release();
 
     EXPECT_EQ(PropertyWrites(), (std::vector<std::string>{"7 DesignNote = \"limit=3\"", "7 Hits = 4", "12 Locked = "}));
-    EXPECT_EQ(LinkChanges(), (std::vector<std::string>{"added " + std::to_string(added) + " \"Position\" 12 -> 7 data [01 00 00 00]",
-                                                       "removed " + std::to_string(existing) + " \"Wire\" 7 -> 12 data \"on\""}));
+    EXPECT_EQ(LinkChanges(),
+              (std::vector<std::string>{"added " + std::to_string(added) + " \"Position\" 12 -> 7 data [01 00 00 00]",
+                                        "removed " + std::to_string(existing) + " \"Wire\" 7 -> 12 data \"on\""}));
     EXPECT_EQ(NoteOf("Lamp"), "limit=3");
     EXPECT_EQ(LinksFrom("Lamp", "Wire"), std::vector<int>{});
     EXPECT_EQ(LinksFrom(12, "Position"), std::vector<int>{7});

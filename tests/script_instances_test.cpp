@@ -42,9 +42,9 @@ IScript* BRK_CALLBACK MakeNester(const char*, int) { return stand_in::WithFirstR
 TEST(ScriptInstancesTest, DeliveriesNestUpToTheLimitAndNoDeeper) {
     static_assert(sim::ScriptInstances::kMaxNesting == 64, "the limit the cases below sit around");
     struct Case {
-        int chainLength;    // deliveries the script's sends ask for
-        int delivered;      // deliveries made
-        int deepest;        // the depth of the innermost one's line
+        int chainLength;  // deliveries the script's sends ask for
+        int delivered;    // deliveries made
+        int deepest;      // the depth of the innermost one's line
         bool stopped;
     };
     const Case cases[] = {
@@ -71,9 +71,10 @@ TEST(ScriptInstancesTest, DeliveriesNestUpToTheLimitAndNoDeeper) {
             EXPECT_EQ(scripts.Stopped(), c.stopped);
             EXPECT_EQ(host.timeline.OfKind("stopped").size(), c.stopped ? 1u : 0u);
             if (c.stopped) {
-                EXPECT_EQ(scripts.StopReason(),
-                          "message loop: more than 64 deliveries nested in each other (the last: \"Nest\" from object 5 "
-                          "to object 5)");
+                EXPECT_EQ(
+                    scripts.StopReason(),
+                    "message loop: more than 64 deliveries nested in each other (the last: \"Nest\" from object 5 "
+                    "to object 5)");
             }
             EXPECT_EQ(host.timeline.Depth(), 0);  // every delivery's nesting undone
         }

@@ -50,7 +50,8 @@ TEST_F(ScriptLayerTest, WithoutOverridesBeginScriptAnswersZero) {
 TEST_F(ScriptLayerTest, HooksRunInOrderEachTimeAndNothingRunsAfterThem) {
     HookedScript script;
     script.RegisterMessageHandler(nullptr, static_cast<tScrMsgHandler>(&HookedScript::Every));
-    script.RegisterMessageHandler("BeginScript", static_cast<tScrMsgHandler>(&HookedScript::Own));  // before the layer's
+    script.RegisterMessageHandler("BeginScript",
+                                  static_cast<tScrMsgHandler>(&HookedScript::Own));  // before the layer's
     script.InitScriptData();
     EXPECT_EQ(Begin(script), 0);
     EXPECT_EQ(Begin(script), 0);
@@ -99,14 +100,17 @@ TEST_F(ScriptLayerTest, TheFactoryNamesAClassThatSkippedItsBasesSetUp) {
         std::vector<std::string> monitor;
     };
     const Case cases[] = {
-        {"forgets everything", &MakeScript<ForgetsEverything>,
+        {"forgets everything",
+         &MakeScript<ForgetsEverything>,
          {"KRForgetful #9: Set-up incomplete: InitScriptData did not run cScriptKR::InitScriptData(), so "
           "\"BeginScript\" runs neither InitVars nor OnBeginScript\n"}},
-        {"skips the layer", &MakeScript<SkipsTheLayer>,
+        {"skips the layer",
+         &MakeScript<SkipsTheLayer>,
          {"KRForgetful #9: Set-up incomplete: InitScriptData did not run cScriptKR::InitScriptData(), so "
           "\"BeginScript\" runs neither InitVars nor OnBeginScript\n"}},
         {"keeps the contract", &MakeScript<KeepsTheContract>, {}},
-        {"plain script forgets its base", &MakeScript<PlainForgetsItsBase>,
+        {"plain script forgets its base",
+         &MakeScript<PlainForgetsItsBase>,
          {"KRForgetful #9: Set-up incomplete: InitScriptData did not run cScript::InitScriptData(), so "
           "\"ScriptPtrQuery\" goes unanswered\n"}},
     };

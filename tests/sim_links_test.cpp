@@ -42,8 +42,8 @@ TEST_F(SimLinksTest, RemovingTheCurrentLinkLetsTheWalkGoOn) {
         for (; set.AnyLinksLeft(); set.query->Next()) {
             const tLinkId id = set.query->ID();
             visited.push_back(id);
-            if (id == 2) manager->Remove(id);                // the current link
-            if (id == 2) manager->Remove(3);                 // a link not yet reached
+            if (id == 2) manager->Remove(id);                   // the current link
+            if (id == 2) manager->Remove(3);                    // a link not yet reached
             if (id == 1) manager->Add(10, 9, flavor, nullptr);  // added during the walk: not listed
         }
     }
@@ -99,11 +99,20 @@ TEST_F(LibraryTest, AnUnknownFlavorsRecordSaysWhetherTheAnswerZeroWasUsedAsEvery
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"all-links query", [&](int number) { linkset set; links->GetAll(set, number, 1, 0); },
+        {"all-links query",
+         [&](int number) {
+             linkset set;
+             links->GetAll(set, number, 1, 0);
+         },
          {"ILinkToolsSrv", sim::kTakenAsEveryFlavor}},
-        {"single-link lookup", [&](int number) { tLinkId id = 0; links->GetOne(id, number, 1, 0); },
+        {"single-link lookup",
+         [&](int number) {
+             tLinkId id = 0;
+             links->GetOne(id, number, 1, 0);
+         },
          {"ILinkToolsSrv", sim::kTakenAsEveryFlavor}},
-        {"broadcast", [&](int number) { links->BroadcastOnAllLinks(1, "TurnOn", number, cMultiParm()); },
+        {"broadcast",
+         [&](int number) { links->BroadcastOnAllLinks(1, "TurnOn", number, cMultiParm()); },
          {"ILinkToolsSrv", sim::kTakenAsEveryFlavor}},
         {"another service asked for before a query of every flavor",
          [&](int) {
@@ -112,11 +121,13 @@ TEST_F(LibraryTest, AnUnknownFlavorsRecordSaysWhetherTheAnswerZeroWasUsedAsEvery
              links->GetAll(set, 0, 1, 0);
          },
          {"ILinkToolsSrv"}},
-        {"a screen text", [&](int) {
+        {"a screen text",
+         [&](int) {
              sim::TimelineEvent shown;
              shown.kind = "screen";
              host.timeline.Add(shown);
-         }, {"ILinkToolsSrv"}},
+         },
+         {"ILinkToolsSrv"}},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);

@@ -20,23 +20,23 @@ TEST(Strtotime, NumbersAndUnits) {
         {"5S", 5000},
         {"2m", 120000},
         {"2M", 120000},
-        {"5ms", 300000},        // only the byte after the digits counts
-        {"1.5s", 1},            // "." is not a unit
+        {"5ms", 300000},  // only the byte after the digits counts
+        {"1.5s", 1},      // "." is not a unit
         {"5 s", 5},
         {"  +7s", 7000},
-        {"-5s", -5},            // not above 0: no unit
+        {"-5s", -5},  // not above 0: no unit
         {"0s", 0},
         {"abc", 0},
         {"", 0},
         {"s", 0},
-        {"4294967295", -1},     // all 32 bits: -1 as signed, no unit looked at
-        {"99999999999s", -1},   // beyond the unsigned range: 4294967295
-        {"-4294967295", 1},     // negated modulo 2^32
+        {"4294967295", -1},    // all 32 bits: -1 as signed, no unit looked at
+        {"99999999999s", -1},  // beyond the unsigned range: 4294967295
+        {"-4294967295", 1},    // negated modulo 2^32
         {"2147483647", INT_MAX},
         {"2147483648", INT_MIN},
         {"35792s", 35792000},
         {"35792m", -2147447296},  // 2147520000 wraps
-        {"2147483647s", -1000},  // wraps
+        {"2147483647s", -1000},   // wraps
     };
     for (const auto& each : cases) EXPECT_EQ(strtotime(each.text), each.ms) << each.text;
     EXPECT_EQ(strtotime(nullptr), 0);
@@ -62,7 +62,7 @@ TEST(ReadTime, TellsTheNumbersBytesMagnitudeAndUnit) {
     const TimeReadCase cases[] = {
         {"5ms", 300000, 1, 5, 'm'},
         {"  -5s", -5, 4, 5, 's'},
-        {"+", 0, 0, 0, '\0'},              // a sign without digits is no number
+        {"+", 0, 0, 0, '\0'},  // a sign without digits is no number
         {"abc", 0, 0, 0, 'a'},
         {"99999999999", -1, 11, 99999999999u, '\0'},  // stops growing past 32 bits
         {"3000000s", -1294967296, 7, 3000000, 's'},
@@ -95,7 +95,7 @@ TEST(ReadInt32Span, TellsTheNumbersBytesAndItsRange) {
         {"0x10", 0, 16, 4, false},
         {"0x10", 10, 0, 1, false},
         {"abc", 0, 0, 0, false},
-        {"2147483647", 0, INT32_MAX, 10, false},   // the end itself is in range
+        {"2147483647", 0, INT32_MAX, 10, false},  // the end itself is in range
         {"2147483648", 0, INT32_MAX, 10, true},
         {"-2147483648", 0, INT32_MIN, 11, false},
         {"-2147483649", 0, INT32_MIN, 11, true},
@@ -117,9 +117,9 @@ TEST(ReadInt32Span, TellsTheNumbersBytesAndItsRange) {
 
 TEST(Strtocolor, HashAndSixDigits) {
     const ColourCase cases[] = {
-        {"#FF8000", 33023u}, {"#ff8000", 33023u}, {"FF8000", 0u},         {"#FF80", 0u},
-        {"#FF8000AA", 33023u}, {"#GG0000", 0u},   {"#0000FF", 0xFF0000u}, {"#00ff00", 0x00FF00u},
-        {"#", 0u},           {"", 0u},            {"#G1zz10", 0x100001u},
+        {"#FF8000", 33023u},    {"#ff8000", 33023u},    {"FF8000", 0u},         {"#FF80", 0u}, {"#FF8000AA", 33023u},
+        {"#GG0000", 0u},        {"#0000FF", 0xFF0000u}, {"#00ff00", 0x00FF00u}, {"#", 0u},     {"", 0u},
+        {"#G1zz10", 0x100001u},
     };
     for (const auto& each : cases) EXPECT_EQ(strtocolor(each.text), each.colour) << each.text;
     EXPECT_EQ(strtocolor(nullptr), 0u);

@@ -30,15 +30,16 @@ TEST(CalcTextTime, CountsWordsWithTheShortWordCarry) {
         {"abcd", 1},
         {"abcde   \n\t fghij klmno pqrst uvwxy zabcd efghi jklmn opqrs tuvwx yzabc", 11},
         {"abcde fghij klmno pqrst uvwxy zabcd efghi jklmn opqrs tuvwx yzabc", 11},
-        {"ab\vcd\fef\rgh", 1},                  // every ASCII white space separates
+        {"ab\vcd\fef\rgh", 1},                     // every ASCII white space separates
         {"\xA0\xA0\xA0\xA0 \x85\x85\x85\x85", 2},  // bytes above 0x7F are letters
-        {"   ", 0},                             // leading blanks are one empty word: carry only
+        {"   ", 0},                                // leading blanks are one empty word: carry only
         // Above the floor of ten, where each rule shows in the time:
-        {"abcd efgh ijkl mnop qrst uvwx yzab cdef ghij klmn opqr", 11},  // four bytes make a word
+        {"abcd efgh ijkl mnop qrst uvwx yzab cdef ghij klmn opqr", 11},            // four bytes make a word
         {"abcde fghij klmno pqrst uvwxy zabcd efghi jklmn opqrs tuvwx abcd", 11},  // also the last run
-        {" abc abcde fghij klmno pqrst uvwxy zabcd efghi jklmn opqrs tuvwx yzabc", 12},  // leading blank feeds the carry
+        {" abc abcde fghij klmno pqrst uvwxy zabcd efghi jklmn opqrs tuvwx yzabc",
+         12},  // leading blank feeds the carry
         {" \t\n abc abcde fghij klmno pqrst uvwxy zabcd efghi jklmn opqrs tuvwx yzabc", 12},  // once per run
-        {"abc abcde fghij klmno pqrst uvwxy zabcd efghi jklmn opqrs tuvwx yzabc", 11},  // no blank: no carry
+        {"abc abcde fghij klmno pqrst uvwxy zabcd efghi jklmn opqrs tuvwx yzabc", 11},        // no blank: no carry
         // Two-letter words: carry 1, then 2 + 1 short, then 2 + 2 counts once.
         {"ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn", 11},
     };

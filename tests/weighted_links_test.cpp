@@ -38,10 +38,10 @@ TEST(LinkWeight, ReadsTheLeadingIntegerAsPercentIDoes) {
         {"+", 1},
         {"0", 1},
         {"-0", 1},
-        {"08", 1},   // octal: reading stops at 8, giving 0
-        {"0x", 1},   // "0x" without digits reads 0
+        {"08", 1},  // octal: reading stops at 8, giving 0
+        {"0x", 1},  // "0x" without digits reads 0
         {"2147483647", INT32_MAX},
-        {"99999999999", INT32_MAX},   // saturates instead of wrapping
+        {"99999999999", INT32_MAX},  // saturates instead of wrapping
         {"0xFFFFFFFFF", INT32_MAX},
         {"-2147483648", INT32_MIN},
         {"-99999999999", INT32_MIN},
@@ -59,9 +59,9 @@ struct ReadCase {
 TEST(LinkWeight, ReadLeadingIntegerAnswersWhetherItReadOne) {
     // The rows a weight of 1 hides: a 0 read is a read, nothing read is not.
     const ReadCase cases[] = {
-        {"0", true, 0},     {"-0", true, 0},   {"08", true, 0},      {"0x", true, 0},  {" 12x", true, 12},
-        {"-0x10", true, -16}, {"", false, 0},  {"none", false, 0},   {"- 5", false, 0}, {"+", false, 0},
-        {"x1", false, 0},   {"\t\n", false, 0},
+        {"0", true, 0},     {"-0", true, 0},      {"08", true, 0},  {"0x", true, 0},
+        {" 12x", true, 12}, {"-0x10", true, -16}, {"", false, 0},   {"none", false, 0},
+        {"- 5", false, 0},  {"+", false, 0},      {"x1", false, 0}, {"\t\n", false, 0},
     };
     constexpr int32_t kUntouched = 12345;
     for (const ReadCase& c : cases) {
@@ -86,10 +86,7 @@ std::vector<tLinkId> DescribedList(const std::vector<std::pair<tLinkId, int32_t>
 
 TEST(WeightedLinks, RunningSumsGiveTheListsEntryForEveryIndex) {
     const std::vector<std::vector<std::pair<tLinkId, int32_t>>> weightSets = {
-        {{1, 1}},
-        {{1, 3}, {2, 1}, {3, 1}},
-        {{1, 3}, {2, -1}, {3, 1}},
-        {{4, 2}, {9, 5}, {2, 1}, {7, 3}},
+        {{1, 1}},         {{1, 3}, {2, 1}, {3, 1}}, {{1, 3}, {2, -1}, {3, 1}}, {{4, 2}, {9, 5}, {2, 1}, {7, 3}},
         {{5, 1}, {5, 2}},  // the same id twice
     };
     for (const auto& links : weightSets) {

@@ -39,8 +39,8 @@ struct ILinkManager : IUnknown {
     BRK_UNUSED_SLOT(10);
     // 11: a new link with its own copy of the flavor's data.
     virtual tLinkId BRK_CALL Add(int src, int dst, int flavor, void* data) = 0;
-    virtual tResult BRK_CALL Remove(tLinkId id) = 0;            // 12
-    virtual int BRK_CALL Get(tLinkId id, sLink* out) = 0;       // 13: non-zero when found
+    virtual tResult BRK_CALL Remove(tLinkId id) = 0;       // 12
+    virtual int BRK_CALL Get(tLinkId id, sLink* out) = 0;  // 13: non-zero when found
 };
 
 #endif

@@ -32,8 +32,7 @@ struct IStringProperty : IProperty {
     BRK_UNUSED_SLOT(12);
     BRK_UNUSED_SLOT(13);
     // 14: registers a listener for events in `interests`; returns its handle.
-    virtual tPropListenHandle BRK_CALL Listen(uint32_t interests, tPropertyListenFunc func,
-                                              PropListenerData data) = 0;
+    virtual tPropListenHandle BRK_CALL Listen(uint32_t interests, tPropertyListenFunc func, PropListenerData data) = 0;
     virtual tResult BRK_CALL Unlisten(tPropListenHandle handle) = 0;  // 15
     BRK_UNUSED_SLOT(16);
     BRK_UNUSED_SLOT(17);

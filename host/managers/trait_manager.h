@@ -8,13 +8,13 @@
 
 struct IObjectQuery : IUnknown {
     BRK_INTERFACE_INFO("IObjectQuery", IID_IUnknown);
-    virtual int BRK_CALL Done() = 0;       // 4: non-zero when exhausted
-    virtual int BRK_CALL Object() = 0;     // 5: the current object
-    virtual tResult BRK_CALL Next() = 0;   // 6
+    virtual int BRK_CALL Done() = 0;      // 4: non-zero when exhausted
+    virtual int BRK_CALL Object() = 0;    // 5: the current object
+    virtual tResult BRK_CALL Next() = 0;  // 6
 };
 
 // Ancestor query types the module uses.
-constexpr uint32_t kTraitQueryAncestors = 1;              // used by the parameter cache
+constexpr uint32_t kTraitQueryAncestors = 1;               // used by the parameter cache
 constexpr uint32_t kTraitQueryAllAncestors = 0x80000001u;  // used by the link walks
 
 struct ITraitManager : IUnknown {

@@ -11,8 +11,8 @@ struct IDataSrv : IUnknown {
     BRK_UNUSED_SLOT(5);
     // 6: the entry `key` of string table `table` in `folder`, or a copy of
     // `defaultText`, as host-allocated text written into `result`.
-    virtual tResult BRK_CALL GetString(cScrStr& result, const char* table, const char* key,
-                                       const char* defaultText, const char* folder) = 0;
+    virtual tResult BRK_CALL GetString(cScrStr& result, const char* table, const char* key, const char* defaultText,
+                                       const char* folder) = 0;
     BRK_UNUSED_SLOT(7);
     BRK_UNUSED_SLOT(8);
     virtual int BRK_CALL RandInt(int low, int high) = 0;  // 9: within both bounds

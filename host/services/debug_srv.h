@@ -14,8 +14,8 @@ struct IDebugScrSrv : IUnknown {
                                     const cScrStr& s5, const cScrStr& s6, const cScrStr& s7,
                                     const cScrStr& s8) = 0;  // 6
     virtual tResult BRK_CALL Command(const cScrStr& command, const cScrStr& arg1, const cScrStr& arg2,
-                                     const cScrStr& arg3, const cScrStr& arg4, const cScrStr& arg5,
-                                     const cScrStr& arg6, const cScrStr& arg7) = 0;  // 7
+                                     const cScrStr& arg3, const cScrStr& arg4, const cScrStr& arg5, const cScrStr& arg6,
+                                     const cScrStr& arg7) = 0;  // 7
 };
 
 #endif

@@ -17,9 +17,9 @@ struct IObjectSrv : IUnknown {
     virtual true_bool& BRK_CALL Exists(true_bool& result, int obj) = 0;  // 10
     BRK_UNUSED_SLOT(11);
     BRK_UNUSED_SLOT(12);
-    virtual int& BRK_CALL Named(int& result, const char* name) = 0;                  // 13: 0 when none
-    virtual tResult BRK_CALL AddMetaProperty(int obj, int metaProp) = 0;             // 14
-    virtual tResult BRK_CALL RemoveMetaProperty(int obj, int metaProp) = 0;          // 15
+    virtual int& BRK_CALL Named(int& result, const char* name) = 0;                             // 13: 0 when none
+    virtual tResult BRK_CALL AddMetaProperty(int obj, int metaProp) = 0;                        // 14
+    virtual tResult BRK_CALL RemoveMetaProperty(int obj, int metaProp) = 0;                     // 15
     virtual true_bool& BRK_CALL HasMetaProperty(true_bool& result, int obj, int metaProp) = 0;  // 16
     virtual true_bool& BRK_CALL InheritsFrom(true_bool& result, int obj, int archetype) = 0;    // 17
     BRK_UNUSED_SLOT(18);

@@ -11,8 +11,8 @@ struct IQuestSrv : IUnknown {
     BRK_UNUSED_SLOT(6);
     BRK_UNUSED_SLOT(7);
     virtual tResult BRK_CALL Set(const char* name, int value, int flags) = 0;  // 8
-    virtual int BRK_CALL Get(const char* name) = 0;                           // 9
-    virtual int BRK_CALL Exists(const char* name) = 0;                        // 10: non-zero when defined
+    virtual int BRK_CALL Get(const char* name) = 0;                            // 9
+    virtual int BRK_CALL Exists(const char* name) = 0;                         // 10: non-zero when defined
 };
 
 #endif

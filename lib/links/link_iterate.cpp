@@ -24,13 +24,12 @@ int Iterate(const char* flavor, int source, int dest, const cLinkDataMatch* matc
 
 }  // namespace
 
-int IterateLinks(const char* flavor, int source, int dest, tLinkCallback callback, IScript* script,
-                 void* userData) {
+int IterateLinks(const char* flavor, int source, int dest, tLinkCallback callback, IScript* script, void* userData) {
     return Iterate(flavor, source, dest, nullptr, callback, script, userData);
 }
 
-int IterateLinksByData(const char* flavor, int source, int dest, const void* data, int size,
-                       tLinkCallback callback, IScript* script, void* userData) {
+int IterateLinksByData(const char* flavor, int source, int dest, const void* data, int size, tLinkCallback callback,
+                       IScript* script, void* userData) {
     const cLinkDataMatch match(data, size);
     return Iterate(flavor, source, dest, &match, callback, script, userData);
 }

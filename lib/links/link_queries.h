@@ -50,19 +50,16 @@ tLinkId GetOneLinkByData(const char* flavor, int source, int dest, sLink* out, c
 int GetOneLinkByDataDest(const char* flavor, int source, const void* data, int size);
 // The first matching link of the first ancestor (in the ancestor query's
 // order) that has one.
-tLinkId GetOneLinkByDataInheritedSrc(const char* flavor, int source, int dest, sLink* out, const void* data,
-                                     int size);
+tLinkId GetOneLinkByDataInheritedSrc(const char* flavor, int source, int dest, sLink* out, const void* data, int size);
 // A random link among the matching ones.
 tLinkId GetAnyLinkByData(const char* flavor, int source, int dest, sLink* out, const void* data, int size);
 // A random link among the matches of the first ancestor that has any.
-tLinkId GetAnyLinkByDataInheritedSrc(const char* flavor, int source, int dest, sLink* out, const void* data,
-                                     int size);
+tLinkId GetAnyLinkByDataInheritedSrc(const char* flavor, int source, int dest, sLink* out, const void* data, int size);
 // Calls `callback` for each link until it returns 0; returns the number of
 // calls (the one that returned 0 included).
-int IterateLinks(const char* flavor, int source, int dest, tLinkCallback callback, IScript* script,
-                 void* userData);
+int IterateLinks(const char* flavor, int source, int dest, tLinkCallback callback, IScript* script, void* userData);
 // As IterateLinks, calling (and counting) only for links whose data matches.
-int IterateLinksByData(const char* flavor, int source, int dest, const void* data, int size,
-                       tLinkCallback callback, IScript* script, void* userData);
+int IterateLinksByData(const char* flavor, int source, int dest, const void* data, int size, tLinkCallback callback,
+                       IScript* script, void* userData);
 
 #endif

@@ -77,8 +77,7 @@ tLinkId GetAnyLinkInheritedSrc(const char* flavor, int source, int dest, sLink* 
     return ChooseFromAncestors(flavor, source, dest, out, nullptr, false);
 }
 
-tLinkId GetAnyLinkByDataInheritedSrc(const char* flavor, int source, int dest, sLink* out, const void* data,
-                                     int size) {
+tLinkId GetAnyLinkByDataInheritedSrc(const char* flavor, int source, int dest, sLink* out, const void* data, int size) {
     const cLinkDataMatch match(data, size);
     return ChooseFromAncestors(flavor, source, dest, out, &match, true);
 }

@@ -50,8 +50,7 @@ tLinkId GetOneLinkInheritedSrc(const char* flavor, int source, int dest, sLink* 
     return 0;
 }
 
-tLinkId GetOneLinkByDataInheritedSrc(const char* flavor, int source, int dest, sLink* out, const void* data,
-                                     int size) {
+tLinkId GetOneLinkByDataInheritedSrc(const char* flavor, int source, int dest, sLink* out, const void* data, int size) {
     cAncestorWalk walk(flavor, source);
     if (!walk.Usable()) return 0;
     const cLinkDataMatch match(data, size);

@@ -77,9 +77,7 @@ int SetObjectParams(int obj, const char* text) {
     return properties->Set(obj, kDesignNote, record);
 }
 
-char* GetObjectParamString(int obj, const char* name) {
-    return ReadParam<char*>(obj, name, nullptr, GetParamString);
-}
+char* GetObjectParamString(int obj, const char* name) { return ReadParam<char*>(obj, name, nullptr, GetParamString); }
 int GetObjectParamInt(int obj, const char* name) { return ReadParam(obj, name, 0, GetParamInt); }
 float GetObjectParamFloat(int obj, const char* name) { return ReadParam(obj, name, 0.0f, GetParamFloat); }
 int GetObjectParamObject(int obj, const char* name) { return ReadParam(obj, name, 0, GetParamObject); }

@@ -34,8 +34,8 @@ namespace {
 class cSimListenerRegistration {
 public:
     cSimListenerRegistration(cComRef<ISimManager> manager, void* cache) : m_manager(std::move(manager)) {
-        const sDispatchListenerDesc desc{&cParamCache::sm_iid, cParamCache::kSimInterests,
-                                         &cParamCache::SimListener, cache};
+        const sDispatchListenerDesc desc{&cParamCache::sm_iid, cParamCache::kSimInterests, &cParamCache::SimListener,
+                                         cache};
         m_manager->Listen(&desc);
     }
     ~cSimListenerRegistration() {

@@ -25,7 +25,7 @@ struct sRead {
 };
 
 struct sLog {
-    std::vector<sRead> reads;                 // in the order first asked
+    std::vector<sRead> reads;                  // in the order first asked
     std::vector<std::string> questsFromNotes;  // quest variables a "$" value named
 };
 

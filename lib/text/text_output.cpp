@@ -107,9 +107,9 @@ void FormatWith(tFormatter formatter, FormatBuffer& buffer, const char* format, 
 
 FormatBuffer FormatText(const char* format, va_list values) {
     FormatBuffer buffer;
-    FormatWith([](char* text, std::size_t size, const char* format, va_list values) {
-        return std::vsnprintf(text, size, format, values);
-    }, buffer, format, values);
+    FormatWith([](char* text, std::size_t size, const char* format,
+                  va_list values) { return std::vsnprintf(text, size, format, values); },
+               buffer, format, values);
     return buffer;
 }
 

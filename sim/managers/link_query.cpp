@@ -4,8 +4,7 @@
 
 namespace sim {
 
-SimLinkQuery::SimLinkQuery(SimHost& host, int flavor, int source, int dest)
-    : SimComObject(host, Lifetime::Transient) {
+SimLinkQuery::SimLinkQuery(SimHost& host, int flavor, int source, int dest) : SimComObject(host, Lifetime::Transient) {
     for (const auto& link : host.world.links) {
         if (World::LinkMatches(link, flavor, source, dest)) m_ids.push_back(link.id);
     }

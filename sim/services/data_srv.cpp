@@ -26,9 +26,10 @@ std::string ResolveStringTable(const std::string& folder, const std::string& tab
     return resolved;
 }
 
-tResult BRK_CALL SimDataSrv::GetString(cScrStr& result, const char* table, const char* key,
-                                       const char* defaultText, const char* folder) {
-    if (CalledAfterRelease("GetString") || GivenFreedText("GetString", {table, key, defaultText, folder})) return kE_FAIL;
+tResult BRK_CALL SimDataSrv::GetString(cScrStr& result, const char* table, const char* key, const char* defaultText,
+                                       const char* folder) {
+    if (CalledAfterRelease("GetString") || GivenFreedText("GetString", {table, key, defaultText, folder}))
+        return kE_FAIL;
     const std::string tableText = table ? table : "";
     const std::string keyText = key ? key : "";
     const std::string defaultCopy = defaultText ? defaultText : "";

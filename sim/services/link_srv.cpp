@@ -35,9 +35,9 @@ tLinkId& BRK_CALL SimLinkSrv::GetOne(tLinkId& result, int flavor, int src, int d
     return result;
 }
 
-int BRK_CALL SimLinkSrv::BroadcastOnAllLinks(const int& obj, const char* message, int flavor,
-                                             const sMultiParm& data) {
-    if (CalledAfterRelease("BroadcastOnAllLinks") || GivenFreedText("BroadcastOnAllLinks", {message, TextOf(data)})) return 0;
+int BRK_CALL SimLinkSrv::BroadcastOnAllLinks(const int& obj, const char* message, int flavor, const sMultiParm& data) {
+    if (CalledAfterRelease("BroadcastOnAllLinks") || GivenFreedText("BroadcastOnAllLinks", {message, TextOf(data)}))
+        return 0;
     TakeUnknownFlavorAsEvery(Host(), flavor);
     TimelineEvent event;
     event.kind = "broadcast";

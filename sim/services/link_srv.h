@@ -25,8 +25,7 @@ public:
 
     linkset& BRK_CALL GetAll(linkset& result, int flavor, int src, int dst) override;
     tLinkId& BRK_CALL GetOne(tLinkId& result, int flavor, int src, int dst) override;
-    int BRK_CALL BroadcastOnAllLinks(const int& obj, const char* message, int flavor,
-                                     const sMultiParm& data) override;
+    int BRK_CALL BroadcastOnAllLinks(const int& obj, const char* message, int flavor, const sMultiParm& data) override;
 };
 
 void InstallLinkSrv(SimHost& host);

@@ -48,8 +48,6 @@ tResult BRK_CALL SimLinkToolsSrv::LinkGetData(sMultiParm& out, tLinkId id, const
     return kE_FAIL;
 }
 
-void InstallLinkToolsSrv(SimHost& host) {
-    host.InstallService<SimLinkToolsSrv>(IID_ILinkToolsScriptService);
-}
+void InstallLinkToolsSrv(SimHost& host) { host.InstallService<SimLinkToolsSrv>(IID_ILinkToolsScriptService); }
 
 }  // namespace sim

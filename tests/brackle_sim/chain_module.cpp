@@ -165,10 +165,8 @@ IScript* BRK_CALLBACK Make(const char* className, int object) {
 }
 
 const sScrClassEntry kClasses[] = {
-    {"Chain", "Lever", "CustomScript", &Make<Lever>},
-    {"Chain", "Door", "CustomScript", &Make<Door>},
-    {"Chain", "Echo", "CustomScript", &Make<Echo>},
-    {"Chain", "Ticker", "CustomScript", &Make<Ticker>},
+    {"Chain", "Lever", "CustomScript", &Make<Lever>},   {"Chain", "Door", "CustomScript", &Make<Door>},
+    {"Chain", "Echo", "CustomScript", &Make<Echo>},     {"Chain", "Ticker", "CustomScript", &Make<Ticker>},
     {"Chain", "Writer", "CustomScript", &Make<Writer>},
 };
 constexpr uint32_t kClassCount = sizeof kClasses / sizeof kClasses[0];

@@ -18,7 +18,7 @@ struct PlaceCase {
     const char* what;
     std::string text;
     std::string path;
-    std::size_t line;    // 0: no place
+    std::size_t line;  // 0: no place
     std::size_t column;
 };
 
@@ -33,8 +33,7 @@ TEST(JsonPathPlace, FindsTheValueOfEachPath) {
         {"a key that begins the path's key is not entered", "{\"objects2\": [{\"x\": 1}], \"objects\": [{\"x\": 2}]}",
          "objects[0].x", 1, 44},
         {"a key written with an escape", "{\"k\\u00e9y\": [5]}", "k\xC3\xA9y[0]", 1, 15},
-        {"a key with a control byte, named as messages name it", "{\"a\\u0001\": 3}", MemberPath("", "a\x01"), 1,
-         13},
+        {"a key with a control byte, named as messages name it", "{\"a\\u0001\": 3}", MemberPath("", "a\x01"), 1, 13},
         {"an element of the third of three arrays", "[[1], [2, [3]], [4, 5, 6]]", "[2][2]", 1, 24},
         {"no element of that index", "{\"objects\": [1, 2]}", "objects[2]", 0, 0},
         {"no such field", "{\"objects\": []}", "links", 0, 0},

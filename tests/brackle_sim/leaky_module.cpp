@@ -21,7 +21,7 @@ public:
     const char* BRK_CALL GetClassName() override { return "KRDifficultyDebug"; }
     long BRK_CALL ReceiveMessage(sScrMsg*, sMultiParm*, eScrTraceAction) override {
         g_host->GetService(&IID_IQuestScriptService);  // the reference is dropped on the floor
-        g_allocator->Alloc(16);                         // and so is the block
+        g_allocator->Alloc(16);                        // and so is the block
         return 0;
     }
 };

@@ -71,7 +71,8 @@ uint32_t ExportSlot(const File& file) {
 
 uint32_t FirstDataSection(const File& file) {
     for (const pe::Section& section : file.headers.sections) {
-        if ((section.characteristics & pe::kSectionExecute) == 0 && (section.characteristics & pe::kSectionWrite) != 0) {
+        if ((section.characteristics & pe::kSectionExecute) == 0 &&
+            (section.characteristics & pe::kSectionWrite) != 0) {
             return section.virtualAddress;
         }
     }
@@ -93,7 +94,8 @@ uint32_t VersionDataEntry(const File& file) {
     if (tree == 0) return 0;
     uint32_t directory = 0;
     for (int level = 0; level < 3; ++level) {
-        const uint32_t count = (Get32(file, tree + directory + 12) & 0xFFFF) + (Get32(file, tree + directory + 12) >> 16);
+        const uint32_t count =
+            (Get32(file, tree + directory + 12) & 0xFFFF) + (Get32(file, tree + directory + 12) >> 16);
         uint32_t target = 0;
         bool found = false;
         for (uint32_t i = 0; i < count && !found; ++i) {
@@ -142,7 +144,7 @@ bool PadLastSection(File& file, uint32_t bytes) {
     pe::Read16(file.bytes.data(), file.bytes.size(), file.optionalHeader - 4, &optionalSize);
     const std::size_t header = file.optionalHeader + optionalSize + 40 * row;
     const uint32_t span = Page(pe::Span(*last)) + bytes;
-    Put32At(file.bytes, header + 8, span);                   // virtual size
+    Put32At(file.bytes, header + 8, span);                    // virtual size
     Put32At(file.bytes, header + 16, last->rawSize + bytes);  // size in the file
     Put32At(file.bytes, file.optionalHeader + 56, file.headers.sizeOfImage + bytes);
     file.bytes.resize(file.bytes.size() + bytes, 0);
@@ -155,15 +157,18 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-    {"entry_far_outside", [](File& f) {
+    {"entry_far_outside",
+     [](File& f) {
          Put32At(f.bytes, f.optionalHeader + 16, 0x7FFF0000);
          return true;
      }},
     {"export_far_outside", [](File& f) { return ExportSlot(f) != 0 && Put32(f, ExportSlot(f), 0x7FFF0000); }},
-    {"export_in_data", [](File& f) {
+    {"export_in_data",
+     [](File& f) {
          return ExportSlot(f) != 0 && FirstDataSection(f) != 0 && Put32(f, ExportSlot(f), FirstDataSection(f));
      }},
-    {"tls_directory_outside", [](File& f) {
+    {"tls_directory_outside",
+     [](File& f) {
          if (Dir(f, pe::kDirTls) == 0) return false;
          Put32At(f.bytes, f.optionalHeader + 96 + 8 * pe::kDirTls, 0x7FFF0000);
          return true;
@@ -174,7 +179,8 @@ const Damage kDamages[] = {
     {"tls_end_256_before_start", [](File& f) { return TlsField(f, 4, static_cast<uint32_t>(-256), true); }},
     {"tls_end_4_before_start", [](File& f) { return TlsField(f, 4, static_cast<uint32_t>(-4), true); }},
     {"tls_zero_fill_256mb", [](File& f) { return TlsField(f, 16, 256u << 20); }},
-    {"reloc_below_image", [](File& f) {
+    {"reloc_below_image",
+     [](File& f) {
          const uint32_t table = Dir(f, pe::kDirBaseReloc);
          if (table == 0) return false;
          const uint32_t firstEntry = Get32(f, table + 8) & 0xFFF;
@@ -182,31 +188,38 @@ const Damage kDamages[] = {
      }},
     {"reloc_directory_size_fffffff0",
      [](File& f) { return Dir(f, pe::kDirBaseReloc) != 0 && SetDirectorySize(f, pe::kDirBaseReloc, 0xFFFFFFF0); }},
-    {"reloc_block_steps_back", [](File& f) {
+    {"reloc_block_steps_back",
+     [](File& f) {
          const uint32_t table = Dir(f, pe::kDirBaseReloc);
          const uint32_t first = Get32(f, table + 4);
          return table != 0 && Put32(f, table + first + 4, 0u - first);
      }},
-    {"reloc_past_image_end", [](File& f) {
+    {"reloc_past_image_end",
+     [](File& f) {
          const uint32_t table = Dir(f, pe::kDirBaseReloc);
          return table != 0 && Put32(f, table, f.headers.sizeOfImage - 2);
      }},
-    {"iat_at_fffffffc", [](File& f) {
+    {"iat_at_fffffffc",
+     [](File& f) {
          const uint32_t imports = Dir(f, pe::kDirImport);
          return imports != 0 && Put32(f, imports + 16, 0xFFFFFFFC);
      }},
-    {"version_block_4gb", [](File& f) { return VersionDataEntry(f) != 0 && Put32(f, VersionDataEntry(f) + 4, 0xFFFFFFFF); }},
-    {"version_tree_loops", [](File& f) {
+    {"version_block_4gb",
+     [](File& f) { return VersionDataEntry(f) != 0 && Put32(f, VersionDataEntry(f) + 4, 0xFFFFFFFF); }},
+    {"version_tree_loops",
+     [](File& f) {
          const uint32_t tree = Dir(f, pe::kDirResource);
          return tree != 0 && Put32(f, tree + 20, 0x80000000u);  // the first entry names the root again
      }},
     {"import_dll_renamed", RenameFirstImportedDll},
     {"padded_100mb", [](File& f) { return PadLastSection(f, 100u << 20); }},
-    {"truncated_in_headers", [](File& f) {
+    {"truncated_in_headers",
+     [](File& f) {
          f.bytes.resize(0x100);
          return true;
      }},
-    {"truncated_in_sections", [](File& f) {
+    {"truncated_in_sections",
+     [](File& f) {
          f.bytes.resize(f.bytes.size() / 2);
          return true;
      }},

@@ -55,7 +55,8 @@ TEST(DeclarationTextTest, RefusesATextThatIsNotTheForm) {
         std::string error;
     };
     const Case cases[] = {
-        {"another head", "brackle-declarations\t2\nend\n", "declaration text line 1: not the declaration text (version 1)"},
+        {"another head", "brackle-declarations\t2\nend\n",
+         "declaration text line 1: not the declaration text (version 1)"},
         {"a record before any class", kHead + "message\tSim\nend\n",
          "declaration text line 2: a record the declaration text does not name"},
         {"an unknown record", kHead + "class\tK\nsound\tx\nend\n",

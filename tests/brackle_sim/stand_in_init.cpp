@@ -12,8 +12,8 @@ IMalloc* g_allocator = nullptr;
 }  // namespace stand_in
 
 extern "C" __attribute__((visibility("default"))) int BRK_CALL ScriptModuleInit(const char*, IScriptMan* scriptManager,
-                                                                                 tMPrintfFunc, IMalloc* allocator,
-                                                                                 IScriptModule** result) {
+                                                                                tMPrintfFunc, IMalloc* allocator,
+                                                                                IScriptModule** result) {
     stand_in::g_host = scriptManager;
     stand_in::g_allocator = allocator;
     *result = &stand_in::Module();

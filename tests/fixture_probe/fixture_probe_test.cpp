@@ -28,8 +28,9 @@ protected:
 };
 
 TEST_F(FixtureProbeTest, ReadsAReplyABroadcastAColouredTimedTextAndABook) {
-    SetNote("Lever", "answer=open;text=Every single word here counts once toward twelve whole words being shown;"
-                     "colour=#FF0000");
+    SetNote("Lever",
+            "answer=open;text=Every single word here counts once toward twelve whole words being shown;"
+            "colour=#FF0000");
     Link("Lever", "ControlDevice", "Door");
     Link("Lever", "ControlDevice", "Lamp");
     Link("Lever", "Owns", "Door");
@@ -213,23 +214,23 @@ TEST_F(FixtureTimelineTest, TimelineReadsTheRecordsAsBrackleSimPrintsThem) {
     Send("Find", "Lever");
     Send("Pick", "Lever");
     const std::string flavorLine = "flavor \"Contcat\" is not a flavor of this mission: ";
-    EXPECT_EQ(Timeline(),
-              (std::vector<std::string>{
-                  "   1  object 7      script KRFixtureProbe created",
-                  "   2  object 7      message \"Find\" delivered to KRFixtureProbe",
-                  "   3  object 7        " + flavorLine +
-                      "the module's link helper gave no links for it (KRLinkDests and its kin refuse a name that "
-                      "is no flavor, where the host's answer 0 would mean every flavor)",
-                  "   4                  on screen for 5000 ms, colour #000000:",
-                  "                        | found 0",
-                  "   5  object 7      KRFixtureProbe answered \"Find\": result 0, no reply",
-                  "   6  object 7      message \"Pick\" delivered to KRFixtureProbe",
-                  "   7  object 7        " + flavorLine +
-                      "the host answers 0, which the link service takes as every flavor",
-                  "   8                  on screen for 5000 ms, colour #000000:",
-                  "                        | picked 12",
-                  "   9  object 7      KRFixtureProbe answered \"Pick\": result 0, no reply",
-              }));
+    EXPECT_EQ(
+        Timeline(),
+        (std::vector<std::string>{
+            "   1  object 7      script KRFixtureProbe created",
+            "   2  object 7      message \"Find\" delivered to KRFixtureProbe",
+            "   3  object 7        " + flavorLine +
+                "the module's link helper gave no links for it (KRLinkDests and its kin refuse a name that "
+                "is no flavor, where the host's answer 0 would mean every flavor)",
+            "   4                  on screen for 5000 ms, colour #000000:",
+            "                        | found 0",
+            "   5  object 7      KRFixtureProbe answered \"Find\": result 0, no reply",
+            "   6  object 7      message \"Pick\" delivered to KRFixtureProbe",
+            "   7  object 7        " + flavorLine + "the host answers 0, which the link service takes as every flavor",
+            "   8                  on screen for 5000 ms, colour #000000:",
+            "                        | picked 12",
+            "   9  object 7      KRFixtureProbe answered \"Pick\": result 0, no reply",
+        }));
 }
 
 // What a failing test prints: the last delivery and what followed it, in
@@ -258,7 +259,8 @@ TEST_F(FixtureProbeTest, WithoutServiceTheHelperThrowsAndTheBaseClassSaysSo) {
     WithoutService("IQuestSrv");
     EXPECT_EQ(Send("Count", "Lever"), std::vector<long>{1});
     EXPECT_EQ(Reply().type, kMT_Undef);
-    EXPECT_EQ(Monitor(), std::vector<std::string>{"KRFixtureProbe #7: Exception caught: \ninterface not available (IQuestSrv)\n"});
+    EXPECT_EQ(Monitor(),
+              std::vector<std::string>{"KRFixtureProbe #7: Exception caught: \ninterface not available (IQuestSrv)\n"});
     EXPECT_EQ(host.Refused(), std::vector<std::string>{"IQuestSrv"});
 }
 

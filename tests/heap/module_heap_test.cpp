@@ -170,7 +170,8 @@ std::vector<HeapRow> Rows() {
              // table, 0 with it absent and the failure on the monitor.
              if (result == 1) {
                  if (!registered) return "answered 1, but the handler is not in the table";
-                 return MonitorHas(host, "Failed to register message: ").empty() ? "answered 1 after a failure line" : "";
+                 return MonitorHas(host, "Failed to register message: ").empty() ? "answered 1 after a failure line"
+                                                                                 : "";
              }
              if (result == 0) {
                  if (registered) return "answered 0, but the handler is in the table";
@@ -191,7 +192,8 @@ std::vector<HeapRow> Rows() {
              return "";
          },
          nullptr},
-        {"ParamGetInt through the cache", [noteWorld](sim::SimHost& host) {
+        {"ParamGetInt through the cache",
+         [noteWorld](sim::SimHost& host) {
              noteWorld(host);
              InitParamCache();
          },
@@ -207,7 +209,8 @@ std::vector<HeapRow> Rows() {
         // The walk over inheritance grows the cache's own storage on its
         // first use: a failure there passes as bad_alloc with every query
         // released and the storage usable again.
-        {"ParamGetInt inherited through two levels", [noteWorld](sim::SimHost& host) {
+        {"ParamGetInt inherited through two levels",
+         [noteWorld](sim::SimHost& host) {
              noteWorld(host);
              host.world.Ensure(41).archetype = 40;
              host.world.Ensure(42).archetype = 41;

@@ -127,9 +127,8 @@ std::vector<nlohmann::json> JsonRecords(const std::string& note, const std::stri
 // The mission a note case is read against (notes/<case>.mission names it),
 // or "".
 std::string CaseMission(const std::string& file) {
-    const std::filesystem::path mission =
-        std::filesystem::path(BRACKLE_SOURCE_DIR) / "tests/brackle_sim/notes" /
-        std::filesystem::path(file).replace_extension(".mission");
+    const std::filesystem::path mission = std::filesystem::path(BRACKLE_SOURCE_DIR) / "tests/brackle_sim/notes" /
+                                          std::filesystem::path(file).replace_extension(".mission");
     if (std::filesystem::path(file).extension() != ".note" || !std::filesystem::exists(mission)) return "";
     std::string named = ReadBytes(mission);
     while (!named.empty() && (named.back() == '\n' || named.back() == '\r')) named.pop_back();
@@ -173,29 +172,29 @@ TEST(NoteExplainer, EachWarningMarksTheCharactersAtFault) {
     using namespace std::string_literals;
     const char* const kMission = "examples/note-readers.json";
     const MarkCase cases[] = {
-        {"x =2", {" "}},                                     // the name's trailing blank
-        {"a=1;A=2", {"A"}},                                  // the name a first entry already has
-        {"a= !", {" "}},                                     // the blank before "!"
-        {"a='x' ;b=2", {" "}},                               // the blank after the closing quote
-        {"t=don't stop; s=2", {"'"}},                        // the apostrophe inside a word
-        {"a=1;b='x", {"'"}},                                 // the quote that never closes
-        {"a=1;;b=2", {";"}},                                 // an empty entry: its ";"
-        {"a=1; =5", {" =5"}},                                // no name: the whole entry
-        {"x\xC2\xA0=2", {"\xC2\xA0"}},                       // an unseen character in a name
-        {"d=5\xC2\xA0s", {"\xC2\xA0", "\xC2\xA0s"}},         // ... in a value, then the unread rest
-        {"delay=5ms", {"s"}},                                // the byte after the unit
-        {"speed=2,5", {",5"}},                               // what the number readers leave
-        {"count= 010", {"010"}},                             // the octal number
-        {"c=FF8000", {"FF8000"}},                            // a colour without "#"
-        {"c=#FF80", {"#FF80"}},                              // a colour too short
-        {"c=#FFG000", {"FFG000"}},                           // a colour's digits
-        {"flag= yes ", {"yes"}},                             // a word that looks true
-        {"t=0x10", {"0x10"}},                                // hexadecimal for a time
-        {"t=99999999999", {"99999999999", "99999999999"}},   // beyond an integer, beyond a time
-        {"t=3000000s", {"3000000s"}},                        // a time its unit carries past the range
-        {"count=$Kills ", {" "}, kMission},                  // the blank that ends a quest variable's name
-        {"count=$kills", {"$kills"}, kMission},              // a quest variable not defined
-        {"to=Lever2; n=5", {"Lever2"}, kMission},            // a name of no object
+        {"x =2", {" "}},                                    // the name's trailing blank
+        {"a=1;A=2", {"A"}},                                 // the name a first entry already has
+        {"a= !", {" "}},                                    // the blank before "!"
+        {"a='x' ;b=2", {" "}},                              // the blank after the closing quote
+        {"t=don't stop; s=2", {"'"}},                       // the apostrophe inside a word
+        {"a=1;b='x", {"'"}},                                // the quote that never closes
+        {"a=1;;b=2", {";"}},                                // an empty entry: its ";"
+        {"a=1; =5", {" =5"}},                               // no name: the whole entry
+        {"x\xC2\xA0=2", {"\xC2\xA0"}},                      // an unseen character in a name
+        {"d=5\xC2\xA0s", {"\xC2\xA0", "\xC2\xA0s"}},        // ... in a value, then the unread rest
+        {"delay=5ms", {"s"}},                               // the byte after the unit
+        {"speed=2,5", {",5"}},                              // what the number readers leave
+        {"count= 010", {"010"}},                            // the octal number
+        {"c=FF8000", {"FF8000"}},                           // a colour without "#"
+        {"c=#FF80", {"#FF80"}},                             // a colour too short
+        {"c=#FFG000", {"FFG000"}},                          // a colour's digits
+        {"flag= yes ", {"yes"}},                            // a word that looks true
+        {"t=0x10", {"0x10"}},                               // hexadecimal for a time
+        {"t=99999999999", {"99999999999", "99999999999"}},  // beyond an integer, beyond a time
+        {"t=3000000s", {"3000000s"}},                       // a time its unit carries past the range
+        {"count=$Kills ", {" "}, kMission},                 // the blank that ends a quest variable's name
+        {"count=$kills", {"$kills"}, kMission},             // a quest variable not defined
+        {"to=Lever2; n=5", {"Lever2"}, kMission},           // a name of no object
     };
     for (const MarkCase& each : cases) {
         const std::string note = each.note;

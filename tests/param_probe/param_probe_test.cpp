@@ -80,9 +80,16 @@ struct FloatCase {
 
 TEST_F(ParamProbe, FloatsReadTheSameOnEveryBuild) {
     const FloatCase cases[] = {
-        {"1.5e2", 150.0f}, {"-2.5", -2.5f}, {"abc", 0.0f}, {"", 0.0f},
+        {"1.5e2", 150.0f},
+        {"-2.5", -2.5f},
+        {"abc", 0.0f},
+        {"", 0.0f},
         // A sign with no digits holds no number: 0, never -0.
-        {"-x", 0.0f},      {"-", 0.0f},     {"+", 0.0f},   {"-.", 0.0f}, {"- 1", 0.0f},
+        {"-x", 0.0f},
+        {"-", 0.0f},
+        {"+", 0.0f},
+        {"-.", 0.0f},
+        {"- 1", 0.0f},
         // A number that is zero keeps its sign.
         {"-0", -0.0f},
     };

@@ -16,8 +16,8 @@
 namespace {
 
 constexpr int kSwitch = 7;
-constexpr int kLamp = 8;   // a relay too: answers "Ping"
-constexpr int kDoor = 9;   // no script: no answer
+constexpr int kLamp = 8;  // a relay too: answers "Ping"
+constexpr int kDoor = 9;  // no script: no answer
 
 class RelayExampleTest : public ScriptClassTest {
 protected:

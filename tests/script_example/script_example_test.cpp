@@ -51,8 +51,8 @@ TEST_F(ScriptExampleTest, CountsTurnOnsUpToTheLimitOfItsNote) {
     Send("TurnOn");
     Send("turnon");  // names match without regard to case
     Send("TurnOn");
-    EXPECT_EQ(Texts("screen"), (std::vector<std::string>{"Turned on 1 of 2 times", "Turned on 2 of 2 times",
-                                                          "Turned on 3 of 2 times"}));
+    EXPECT_EQ(Texts("screen"),
+              (std::vector<std::string>{"Turned on 1 of 2 times", "Turned on 2 of 2 times", "Turned on 3 of 2 times"}));
     EXPECT_EQ(Texts("monitor"), std::vector<std::string>{"Object 7 reached its limit of 2\n"});
 
     // A new "BeginScript" starts the count again; without a note the limit is 3.

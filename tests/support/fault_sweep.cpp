@@ -71,16 +71,13 @@ Outcome RunOnce(const Row& row, const std::string& missing, long failAllocAt) {
 
 void CheckBalanced(const Row& row, const std::string& what, const Outcome& outcome, Totals& totals) {
     if (!outcome.balanced) {
-        totals.failures.push_back(row.operation + " [" + what + "]: ledger does not balance:\n" +
-                                  outcome.ledgerReport);
+        totals.failures.push_back(row.operation + " [" + what + "]: ledger does not balance:\n" + outcome.ledgerReport);
     }
 }
 
 }  // namespace
 
-std::string NoInterface(const std::string& name) {
-    return "no_interface: interface not available (" + name + ")";
-}
+std::string NoInterface(const std::string& name) { return "no_interface: interface not available (" + name + ")"; }
 
 void SweepMissing(const Row& row, Totals& totals) {
     ++totals.operations;
@@ -122,10 +119,9 @@ void SweepAllocations(const Row& row, Totals& totals) {
         const std::string what = "allocation " + std::to_string(n) + " fails";
         CheckBalanced(row, what, failing, totals);
         const bool reached = failing.allocCalls >= n;
-        const bool accepted =
-            failing.text == full.text ||
-            (reached && std::find(row.allocFailures.begin(), row.allocFailures.end(), failing.text) !=
-                            row.allocFailures.end());
+        const bool accepted = failing.text == full.text ||
+                              (reached && std::find(row.allocFailures.begin(), row.allocFailures.end(), failing.text) !=
+                                              row.allocFailures.end());
         if (!accepted) {
             totals.failures.push_back(row.operation + " [" + what + "]: gave \"" + failing.text + "\"");
         }

@@ -248,8 +248,8 @@ Entries ModuleParse(const std::string& text) {
     Entries entries;
     for (const tParamMap::sEntry& entry : map.Entries()) {
         const std::string name(entry.name);
-        entries.emplace(Fold(name), std::make_pair(
-                                        name, entry.value ? std::optional<std::string>(entry.value) : std::nullopt));
+        entries.emplace(Fold(name),
+                        std::make_pair(name, entry.value ? std::optional<std::string>(entry.value) : std::nullopt));
     }
     return entries;
 }
@@ -292,8 +292,8 @@ std::string NoteGrammar(const uint8_t* data, size_t size) {
     std::vector<std::string> tokens;
     while (char* token = strqsep(&cursor, ";", "\"'")) tokens.push_back(token);
     const std::vector<std::string> expected = Split(text);
-    Expect(problems, tokens == expected, "strqsep: " + std::to_string(tokens.size()) + " tokens, expected " +
-                                             std::to_string(expected.size()));
+    Expect(problems, tokens == expected,
+           "strqsep: " + std::to_string(tokens.size()) + " tokens, expected " + std::to_string(expected.size()));
 
     InitParamCache();
     const Entries parsed = ModuleParse(text);
@@ -319,7 +319,8 @@ std::string NoteEdit(const uint8_t* data, size_t size) {
     const std::optional<std::string> raw = SearchValue(note, name);
     const std::string unquoted = raw ? UnquoteBoth(*raw) : "";
     if (raw && (unquoted.empty() || unquoted[0] != '$')) {
-        Expect(problems, GetParamInt(note.c_str(), name.c_str()) == ClampToInt32(std::strtol(unquoted.c_str(), nullptr, 0)),
+        Expect(problems,
+               GetParamInt(note.c_str(), name.c_str()) == ClampToInt32(std::strtol(unquoted.c_str(), nullptr, 0)),
                "GetParamInt differs from strtol");
         Expect(problems, GetParamTime(note.c_str(), name.c_str()) == ReferenceTime(unquoted),
                "GetParamTime differs from strtotime's rule");
@@ -330,7 +331,8 @@ std::string NoteEdit(const uint8_t* data, size_t size) {
     }
     const float number = GetParamFloat(note.c_str(), name.c_str());
     Expect(problems, raw || number == 0.0f, "GetParamFloat of an absent value not 0");
-    Expect(problems, GetParamObject(note.c_str(), name.c_str()) == 0, "GetParamObject found an object in an empty world");
+    Expect(problems, GetParamObject(note.c_str(), name.c_str()) == 0,
+           "GetParamObject found an object in an empty world");
 
     // Writers: the name must read back as itself (no leading white space, no
     // delimiter, quote or "=").
@@ -383,7 +385,8 @@ std::string NoteEdit(const uint8_t* data, size_t size) {
         if (withFloat) {
             char written[64];
             std::snprintf(written, sizeof written, "%0.2f", static_cast<double>(real));
-            Expect(problems, GetParamFloat(withFloat->c_str(), name.c_str()) == NarrowToFloat(std::strtod(written, nullptr)),
+            Expect(problems,
+                   GetParamFloat(withFloat->c_str(), name.c_str()) == NarrowToFloat(std::strtod(written, nullptr)),
                    "SetParamFloat does not read back as written");
             checkRest(*withFloat, "SetParamFloat");
         }
@@ -445,8 +448,9 @@ std::string TextOutput(const uint8_t* data, size_t size) {
     DisplayPrintf("%s", text.c_str());
     const auto shown = host.host.timeline.OfKind("screen");
     const std::string kept = text.substr(0, kMaxFormattedText);
-    Expect(problems, shown.size() == 1 && shown[0].text == kept && shown[0].colour == 0 &&
-                         shown[0].timeMs == ReferenceTextTime(kept, kTextTimePerWord),
+    Expect(problems,
+           shown.size() == 1 && shown[0].text == kept && shown[0].colour == 0 &&
+               shown[0].timeMs == ReferenceTextTime(kept, kTextTimePerWord),
            "DisplayPrintf: not the text's first 999 bytes for its display time");
     DebugPrintf("%s", text.c_str());
     const auto monitor = host.host.timeline.OfKind("monitor");
@@ -496,9 +500,10 @@ std::string MultiParm(const uint8_t* data, size_t size) {
                 cMultiParm vectorValue(copied);
                 cMultiParm vectorText(static_cast<const char*>(vectorValue));
                 const mxs_vector* back = vectorText;
-                Expect(problems, back != nullptr && std::fabs(back->x - copied.x) <= 1e-6 + std::fabs(copied.x) * 1e-6 &&
-                                     std::fabs(back->y - copied.y) <= 1e-6 + std::fabs(copied.y) * 1e-6 &&
-                                     std::fabs(back->z - copied.z) <= 1e-6 + std::fabs(copied.z) * 1e-6,
+                Expect(problems,
+                       back != nullptr && std::fabs(back->x - copied.x) <= 1e-6 + std::fabs(copied.x) * 1e-6 &&
+                           std::fabs(back->y - copied.y) <= 1e-6 + std::fabs(copied.y) * 1e-6 &&
+                           std::fabs(back->z - copied.z) <= 1e-6 + std::fabs(copied.z) * 1e-6,
                        "vector text form does not read back");
             }
         }

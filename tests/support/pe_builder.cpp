@@ -19,11 +19,10 @@ struct SectionSpec {
     uint32_t characteristics;
 };
 const SectionSpec kSections[] = {
-    {".text", kText, 0x60000020u},   // code, execute, read
-    {".rdata", kRdata, 0x40000040u}, // initialised data, read
-    {".data", kData, 0xC0000040u},   // initialised data, read, write
-    {".rsrc", kRsrc, 0x40000040u},
-    {".reloc", kReloc, 0x42000040u}, // discardable
+    {".text", kText, 0x60000020u},                                     // code, execute, read
+    {".rdata", kRdata, 0x40000040u},                                   // initialised data, read
+    {".data", kData, 0xC0000040u},                                     // initialised data, read, write
+    {".rsrc", kRsrc, 0x40000040u},   {".reloc", kReloc, 0x42000040u},  // discardable
 };
 constexpr int kSectionCount = 5;
 
@@ -221,8 +220,8 @@ std::vector<uint8_t> Build(const Dll& dll, Layout* layoutOut) {
     std::memcpy(file.data() + 0x40, "PE\0\0", 4);
     PutLe(file, 0x44, dll.machine, 2);
     PutLe(file, 0x46, kSectionCount, 2);
-    PutLe(file, 0x54, 224, 2);       // optional header size
-    PutLe(file, 0x56, 0x2102, 2);    // a DLL, 32-bit, executable
+    PutLe(file, 0x54, 224, 2);     // optional header size
+    PutLe(file, 0x56, 0x2102, 2);  // a DLL, 32-bit, executable
     const uint32_t opt = kOptionalHeader;
     PutLe(file, opt + 0, 0x10b, 2);  // PE32
     PutLe(file, opt + 16, dll.entryPoint, 4);
@@ -231,7 +230,7 @@ std::vector<uint8_t> Build(const Dll& dll, Layout* layoutOut) {
     PutLe(file, opt + 36, kFileAlignment, 4);
     PutLe(file, opt + 56, kSizeOfImage, 4);
     PutLe(file, opt + 60, kHeadersSize, 4);
-    PutLe(file, opt + 68, 2, 2);     // Windows GUI subsystem
+    PutLe(file, opt + 68, 2, 2);  // Windows GUI subsystem
     PutLe(file, opt + 92, 16, 4);
     for (int i = 0; i < 16; ++i) {
         PutLe(file, opt + 96 + 8 * i, directories[i][0], 4);

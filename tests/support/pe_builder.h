@@ -47,7 +47,7 @@ struct Layout {
     uint32_t exportDirectory = 0;
     uint32_t exportFunctions = 0;
     uint32_t importDescriptors = 0;
-    uint32_t firstSlots = 0;  // the first descriptor's import address table
+    uint32_t firstSlots = 0;      // the first descriptor's import address table
     std::vector<uint32_t> slots;  // each descriptor's, in the order of Dll::imports
     uint32_t relocationTable = 0;
     uint32_t tlsDirectory = 0;

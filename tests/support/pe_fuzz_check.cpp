@@ -58,7 +58,8 @@ void CheckLaidOut(const std::vector<uint8_t>& file, const pe::Headers& headers, 
     const pe::RvaReader reader(image.data(), image.size(), headers, /*mapped=*/true);
     CheckCallableExport(reader, headers, "laid out", problems);
     std::string error;
-    Expect(pe::ApplyRelocations(image.data(), image.size(), headers, 0, &error), error, "relocations in place", problems);
+    Expect(pe::ApplyRelocations(image.data(), image.size(), headers, 0, &error), error, "relocations in place",
+           problems);
     error.clear();
     Expect(pe::ApplyRelocations(image.data(), image.size(), headers, 0x10000, &error), error, "relocations moved",
            problems);

@@ -151,8 +151,8 @@ protected:
         }
         sim::WorldObject& object = host.world.Ensure(id);
         if (!name.empty() && NamedObject(name) != 0) {
-            ADD_FAILURE_AT(at.file, at.line) << "Object(" << id << ", \"" << name << "\"): object "
-                                             << NamedObject(name) << " already has that name";
+            ADD_FAILURE_AT(at.file, at.line)
+                << "Object(" << id << ", \"" << name << "\"): object " << NamedObject(name) << " already has that name";
         } else {
             object.name = name;
         }
@@ -173,7 +173,8 @@ protected:
         if (!ends) return 0;
         const int number = FlavorOf(flavor);
         if (host.world.FlavorFormat(number).kind != sim::LinkDataKind::Text) {
-            ADD_FAILURE_AT(at.file, at.line) << "Link(\"" << flavor << "\") with text data: the flavor does not carry text";
+            ADD_FAILURE_AT(at.file, at.line)
+                << "Link(\"" << flavor << "\") with text data: the flavor does not carry text";
             return 0;
         }
         return host.world.AddTextLink(number, ends.source, ends.dest, data).id;
@@ -323,7 +324,8 @@ protected:
         Start(at);
         if (!scripts) return {};
         if (starting) {
-            if (auto* simManager = host.Manager<sim::SimSimManager>()) simManager->DispatchEvent(sim::kSimEventStarting);
+            if (auto* simManager = host.Manager<sim::SimSimManager>())
+                simManager->DispatchEvent(sim::kSimEventStarting);
         }
         sim::Message delivered = sim::Message::Sim(starting, 0);
         std::vector<long> answers = scripts->DeliverToAll(delivered);
@@ -364,9 +366,10 @@ protected:
         std::vector<std::string> lines;
         for (const sim::TimelineEvent& event : host.timeline.Events()) {
             if (event.kind != "broadcast") continue;
-            const std::string flavor = event.value == 0 ? "every flavor" : "\"" + host.world.FlavorName(event.value) + "\"";
-            std::string line = "broadcast \"" + event.text + "\" " + std::to_string(event.object) + " along " + flavor +
-                               " ->";
+            const std::string flavor =
+                event.value == 0 ? "every flavor" : "\"" + host.world.FlavorName(event.value) + "\"";
+            std::string line =
+                "broadcast \"" + event.text + "\" " + std::to_string(event.object) + " along " + flavor + " ->";
             for (std::size_t i = 1; i < event.args.size(); ++i) line += (i == 1 ? " " : ", ") + event.args[i];
             if (event.args.size() <= 1) line += " none";
             if (!event.args.empty() && !event.args[0].empty()) line += " [" + event.args[0] + "]";
@@ -394,8 +397,8 @@ protected:
         for (const sim::TimelineEvent& event : host.timeline.Events()) {
             if (event.kind != "link-added" && event.kind != "link-removed") continue;
             std::string line = std::string(event.kind == "link-added" ? "added " : "removed ") +
-                               std::to_string(event.value) + " \"" + event.text + "\" " +
-                               std::to_string(event.object) + " -> " + (event.args.empty() ? "?" : event.args[0]);
+                               std::to_string(event.value) + " \"" + event.text + "\" " + std::to_string(event.object) +
+                               " -> " + (event.args.empty() ? "?" : event.args[0]);
             if (event.args.size() > 1 && !event.args[1].empty()) line += " data " + event.args[1];
             lines.push_back(line);
         }
@@ -446,15 +449,15 @@ protected:
         if (std::holds_alternative<int>(object.Value())) {
             const int id = std::get<int>(object.Value());
             if (host.world.Find(id) != nullptr) return id;
-            ADD_FAILURE_AT(at.file, at.line) << what << " object " << id
-                                             << ": no such object; set it up with Object() first";
+            ADD_FAILURE_AT(at.file, at.line)
+                << what << " object " << id << ": no such object; set it up with Object() first";
             return 0;
         }
         const std::string& name = std::get<std::string>(object.Value());
         const int id = NamedObject(name);
         if (id == 0) {
-            ADD_FAILURE_AT(at.file, at.line) << what << " \"" << name
-                                             << "\": no object has that name; set it up with Object() first";
+            ADD_FAILURE_AT(at.file, at.line)
+                << what << " \"" << name << "\": no object has that name; set it up with Object() first";
         }
         return id;
     }
@@ -468,8 +471,8 @@ protected:
     // manager of the host is a mistake, reported at `at`.
     void WithoutService(const std::string& name, CalledFrom at = CalledFrom()) {
         if (!host.KnowsInterface(name)) {
-            ADD_FAILURE_AT(at.file, at.line) << "WithoutService(\"" << name
-                                             << "\"): the host has no service or manager of that name";
+            ADD_FAILURE_AT(at.file, at.line)
+                << "WithoutService(\"" << name << "\"): the host has no service or manager of that name";
             return;
         }
         host.faults.missing.insert(name);
@@ -497,7 +500,7 @@ protected:
 #endif
     }
     void TearDown() override {
-        scripts.reset();  // releases the instances before the module goes
+        scripts.reset();         // releases the instances before the module goes
         ModuleTest::TearDown();  // a leak it reports still prints the timeline
         ActiveTest() = nullptr;
     }
@@ -512,9 +515,7 @@ private:
         CalledFrom at;
         uint64_t firstRecord = 0;
     };
-    void Begin(const std::string& what, CalledFrom at) {
-        m_delivery = DeliveryMark{what, at, host.timeline.Added()};
-    }
+    void Begin(const std::string& what, CalledFrom at) { m_delivery = DeliveryMark{what, at, host.timeline.Added()}; }
     // The lines of the records from number `first` (0-based, counted over
     // the whole test even when records were cleared) to the end.
     std::vector<std::string> TimelineFrom(uint64_t first) const {
@@ -522,7 +523,8 @@ private:
         const uint64_t cleared = host.timeline.Added() - kept.size();
         std::vector<std::string> lines;
         for (uint64_t n = first < cleared ? cleared : first; n < host.timeline.Added(); ++n) {
-            for (std::string& line : brackle_sim::EventLines(n + 1, kept[n - cleared])) lines.push_back(std::move(line));
+            for (std::string& line : brackle_sim::EventLines(n + 1, kept[n - cleared]))
+                lines.push_back(std::move(line));
         }
         return lines;
     }
@@ -545,8 +547,8 @@ private:
     // What a failure prints: the last delivery's lines, or that none was made.
     std::string FailureText() const {
         if (m_delivery.what.empty()) return "(no delivery had been made when this failed)\n";
-        std::string text = "The timeline of the last delivery, " + m_delivery.what + " at " + m_delivery.at.file +
-                           ":" + std::to_string(m_delivery.at.line) + ":\n";
+        std::string text = "The timeline of the last delivery, " + m_delivery.what + " at " + m_delivery.at.file + ":" +
+                           std::to_string(m_delivery.at.line) + ":\n";
         const std::vector<std::string> lines = DeliveryTimeline();
         for (const std::string& line : lines) text += line + "\n";
         if (lines.empty()) text += "(it made no record)\n";

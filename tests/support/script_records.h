@@ -42,12 +42,12 @@ inline void PrintTo(const ScreenText& shown, std::ostream* out) {
 // The reply a delivery's scripts wrote, copied out of the host's record
 // (whose text the host frees). `type` is kMT_Undef when no handler wrote one.
 struct ScriptReply {
-    int32_t type = kMT_Undef;  // an eMultiParmType code
-    int32_t intValue = 0;      // kMT_Int and kMT_Bool
-    float floatValue = 0.0f;   // kMT_Float
-    std::string text;          // kMT_String
+    int32_t type = kMT_Undef;             // an eMultiParmType code
+    int32_t intValue = 0;                 // kMT_Int and kMT_Bool
+    float floatValue = 0.0f;              // kMT_Float
+    std::string text;                     // kMT_String
     mxs_vector vector{0.0f, 0.0f, 0.0f};  // kMT_Vector
-    std::string shown;         // as the timeline shows it: 3, "open", (1,2,3), true; "" when undefined
+    std::string shown;                    // as the timeline shows it: 3, "open", (1,2,3), true; "" when undefined
 };
 
 inline void PrintTo(const ScriptReply& reply, std::ostream* out) {

@@ -15,11 +15,8 @@ OrderedJson ClassRecord(const ClassDeclaration& d) {
     }
     OrderedJson quests = OrderedJson::array();
     for (const DeclaredQuest& q : d.quests) {
-        quests.push_back(OrderedJson{{"name", q.name},
-                                     {"tested", q.tested},
-                                     {"read", q.read},
-                                     {"written", q.written},
-                                     {"meaning", q.meaning}});
+        quests.push_back(OrderedJson{
+            {"name", q.name}, {"tested", q.tested}, {"read", q.read}, {"written", q.written}, {"meaning", q.meaning}});
     }
     return OrderedJson{{"class", d.className}, {"params", params}, {"quests", quests}, {"messages", d.messages}};
 }

@@ -69,8 +69,9 @@ int RunCommandLine(int argc, char** argv) {
         return kExitSuccess;
     }
     if (options.declarations) {
-        const std::string path = options.modulePath.empty() ? brackle_sim::DefaultModulePath(argc > 0 ? argv[0] : nullptr)
-                                                            : options.modulePath;
+        const std::string path = options.modulePath.empty()
+                                     ? brackle_sim::DefaultModulePath(argc > 0 ? argv[0] : nullptr)
+                                     : options.modulePath;
         return brackle_sim::RunDeclarationsCommand(path, options.json, std::cout, std::cerr);
     }
     return Run(options, argc > 0 ? argv[0] : nullptr);
@@ -80,8 +81,8 @@ int RunCommandLine(int argc, char** argv) {
 // kExitMemoryError, made at compile time: it is read before the program's
 // own start-up.
 static_assert(brackle_sim::kExitMemoryError >= 0 && brackle_sim::kExitMemoryError <= 9);
-constexpr char kSanitizerExitOptions[] = {'e', 'x', 'i', 't', 'c', 'o', 'd', 'e', '=',
-                                          static_cast<char>('0' + brackle_sim::kExitMemoryError), '\0'};
+constexpr char kSanitizerExitOptions[] = {
+    'e', 'x', 'i', 't', 'c', 'o', 'd', 'e', '=', static_cast<char>('0' + brackle_sim::kExitMemoryError), '\0'};
 
 // The status main is about to return; -1 while the run goes on.
 int g_finishedStatus = -1;

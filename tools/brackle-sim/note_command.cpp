@@ -50,8 +50,8 @@ std::string ReadNoteFile(const std::string& file) {
 
 // The note on an object of its own (in the mission FILE's world when one
 // is given), read by the grammar and by the scripts' typed readers.
-int RunTextForm(const std::string& text, const std::string& file, bool json, std::ostream& out,
-                NoteWording wording, const ModuleDeclarations* declarations) {
+int RunTextForm(const std::string& text, const std::string& file, bool json, std::ostream& out, NoteWording wording,
+                const ModuleDeclarations* declarations) {
     MissionReadFunction read;
     if (!file.empty()) read = [&file](sim::SimHost& host) { return ReadMission(file, host); };
     ExplainNote(text, file, read, json, out, wording, declarations);
@@ -75,8 +75,8 @@ int RunMissionForm(const std::string& file, const std::string& objectText, const
     const std::vector<std::string> own =
         name ? std::vector<std::string>{} : ObjectNoteReadingLines(host, scripts.On(obj), obj, declarations);
     const ModuleDeclarations none;
-    const ScriptsInView inView = ScriptsOnObject(host.world, declarations != nullptr ? *declarations : none,
-                                                 scripts.On(obj), obj);
+    const ScriptsInView inView =
+        ScriptsOnObject(host.world, declarations != nullptr ? *declarations : none, scripts.On(obj), obj);
     if (json) {
         PrintObjectLookupJson(out, host, obj, name, Wording::kCommandLine, &inView);
         if (!own.empty()) WriteJsonLine(out, OrderedJson{{"kind", "object-note"}, {"object", obj}, {"lines", own}});

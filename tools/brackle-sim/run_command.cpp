@@ -68,12 +68,13 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
     const RunComparison comparison = CompareRuns(before, after, earlierName);
     if (json) {
         out << records.str();
-        WriteJsonLine(out, OrderedJson{{"kind", "compare"},
-                                       {"against", earlierName},
-                                       {"same", comparison.removed == 0 && comparison.added == 0 && !comparison.tooMany},
-                                       {"removed", comparison.removed},
-                                       {"added", comparison.added},
-                                       {"lines", comparison.lines}});
+        WriteJsonLine(out,
+                      OrderedJson{{"kind", "compare"},
+                                  {"against", earlierName},
+                                  {"same", comparison.removed == 0 && comparison.added == 0 && !comparison.tooMany},
+                                  {"removed", comparison.removed},
+                                  {"added", comparison.added},
+                                  {"lines", comparison.lines}});
     } else {
         std::istringstream in(records.str());
         for (std::string line; std::getline(in, line);) {
@@ -112,7 +113,8 @@ int RunAndPrint(const MissionReadFunction& read, const std::string& missionName,
     host.timeline.StreamTo(nullptr);
     out.flush();
     if (!report.stopReason.empty()) {
-        err << (wording == Wording::kCommandLine ? "brackle-sim: " : "") << missionName << ": " << report.stopReason << "\n";
+        err << (wording == Wording::kCommandLine ? "brackle-sim: " : "") << missionName << ": " << report.stopReason
+            << "\n";
         return kExitBadInput;
     }
     return host.ledger.Balanced() ? kExitSuccess : kExitLeaked;

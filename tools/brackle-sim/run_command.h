@@ -30,14 +30,11 @@ struct ModuleSource {
 };
 
 // Reads, prints the warnings of the notes of the objects that carry
-// scripts (note_run_warnings.h, once per note, before the timeline) and runs. Returns 0 (balanced ledger), 1 (the module
-// Reads, prints and runs. Returns 0 (balanced ledger), 1 (the module
-// leaked) or 2 (a message loop stopped the run: why on `err`, after the
-// mission's name `missionName`). Throws MissionError for a mission that
-// cannot be read or a module that cannot be used; nothing is printed on
-// `out` then. With the page's wording there is no version line (the page
-// shows its version once, not in each result) and the message on `err`
-// does not start with the program's name.
+// scripts (note_run_warnings.h, once per note, before the timeline) and runs. Returns 0 (balanced ledger), 1 (the
+// module Reads, prints and runs. Returns 0 (balanced ledger), 1 (the module leaked) or 2 (a message loop stopped the
+// run: why on `err`, after the mission's name `missionName`). Throws MissionError for a mission that cannot be read or
+// a module that cannot be used; nothing is printed on `out` then. With the page's wording there is no version line (the
+// page shows its version once, not in each result) and the message on `err` does not start with the program's name.
 // `earlier` (not null): the "--json" output of an earlier run (named
 // `earlierName`) to compare this run with (output/run_compare.h): the run
 // is printed as ever, then what changed, in its text lines or as one

@@ -108,7 +108,8 @@ const char* Answer(Work work, GivenMission mission = {}) {
     std::ostringstream out;
     std::ostringstream err;
     std::optional<brackle_sim::MissionError> error;
-    const int status = brackle_sim::ExitStatusOf("", err, [&] { return work(out, err); }, &error);
+    const int status = brackle_sim::ExitStatusOf(
+        "", err, [&] { return work(out, err); }, &error);
     AppendExit(out, status, err.str(), error, mission);
     g_answer = out.str();
     return g_answer.c_str();
@@ -128,16 +129,17 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_version() { return BRACKLE_VERSION; }
 EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, int length, const char* name) {
     const std::string text(mission, static_cast<std::size_t>(length));
     const std::string file(name);
-    return Answer([&](std::ostream& out, std::ostream& err) {
-        brackle_sim::ModuleSource module;
-        module.linked = &ScriptModuleInit;
-        module.linkedDeclarations = LinkedDeclarations();
-        const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
-            return brackle_sim::ReadMissionText(text, file, host);
-        };
-        return brackle_sim::RunMissionCommand(read, file, module, true, out, err,
-                                              brackle_sim::Wording::kPage);
-    }, GivenMission{&text, &file});
+    return Answer(
+        [&](std::ostream& out, std::ostream& err) {
+            brackle_sim::ModuleSource module;
+            module.linked = &ScriptModuleInit;
+            module.linkedDeclarations = LinkedDeclarations();
+            const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
+                return brackle_sim::ReadMissionText(text, file, host);
+            };
+            return brackle_sim::RunMissionCommand(read, file, module, true, out, err, brackle_sim::Wording::kPage);
+        },
+        GivenMission{&text, &file});
 }
 
 // "brackle-sim MISSION --json --compare EARLIER" for the mission text as
@@ -150,16 +152,18 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_run_compare(const char* mission, int le
     const std::string text(mission, static_cast<std::size_t>(length));
     const std::string before(earlier, static_cast<std::size_t>(earlierLength));
     const std::string file(name);
-    return Answer([&](std::ostream& out, std::ostream& err) {
-        brackle_sim::ModuleSource module;
-        module.linked = &ScriptModuleInit;
-        module.linkedDeclarations = LinkedDeclarations();
-        const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
-            return brackle_sim::ReadMissionText(text, file, host);
-        };
-        return brackle_sim::RunMissionCommand(read, file, module, true, out, err, brackle_sim::Wording::kPage,
-                                              &before, "the previous run");
-    }, GivenMission{&text, &file});
+    return Answer(
+        [&](std::ostream& out, std::ostream& err) {
+            brackle_sim::ModuleSource module;
+            module.linked = &ScriptModuleInit;
+            module.linkedDeclarations = LinkedDeclarations();
+            const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
+                return brackle_sim::ReadMissionText(text, file, host);
+            };
+            return brackle_sim::RunMissionCommand(read, file, module, true, out, err, brackle_sim::Wording::kPage,
+                                                  &before, "the previous run");
+        },
+        GivenMission{&text, &file});
 }
 
 // "brackle-sim note [--mission NAME] --json NOTE", the note the
@@ -171,14 +175,17 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, int noteLengt
     const std::string text(note, static_cast<std::size_t>(noteLength));
     const std::string missionText(mission, static_cast<std::size_t>(missionLength));
     const std::string file(name);
-    return Answer([&](std::ostream& out, std::ostream&) {
-        brackle_sim::MissionReadFunction read;
-        if (!missionText.empty()) {
-            read = [&](sim::SimHost& host) { return brackle_sim::ReadMissionText(missionText, file, host); };
-        }
-        brackle_sim::ExplainNote(text, file, read, true, out, brackle_sim::NoteWording::kPage, LinkedDeclarations());
-        return 0;
-    }, GivenMission{&missionText, &file});
+    return Answer(
+        [&](std::ostream& out, std::ostream&) {
+            brackle_sim::MissionReadFunction read;
+            if (!missionText.empty()) {
+                read = [&](sim::SimHost& host) { return brackle_sim::ReadMissionText(missionText, file, host); };
+            }
+            brackle_sim::ExplainNote(text, file, read, true, out, brackle_sim::NoteWording::kPage,
+                                     LinkedDeclarations());
+            return 0;
+        },
+        GivenMission{&missionText, &file});
 }
 
 // "brackle-sim note --mission mission.json --object OBJECT [NAME]" for the
@@ -188,8 +195,7 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_explain(const char* note, int noteLengt
 // (the command's text form, line by line, from the functions the command
 // prints), then the exit record. REQUIRES: `object` and `name` are
 // NUL-terminated UTF-8 (`name` empty: left off the command line).
-EMSCRIPTEN_KEEPALIVE const char* brackle_lookup(const char* mission, int length, const char* object,
-                                                const char* name) {
+EMSCRIPTEN_KEEPALIVE const char* brackle_lookup(const char* mission, int length, const char* object, const char* name) {
     const std::string text(mission, static_cast<std::size_t>(length));
     const std::string objectText(object);
     const std::optional<std::string> asked = name[0] != '\0' ? std::optional<std::string>(name) : std::nullopt;
@@ -241,27 +247,30 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_objects(const char* mission, int length
 EMSCRIPTEN_KEEPALIVE const char* brackle_check(const char* mission, int length, const char* name) {
     const std::string text(mission, static_cast<std::size_t>(length));
     const std::string file(name);
-    return Answer([&](std::ostream& out, std::ostream&) {
-        {
-            sim::SimHost bare;
-            const std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Linked(&ScriptModuleInit);
-            IScriptModule* raw = nullptr;
-            const int accepted = library->Init(bare, "Brackle", &raw);
-            const cComRef<IScriptModule> module(raw);
-            if (accepted == 1 && module) {
-                for (const sim::OfferedClass& offered : sim::LoadedModule::Classes(module.get())) {
-                    brackle_sim::WriteJsonLine(out, brackle_sim::OrderedJson{{"kind", "class"}, {"name", offered.className}});
+    return Answer(
+        [&](std::ostream& out, std::ostream&) {
+            {
+                sim::SimHost bare;
+                const std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Linked(&ScriptModuleInit);
+                IScriptModule* raw = nullptr;
+                const int accepted = library->Init(bare, "Brackle", &raw);
+                const cComRef<IScriptModule> module(raw);
+                if (accepted == 1 && module) {
+                    for (const sim::OfferedClass& offered : sim::LoadedModule::Classes(module.get())) {
+                        brackle_sim::WriteJsonLine(
+                            out, brackle_sim::OrderedJson{{"kind", "class"}, {"name", offered.className}});
+                    }
                 }
             }
-        }
-        sim::SimHost host;
-        brackle_sim::ReadMissionText(text, file, host);
-        brackle_sim::PrintObjectsJson(out, host.world);
-        for (const sim::World::Flavor& flavor : host.world.flavorsByNumber) {
-            brackle_sim::WriteJsonLine(out, brackle_sim::OrderedJson{{"kind", "flavor"}, {"name", flavor.name}});
-        }
-        return 0;
-    }, GivenMission{&text, &file});
+            sim::SimHost host;
+            brackle_sim::ReadMissionText(text, file, host);
+            brackle_sim::PrintObjectsJson(out, host.world);
+            for (const sim::World::Flavor& flavor : host.world.flavorsByNumber) {
+                brackle_sim::WriteJsonLine(out, brackle_sim::OrderedJson{{"kind", "flavor"}, {"name", flavor.name}});
+            }
+            return 0;
+        },
+        GivenMission{&text, &file});
 }
 
 }  // extern "C"

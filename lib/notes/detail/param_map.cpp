@@ -11,10 +11,9 @@ bool EntrySameName(const tParamMap::sEntry& a, const tParamMap::sEntry& b) { ret
 }  // namespace
 
 const tParamMap::sEntry* tParamMap::Find(std::string_view name) const {
-    auto found = std::lower_bound(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(m_committed),
-                                  name, [](const sEntry& entry, std::string_view key) {
-                                      return CompareNoCase(entry.name, key) < 0;
-                                  });
+    auto found =
+        std::lower_bound(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(m_committed), name,
+                         [](const sEntry& entry, std::string_view key) { return CompareNoCase(entry.name, key) < 0; });
     if (found == m_entries.begin() + static_cast<std::ptrdiff_t>(m_committed) || !EqualNoCase(found->name, name)) {
         return nullptr;
     }

@@ -30,7 +30,8 @@ int NameIs(const RvaReader& image, uint32_t rva, const std::string& name) {
 bool ReadExportDirectory(const RvaReader& image, const Headers& headers, ExportDirectory* out, std::string* error) {
     const DataDirectory dir = headers.Dir(kDirExport);
     if (dir.rva == 0) return Fail(error, "the DLL exports nothing");
-    if (!InImage(headers, dir.rva, kExportDirectorySize) || !image.U32(dir.rva + kExpFunctionCount, &out->functionCount) ||
+    if (!InImage(headers, dir.rva, kExportDirectorySize) ||
+        !image.U32(dir.rva + kExpFunctionCount, &out->functionCount) ||
         !image.U32(dir.rva + kExpNameCount, &out->nameCount) || !image.U32(dir.rva + kExpFunctions, &out->functions) ||
         !image.U32(dir.rva + kExpNames, &out->names) || !image.U32(dir.rva + kExpOrdinals, &out->ordinals)) {
         return Fail(error, "malformed export table (the directory lies outside the image)");

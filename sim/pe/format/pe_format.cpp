@@ -42,8 +42,8 @@ void LayOut(const uint8_t* data, const Headers& headers, uint8_t* image) {
     if (headers.sizeOfHeaders != 0) std::memcpy(image, data, headers.sizeOfHeaders);
     for (const Section& section : headers.sections) {
         // A section's file bytes beyond its virtual size are padding.
-        const uint32_t copy = section.rawSize < section.virtualSize || section.virtualSize == 0 ? section.rawSize
-                                                                                                 : section.virtualSize;
+        const uint32_t copy =
+            section.rawSize < section.virtualSize || section.virtualSize == 0 ? section.rawSize : section.virtualSize;
         if (copy != 0) std::memcpy(image + section.virtualAddress, data + section.rawOffset, copy);
     }
 }
@@ -79,7 +79,8 @@ bool ReadHeaders(const uint8_t* data, std::size_t size, Headers* out, std::strin
     const std::size_t opt = coff + 20;
     if (!Read16(data, size, opt, &magic)) return Fail(error, "truncated PE file (no optional header)");
     if (magic == kMagicPe32Plus) return Fail(error, "a 64-bit PE file (PE32+); the engine loads 32-bit modules only");
-    if (magic != kMagicPe32) return Fail(error, "not a PE32 image (optional header magic " + std::to_string(magic) + ")");
+    if (magic != kMagicPe32)
+        return Fail(error, "not a PE32 image (optional header magic " + std::to_string(magic) + ")");
     uint32_t directoryCount = 0;
     if (optionalSize < kOptDirectories || opt + optionalSize > size ||
         !Read32(data, size, opt + kOptEntryPoint, &out->entryPoint) ||
@@ -91,14 +92,16 @@ bool ReadHeaders(const uint8_t* data, std::size_t size, Headers* out, std::strin
         !Read32(data, size, opt + kOptNumberOfRvaAndSizes, &directoryCount)) {
         return Fail(error, "truncated PE file (in the optional header)");
     }
-    if (directoryCount > (optionalSize - kOptDirectories) / 8) return Fail(error, "malformed PE file (data directories)");
+    if (directoryCount > (optionalSize - kOptDirectories) / 8)
+        return Fail(error, "malformed PE file (data directories)");
     out->directories.assign(directoryCount < kDirIat + 1 ? kDirIat + 1 : directoryCount, DataDirectory{});
     for (uint32_t i = 0; i < directoryCount; ++i) {
         Read32(data, size, opt + kOptDirectories + std::size_t{8} * i, &out->directories[i].rva);
         Read32(data, size, opt + kOptDirectories + std::size_t{8} * i + 4, &out->directories[i].size);
     }
     const std::size_t table = opt + optionalSize;
-    if (table + sectionCount * kSectionHeaderSize > size) return Fail(error, "truncated PE file (in the section table)");
+    if (table + sectionCount * kSectionHeaderSize > size)
+        return Fail(error, "truncated PE file (in the section table)");
     if (out->sizeOfHeaders > size || out->sizeOfImage < out->sizeOfHeaders) {
         return Fail(error, "malformed PE file (header or image size)");
     }

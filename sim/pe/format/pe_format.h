@@ -56,7 +56,9 @@ struct Headers {
     std::vector<DataDirectory> directories;  // always kDirIat + 1 or more entries
     std::vector<Section> sections;
 
-    DataDirectory Dir(unsigned index) const { return index < directories.size() ? directories[index] : DataDirectory{}; }
+    DataDirectory Dir(unsigned index) const {
+        return index < directories.size() ? directories[index] : DataDirectory{};
+    }
 };
 
 // True when `data` starts with an MZ header pointing at a "PE\0\0" signature.
@@ -83,8 +85,8 @@ const Section* SectionOf(const Headers& headers, uint32_t rva);
 // The little-endian word at `at`. REQUIRES: 4 readable bytes there (the
 // caller checked the span it reads from).
 inline uint32_t Le32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
+           (static_cast<uint32_t>(at[3]) << 24);
 }
 
 // Little-endian reads that never leave [data, data + size): false past the end.
@@ -127,7 +129,6 @@ private:
     const Headers& m_headers;
     bool m_mapped;
 };
-
 
 }  // namespace pe
 

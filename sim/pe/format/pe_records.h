@@ -96,7 +96,7 @@ struct TlsPlan {
     uint32_t templateSize = 0;
     uint32_t zeroFill = 0;
     bool hasIndex = false;
-    uint32_t indexRva = 0;  // in a writable section
+    uint32_t indexRva = 0;            // in a writable section
     std::vector<uint32_t> callbacks;  // RVAs, each in an executable section
 };
 

@@ -46,8 +46,8 @@ bool ReadCallbacks(const RvaReader& image, const Headers& headers, uint32_t base
     for (uint64_t i = 0;; ++i) {
         uint32_t va = 0;
         if (!VaToRva(headers, base, list, 4 * i + 4, &at) || !image.U32(at + static_cast<uint32_t>(4 * i), &va)) {
-            return Fail(error, "malformed TLS directory (its callback list at " + Hex(list) +
-                                   " runs out of the image)");
+            return Fail(error,
+                        "malformed TLS directory (its callback list at " + Hex(list) + " runs out of the image)");
         }
         if (va == 0) return true;
         uint32_t rva = va - base;

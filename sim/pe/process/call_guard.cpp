@@ -214,7 +214,8 @@ bool TraceImports() {
 
 extern "C" __attribute__((cdecl, force_align_arg_pointer)) void BrkImportCalled(ImportRecord* import) {
     long& calls = Log().importCalls[import->key];
-    if (calls++ == 0 && TraceImports()) std::fprintf(stderr, "simulated Windows: first call of %s\n", import->key.c_str());
+    if (calls++ == 0 && TraceImports())
+        std::fprintf(stderr, "simulated Windows: first call of %s\n", import->key.c_str());
 }
 
 }  // namespace
@@ -322,9 +323,10 @@ void VtableGuards::Guard(void* object, const InterfaceShape& shape) {
         const std::size_t after = std::min<std::size_t>(kMost, (m_high - at) / sizeof(void*));
         copy->slots.assign(vtable - kBefore, vtable + after);
         for (std::size_t i = 0; i < shape.operations.size() && i < after; ++i) {
-            m_names.push_back(std::make_unique<std::string>(std::string(shape.name) + "::" + shape.operations[i].first));
-            auto record = std::make_unique<GuardRecord>(GuardRecord{
-                vtable[i], shape.operations[i].second, nullptr, nullptr, m_names.back()->c_str(), m_low, m_high});
+            m_names.push_back(
+                std::make_unique<std::string>(std::string(shape.name) + "::" + shape.operations[i].first));
+            auto record = std::make_unique<GuardRecord>(GuardRecord{vtable[i], shape.operations[i].second, nullptr,
+                                                                    nullptr, m_names.back()->c_str(), m_low, m_high});
             copy->slots[kBefore + i] = MakeGuard(m_arena, record.get());
             copy->records.push_back(std::move(record));
         }

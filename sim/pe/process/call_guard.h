@@ -36,10 +36,10 @@ private:
 
 // One import as the module's import table refers to it.
 struct ImportRecord {
-    void* target;       // the shim: the loader binds no import it lacks
+    void* target;  // the shim: the loader binds no import it lacks
     std::string dll;
     std::string name;
-    std::string key;    // "KERNEL32.dll!TlsAlloc"
+    std::string key;  // "KERNEL32.dll!TlsAlloc"
     // The call keeps a frame (the stand-in and its call site) while the
     // stand-in runs, so that a bad address the module passed to it is told
     // as the module's fault; false for a stand-in that reads or replaces its

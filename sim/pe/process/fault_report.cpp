@@ -110,8 +110,8 @@ ImportFrame* LiveImport(uint32_t stackPointer) {
 // Tells the module's `what` (a bad address or length, given in `value`)
 // passed to the stand-in `key` (null: one the host's own code called) from
 // `returnAddress`, and ends the run. Async-signal-safe.
-[[noreturn]] void ReportPassed(const char* what, uint32_t value, bool decimal, const char* key,
-                               uint32_t returnAddress, bool streams) {
+[[noreturn]] void ReportPassed(const char* what, uint32_t value, bool decimal, const char* key, uint32_t returnAddress,
+                               bool streams) {
     Line line;
     line.Add("simulated Windows: the module passed a bad ");
     line.Add(what);

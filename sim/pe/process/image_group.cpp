@@ -73,7 +73,8 @@ std::string MissingImportsReason(const std::vector<std::string>& dlls, const std
         if (linkable) {
             reason += std::string("link ") + them +
                       " into the module statically (-static-libgcc -static-libstdc++, with the posix threads "
-                      "flavour of mingw-w64, as the win32 preset does) or place " + them + " beside the module";
+                      "flavour of mingw-w64, as the win32 preset does) or place " +
+                      them + " beside the module";
         } else {
             reason += std::string("place ") + them + " beside the module";
         }
@@ -114,8 +115,8 @@ public:
     // or is nowhere (then named among the missing).
     bool AddDll(const std::string& dll) {
         if (Known(dll) || std::find_if(m_missing.begin(), m_missing.end(), [&](const std::string& each) {
-                               return EqualNoCase(each, dll);
-                           }) != m_missing.end()) {
+                              return EqualNoCase(each, dll);
+                          }) != m_missing.end()) {
             return true;
         }
         const std::string path = FindBeside(m_folder, dll);
@@ -127,7 +128,8 @@ public:
         std::vector<uint8_t> bytes;
         std::string reason;
         std::unique_ptr<PeImage> image;
-        if (::pe::ReadFileBytes(path, &bytes, &reason)) image = PeImage::Prepare(path, bytes, PeImage::Options{}, &reason);
+        if (::pe::ReadFileBytes(path, &bytes, &reason))
+            image = PeImage::Prepare(path, bytes, PeImage::Options{}, &reason);
         if (!image) return Fail(m_error, dll + " beside the module cannot be loaded: " + reason);
         m_pending.push_back(dll);
         const bool added = AddNeeds(*image, false);
@@ -188,7 +190,7 @@ private:
 
     std::filesystem::path m_folder;
     std::string* m_error;
-    std::vector<Found> m_order;       // dependencies first
+    std::vector<Found> m_order;  // dependencies first
     std::vector<std::string> m_pending;
     std::vector<std::string> m_missing;  // DLLs neither simulated nor beside the module
     std::vector<bool> m_moduleNeeds;     // each imported by the module itself
@@ -204,7 +206,8 @@ std::unique_ptr<ImageGroup> ImageGroup::Load(const std::string& path, const std:
     if (!module) return nullptr;
     Gathering gathering(std::filesystem::path(path).parent_path(), error);
     // The process's own GCC runtime comes first: the module finds it loaded.
-    if (settings.sharedGccRuntime && !FindBeside(std::filesystem::path(path).parent_path(), kSharedGccRuntime).empty() &&
+    if (settings.sharedGccRuntime &&
+        !FindBeside(std::filesystem::path(path).parent_path(), kSharedGccRuntime).empty() &&
         !gathering.AddDll(kSharedGccRuntime)) {
         return nullptr;
     }

@@ -57,11 +57,11 @@ BRK_WINAPI BOOL FileTimeToSystemTime(const uint32_t* fileTime, SystemTime* out) 
         SetLastErrorCode(87);
         return 0;
     }
-    *out = SystemTime{static_cast<uint16_t>(parts.tm_year + 1900), static_cast<uint16_t>(parts.tm_mon + 1),
-                      static_cast<uint16_t>(parts.tm_wday), static_cast<uint16_t>(parts.tm_mday),
-                      static_cast<uint16_t>(parts.tm_hour), static_cast<uint16_t>(parts.tm_min),
-                      static_cast<uint16_t>(parts.tm_sec),
-                      static_cast<uint16_t>(units % kFileTimeUnitsPerSecond / 10000)};
+    *out = SystemTime{
+        static_cast<uint16_t>(parts.tm_year + 1900), static_cast<uint16_t>(parts.tm_mon + 1),
+        static_cast<uint16_t>(parts.tm_wday),        static_cast<uint16_t>(parts.tm_mday),
+        static_cast<uint16_t>(parts.tm_hour),        static_cast<uint16_t>(parts.tm_min),
+        static_cast<uint16_t>(parts.tm_sec),         static_cast<uint16_t>(units % kFileTimeUnitsPerSecond / 10000)};
     return 1;
 }
 BRK_WINAPI BOOL SetSystemTime(const SystemTime*) {
@@ -100,7 +100,8 @@ BRK_WINAPI BOOL QueryPerformanceFrequency(uint32_t* frequency) {
     return 1;
 }
 
-#define K(name, fn) {"KERNEL32.dll", name, reinterpret_cast<void*>(&fn), false}
+#define K(name, fn) \
+    { "KERNEL32.dll", name, reinterpret_cast<void*>(&fn), false }
 
 const Shim kRows[] = {
     K("FileTimeToSystemTime", FileTimeToSystemTime),

@@ -75,8 +75,8 @@ bool FindMapping(uintptr_t address, uintptr_t* start, uintptr_t* end, int* prot)
         if (address < low || address >= high) continue;
         *start = low;
         *end = high;
-        *prot = (perms[0] == 'r' ? PROT_READ : 0) | (perms[1] == 'w' ? PROT_WRITE : 0) |
-                (perms[2] == 'x' ? PROT_EXEC : 0);
+        *prot =
+            (perms[0] == 'r' ? PROT_READ : 0) | (perms[1] == 'w' ? PROT_WRITE : 0) | (perms[2] == 'x' ? PROT_EXEC : 0);
         found = true;
     }
     std::fclose(maps);
@@ -94,7 +94,7 @@ BRK_WINAPI size_t VirtualQuery(const void* address, MemoryInfo* info, size_t siz
     if (!FindMapping(page, &start, &end, &prot)) {
         *info = MemoryInfo{page, 0, 0, 0x1000, kMemFree, 0x01, 0};
     } else {
-        *info = MemoryInfo{page, start, WindowsProtection(prot), end - page, kMemCommit, WindowsProtection(prot),
+        *info = MemoryInfo{page,       start, WindowsProtection(prot), end - page, kMemCommit, WindowsProtection(prot),
                            kMemPrivate};
     }
     return sizeof(MemoryInfo);
@@ -118,7 +118,8 @@ BRK_WINAPI BOOL VirtualProtect(void* address, size_t size, DWORD protection, DWO
     return 1;
 }
 
-#define K(name, fn) {"KERNEL32.dll", name, reinterpret_cast<void*>(&fn), false}
+#define K(name, fn) \
+    { "KERNEL32.dll", name, reinterpret_cast<void*>(&fn), false }
 
 const Shim kRows[] = {
     K("VirtualProtect", VirtualProtect),

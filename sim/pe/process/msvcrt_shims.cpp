@@ -130,7 +130,9 @@ BRK_CRTAPI void Initterm(void (**begin)(), void (**end)()) {
 BRK_CRTAPI void Lock(int) {}
 BRK_CRTAPI void Unlock(int) {}
 BRK_CRTAPI void SetUserMathErr(void*) {}
-BRK_CRTAPI void AmsgExit(int code) { StopModule("the module's C runtime stopped (_amsg_exit " + std::to_string(code) + ")"); }
+BRK_CRTAPI void AmsgExit(int code) {
+    StopModule("the module's C runtime stopped (_amsg_exit " + std::to_string(code) + ")");
+}
 BRK_CRTAPI void Abort() { StopModule("the module called abort()"); }
 BRK_CRTAPI void Exit(int code) {
     std::fprintf(stderr, "simulated Windows: the module called exit(%d)\n", code);
@@ -189,7 +191,9 @@ BRK_CRTAPI int Strncmp(const char* a, const char* b, size_t n) {
 }
 BRK_CRTAPI const char* Strchr(const char* a, int c) { return std::strchr(Followed(a), c); }
 BRK_CRTAPI const char* Strrchr(const char* a, int c) { return std::strrchr(Followed(a), c); }
-BRK_CRTAPI long Strtol(const char* text, char** end, int base) { return std::strtol(Followed(text), Optional(end), base); }
+BRK_CRTAPI long Strtol(const char* text, char** end, int base) {
+    return std::strtol(Followed(text), Optional(end), base);
+}
 BRK_CRTAPI unsigned long Strtoul(const char* text, char** end, int base) {
     return std::strtoul(Followed(text), Optional(end), base);
 }
@@ -284,8 +288,10 @@ BRK_CRTAPI void EndThreadEx(unsigned code) {
 BRK_CRTAPI int Getc(void* stream) { return std::getc(HostStream(stream)); }
 BRK_CRTAPI int Ungetc(int c, void* stream) { return std::ungetc(c, HostStream(stream)); }
 
-#define C(name, fn) {"msvcrt.dll", name, reinterpret_cast<void*>(&fn), false}
-#define S(name, fn) {"msvcrt.dll", name, reinterpret_cast<void*>(&fn), false, false, true}
+#define C(name, fn) \
+    { "msvcrt.dll", name, reinterpret_cast<void*>(&fn), false }
+#define S(name, fn) \
+    { "msvcrt.dll", name, reinterpret_cast<void*>(&fn), false, false, true }
 
 const Shim kMsvcrt[] = {
     {"msvcrt.dll", "_iob", static_cast<void*>(g_iob), true},
@@ -351,8 +357,10 @@ ShimTable MsvcrtShims() { return ShimTable{kMsvcrt, sizeof kMsvcrt / sizeof kMsv
 
 const RawStandIn* RawStandIns(std::size_t* count) {
     static const RawStandIn raw[] = {
-        {"msvcrt.dll!_setjmp3", reinterpret_cast<uintptr_t>(&brk_setjmp3), reinterpret_cast<uintptr_t>(&brk_setjmp3_end)},
-        {"msvcrt.dll!longjmp", reinterpret_cast<uintptr_t>(&brk_longjmp), reinterpret_cast<uintptr_t>(&brk_longjmp_stack)},
+        {"msvcrt.dll!_setjmp3", reinterpret_cast<uintptr_t>(&brk_setjmp3),
+         reinterpret_cast<uintptr_t>(&brk_setjmp3_end)},
+        {"msvcrt.dll!longjmp", reinterpret_cast<uintptr_t>(&brk_longjmp),
+         reinterpret_cast<uintptr_t>(&brk_longjmp_stack)},
     };
     *count = sizeof raw / sizeof raw[0];
     return raw;

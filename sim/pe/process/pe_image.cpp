@@ -95,7 +95,8 @@ bool PeImage::Map(const std::vector<uint8_t>& file, const Options& options, std:
     void* preferred = reinterpret_cast<void*>(static_cast<uintptr_t>(m_headers.imageBase));
     void* memory = MAP_FAILED;
     if (!options.awayFromBase) {
-        memory = mmap(preferred, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        memory =
+            mmap(preferred, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
         if (memory != MAP_FAILED && memory != preferred) {  // a system without MAP_FIXED_NOREPLACE
             munmap(memory, m_size);
             memory = MAP_FAILED;
@@ -233,7 +234,8 @@ void* PeImage::Export(const std::string& name, std::string* error) const {
 
 void* PeImage::CallableExport(const std::string& name, std::string* error) const {
     uint32_t rva = 0;
-    if (!::pe::FindExport(Mapped(), m_headers, name, &rva, error) || !::pe::CheckCallable(m_headers, rva, name, error)) {
+    if (!::pe::FindExport(Mapped(), m_headers, name, &rva, error) ||
+        !::pe::CheckCallable(m_headers, rva, name, error)) {
         return nullptr;
     }
     return reinterpret_cast<void*>(m_base + rva);

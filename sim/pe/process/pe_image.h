@@ -106,7 +106,7 @@ private:
 
     std::string m_path;
     std::string m_version;
-    std::string m_fileName;  // the path's last part, as crash reports name the image
+    std::string m_fileName;   // the path's last part, as crash reports name the image
     std::string m_entryName;  // kept for the entry point's guard
     std::vector<::pe::Import> m_importList;
     bool m_listed = false;    // in the simulated Windows' list of loaded images

@@ -30,7 +30,8 @@ std::vector<LoadedPe*> g_open;  // the PE modules open now
 
 class LoadedPe : public PeModule {
 public:
-    explicit LoadedPe(std::unique_ptr<pe32::ImageGroup> group) : m_group(std::move(group)), m_image(&m_group->Module()) {
+    explicit LoadedPe(std::unique_ptr<pe32::ImageGroup> group)
+        : m_group(std::move(group)), m_image(&m_group->Module()) {
         g_open.push_back(this);
     }
     ~LoadedPe() override {
@@ -46,9 +47,7 @@ public:
         m_names.push_back(std::make_unique<std::string>(name));
         return m_image->Guarded(target, pops, m_names.back()->c_str());
     }
-    void GuardModuleObject(IScriptModule* module) override {
-        m_image->GuardObject(module, pe32::ScriptModuleShape());
-    }
+    void GuardModuleObject(IScriptModule* module) override { m_image->GuardObject(module, pe32::ScriptModuleShape()); }
     // REQUIRES: `factory` lies in this image.
     tScriptFactory GuardFactory(tScriptFactory factory);
     const std::string& Version() const override { return m_image->Version(); }

@@ -33,7 +33,7 @@ constexpr unsigned kLastError = 0x34;
 constexpr unsigned kTlsArraySlots = 64;
 
 alignas(4096) uint8_t g_block[0x1000];  // the TIB; TlsSlots at 0xE10 stay unused (TlsGetValue has its own)
-uint8_t g_peb[0x1000];                   // a zeroed PEB: not being debugged, no loader data
+uint8_t g_peb[0x1000];                  // a zeroed PEB: not being debugged, no loader data
 void* g_tlsArray[kTlsArraySlots];
 bool g_ready = false;
 
@@ -81,7 +81,8 @@ bool EnsureThreadBlock(std::string* error) {
     desc.seg_not_present = 0;
     desc.useable = 1;
     if (syscall(SYS_modify_ldt, 1, &desc, sizeof desc) != 0) {
-        if (error) *error = std::string("cannot give the module an FS segment (modify_ldt: ") + std::strerror(errno) + ")";
+        if (error)
+            *error = std::string("cannot give the module an FS segment (modify_ldt: ") + std::strerror(errno) + ")";
         return false;
     }
     const uint16_t selector = (0 << 3) | 4 | 3;  // LDT entry 0, ring 3

@@ -308,7 +308,8 @@ BRK_WINAPI int WideCharToMultiByte(DWORD, DWORD, const uint16_t* wide, int units
     return count;
 }
 
-#define K(name, fn) {"KERNEL32.dll", name, reinterpret_cast<void*>(&fn), false}
+#define K(name, fn) \
+    { "KERNEL32.dll", name, reinterpret_cast<void*>(&fn), false }
 
 const Shim kKernel32[] = {
     K("AddVectoredExceptionHandler", AddVectoredExceptionHandler),
@@ -368,8 +369,8 @@ const Shim kKernel32[] = {
 
 // Every table of stand-ins, kernel32's in three files.
 std::array<ShimTable, 4> Tables() {
-    return {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, Kernel32ClockShims(),
-            Kernel32MemoryShims(), MsvcrtShims()};
+    return {ShimTable{kKernel32, sizeof kKernel32 / sizeof kKernel32[0]}, Kernel32ClockShims(), Kernel32MemoryShims(),
+            MsvcrtShims()};
 }
 
 }  // namespace

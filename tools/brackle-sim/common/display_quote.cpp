@@ -32,11 +32,21 @@ std::string QuoteForDisplay(const std::string& text) {
         }
         ++at;
         switch (c) {
-            case '"': shown += "\\\""; break;
-            case '\\': shown += "\\\\"; break;
-            case '\n': shown += "\\n"; break;
-            case '\t': shown += "\\t"; break;
-            case '\r': shown += "\\r"; break;
+            case '"':
+                shown += "\\\"";
+                break;
+            case '\\':
+                shown += "\\\\";
+                break;
+            case '\n':
+                shown += "\\n";
+                break;
+            case '\t':
+                shown += "\\t";
+                break;
+            case '\r':
+                shown += "\\r";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     escape(c);

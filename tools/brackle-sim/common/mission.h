@@ -53,14 +53,12 @@ public:
 };
 
 struct Mission {
-    std::string file;         // as given on the command line
-    std::string description;  // the mission's own one-line description, may be empty
-    std::vector<ScriptPlacement> scripts;  // in file order
+    std::string file;                        // as given on the command line
+    std::string description;                 // the mission's own one-line description, may be empty
+    std::vector<ScriptPlacement> scripts;    // in file order
     std::vector<std::string> scriptClasses;  // each name placed, once, as written
 
-    const std::string& ClassOf(const ScriptPlacement& placement) const {
-        return scriptClasses[placement.classIndex];
-    }
+    const std::string& ClassOf(const ScriptPlacement& placement) const { return scriptClasses[placement.classIndex]; }
     // "objects[3].scripts[1]"
     std::string PathOf(const ScriptPlacement& placement) const {
         return "objects[" + std::to_string(placement.objectIndex) + "].scripts[" +

@@ -40,11 +40,11 @@ public:
         return MissionError(file, m_line, m_column, m_path, m_hasPath, m_problem);
     }
 
-    const std::string& File() const { return m_file; }   // "" when not known
-    std::size_t Line() const { return m_line; }          // 0 when the error has no line
-    std::size_t Column() const { return m_column; }      // 0 when the error has no line
+    const std::string& File() const { return m_file; }  // "" when not known
+    std::size_t Line() const { return m_line; }         // 0 when the error has no line
+    std::size_t Column() const { return m_column; }     // 0 when the error has no line
     bool HasPath() const { return m_hasPath; }
-    const std::string& Path() const { return m_path; }   // "" is the root when HasPath()
+    const std::string& Path() const { return m_path; }  // "" is the root when HasPath()
     const std::string& Problem() const { return m_problem; }
 
     // "FILE: line L, column C: PATH: PROBLEM", each place left out when the
@@ -59,15 +59,10 @@ public:
     }
 
 private:
-    MissionError(const std::string& file, std::size_t line, std::size_t column, const std::string& path,
-                 bool hasPath, const std::string& problem)
-        : std::runtime_error(Text(file, line, column, path, hasPath, problem)),
-          m_file(file),
-          m_line(line),
-          m_column(column),
-          m_hasPath(hasPath),
-          m_path(path),
-          m_problem(problem) {}
+    MissionError(const std::string& file, std::size_t line, std::size_t column, const std::string& path, bool hasPath,
+                 const std::string& problem)
+        : std::runtime_error(Text(file, line, column, path, hasPath, problem)), m_file(file), m_line(line),
+          m_column(column), m_hasPath(hasPath), m_path(path), m_problem(problem) {}
 
     std::string m_file;
     std::size_t m_line = 0;

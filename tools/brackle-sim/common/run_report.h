@@ -18,8 +18,8 @@ class SimHost;
 namespace brackle_sim {
 
 struct RunReport {
-    std::string moduleName;              // as the module reports it
-    std::vector<std::string> classes;    // the classes it offers, in table order
+    std::string moduleName;            // as the module reports it
+    std::vector<std::string> classes;  // the classes it offers, in table order
     // Why the module's parameter cache was not built once the module was
     // initialised (no DesignNote listener on the host); empty when it was.
     std::string paramCacheProblem;

@@ -16,9 +16,9 @@ namespace brackle_sim {
 
 // One character of a text from byte `at`.
 struct TextCharacter {
-    size_t length = 1;        // bytes it takes (1 for a byte that starts no valid sequence)
-    bool validUtf8 = true;    // false: a byte that starts no valid UTF-8 sequence
-    uint32_t codePoint = 0;   // when valid
+    size_t length = 1;       // bytes it takes (1 for a byte that starts no valid sequence)
+    bool validUtf8 = true;   // false: a byte that starts no valid UTF-8 sequence
+    uint32_t codePoint = 0;  // when valid
 };
 
 // REQUIRES: at < text.size().

@@ -63,7 +63,8 @@ std::string DescribeValue(const Json& value, const std::string& path) {
         data.type = kMT_Float;
         data.f = value.get<float>();
     } else {
-        throw MissionError(path, "a data value is a text, a number, a boolean or null, found " + DescribeJsonType(value));
+        throw MissionError(path,
+                           "a data value is a text, a number, a boolean or null, found " + DescribeJsonType(value));
     }
     return sim::DescribeData(data);
 }

@@ -49,9 +49,7 @@ std::string MemberPath(const std::string& path, const std::string& key) {
     return path.empty() ? shown : path + "." + shown;
 }
 
-std::string IndexPath(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
+std::string IndexPath(const std::string& path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
 namespace {
 
@@ -173,8 +171,7 @@ void JsonFields::Finish() const {
         if (m_known.count(it.key()) != 0) continue;
         std::string known;
         for (const std::string& name : m_known) known += (known.empty() ? "" : ", ") + name;
-        throw MissionError::InObject(m_path,
-                                     "unknown field " + Quoted(it.key()) + " (known fields: " + known + ")");
+        throw MissionError::InObject(m_path, "unknown field " + Quoted(it.key()) + " (known fields: " + known + ")");
     }
 }
 

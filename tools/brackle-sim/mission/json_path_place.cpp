@@ -16,7 +16,9 @@ public:
     bool AtEnd() const { return m_at >= m_text.size(); }
     char Peek() const { return AtEnd() ? '\0' : m_text[m_at]; }
     std::size_t At() const { return m_at; }
-    void Step() { if (!AtEnd()) ++m_at; }
+    void Step() {
+        if (!AtEnd()) ++m_at;
+    }
 
     // Past white space and comments ("// ..." to the end of the line,
     // "/* ... */"), as the mission's parser allows them.

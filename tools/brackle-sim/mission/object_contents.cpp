@@ -9,8 +9,7 @@
 
 namespace brackle_sim {
 
-void ReadObjectContents(const Json& value, const std::string& path, const ObjectEntry& entry,
-                        MissionContext& context) {
+void ReadObjectContents(const Json& value, const std::string& path, const ObjectEntry& entry, MissionContext& context) {
     ReadArray(value, path);
     std::vector<int> contents;
     for (std::size_t i = 0; i < value.size(); ++i) {

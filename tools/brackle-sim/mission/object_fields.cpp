@@ -18,9 +18,8 @@ void ReadObjectScripts(const Json& value, const std::string& path, const ObjectE
         if (className.empty()) throw MissionError(itemPath, "a script class needs a name");
         const auto known = context.scriptClasses.emplace(className, context.mission.scriptClasses.size());
         if (known.second) context.mission.scriptClasses.push_back(std::move(className));
-        context.mission.scripts.push_back(ScriptPlacement{entry.id, known.first->second,
-                                                          static_cast<uint32_t>(entry.index),
-                                                          static_cast<uint32_t>(i)});
+        context.mission.scripts.push_back(ScriptPlacement{
+            entry.id, known.first->second, static_cast<uint32_t>(entry.index), static_cast<uint32_t>(i)});
     }
 }
 

@@ -25,8 +25,8 @@ namespace brackle_sim {
 // The object an entry describes, already in the world with its id and name.
 struct ObjectEntry {
     int id;
-    std::string path;    // "objects[3]"
-    std::size_t index;   // 3
+    std::string path;   // "objects[3]"
+    std::size_t index;  // 3
 };
 
 // The fields after "id" and "name" fall in two kinds: those that name other
@@ -85,13 +85,13 @@ private:
 
     MissionContext& m_context;
     std::string m_path;
-    std::optional<MissionError> m_idOrNameError;  // the first, which comes before any other
-    std::optional<MissionError> m_fieldError;     // the first of the objects' own fields
+    std::optional<MissionError> m_idOrNameError;             // the first, which comes before any other
+    std::optional<MissionError> m_fieldError;                // the first of the objects' own fields
     std::size_t m_fieldErrorIndex = 0, m_fieldErrorRow = 0;  // where it was met
-    std::vector<Later> m_later;                   // objects with fields that name objects
-    std::vector<sim::InheritanceEdge> m_inheritance;  // in reading order
+    std::vector<Later> m_later;                              // objects with fields that name objects
+    std::vector<sim::InheritanceEdge> m_inheritance;         // in reading order
     std::vector<Place> m_inheritancePlaces;
-    std::size_t m_reading = 0;                    // the entry of m_later being read
+    std::size_t m_reading = 0;  // the entry of m_later being read
 };
 
 // Refuses containment that loops (an object inside itself, directly or
@@ -101,8 +101,7 @@ private:
 void RefuseContainmentLoops(const std::vector<ObjectEntry>& entries, const sim::World& world);
 
 // The readers of more than a few lines, each in its object_<field>.cpp.
-void ReadObjectContents(const Json& value, const std::string& path, const ObjectEntry& entry,
-                        MissionContext& context);
+void ReadObjectContents(const Json& value, const std::string& path, const ObjectEntry& entry, MissionContext& context);
 void ReadObjectProperties(const Json& value, const std::string& path, const ObjectEntry& entry,
                           MissionContext& context);
 void ReadObjectArchetype(const Json& value, const std::string& path, const ObjectEntry& entry, MissionContext& context);

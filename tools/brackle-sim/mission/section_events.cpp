@@ -25,7 +25,8 @@ const EventKind kEventKinds[] = {
 
 std::string ActionList() {
     std::string list;
-    for (const EventKind& kind : kEventKinds) list += (list.empty() ? "\"" : ", \"") + std::string(kind.actionField) + "\"";
+    for (const EventKind& kind : kEventKinds)
+        list += (list.empty() ? "\"" : ", \"") + std::string(kind.actionField) + "\"";
     return list;
 }
 
@@ -38,7 +39,9 @@ std::optional<int> ReadTime(JsonFields& fields) {
     return ms;
 }
 
-bool Earlier(const std::unique_ptr<MissionEvent>& a, const std::unique_ptr<MissionEvent>& b) { return a->atMs < b->atMs; }
+bool Earlier(const std::unique_ptr<MissionEvent>& a, const std::unique_ptr<MissionEvent>& b) {
+    return a->atMs < b->atMs;
+}
 
 }  // namespace
 
@@ -52,8 +55,8 @@ void ReadEventsSection(const Json& value, const std::string& path, MissionContex
         for (const EventKind& candidate : kEventKinds) {
             if (!fields.Has(candidate.actionField)) continue;
             if (kind != nullptr) {
-                throw MissionError(fields.Path(), std::string("an event has one action, found \"") +
-                                                      kind->actionField + "\" and \"" + candidate.actionField + "\"");
+                throw MissionError(fields.Path(), std::string("an event has one action, found \"") + kind->actionField +
+                                                      "\" and \"" + candidate.actionField + "\"");
             }
             kind = &candidate;
         }
@@ -68,7 +71,8 @@ void ReadEventsSection(const Json& value, const std::string& path, MissionContex
         fields.Finish();
     }
     // Stable: events of one time keep their file order.
-    if (!std::is_sorted(events.begin(), events.end(), &Earlier)) std::stable_sort(events.begin(), events.end(), &Earlier);
+    if (!std::is_sorted(events.begin(), events.end(), &Earlier))
+        std::stable_sort(events.begin(), events.end(), &Earlier);
 }
 
 }  // namespace brackle_sim

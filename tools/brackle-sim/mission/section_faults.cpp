@@ -10,9 +10,9 @@ namespace {
 
 // Every interface a module can find missing, by the name it reports.
 const char* const kKnownInterfaces[] = {
-    "IQuestSrv",     "IDebugScrSrv",    "IPropertySrv", "IObjectSrv",       "ILinkSrv",
-    "ILinkToolsSrv", "IDataSrv",        "IDarkUISrv",   "ISimManager",      "ILinkManager",
-    "ITraitManager", "IPropertyManager", "IContainSys", "IStringProperty",
+    "IQuestSrv",     "IDebugScrSrv",     "IPropertySrv", "IObjectSrv",      "ILinkSrv",
+    "ILinkToolsSrv", "IDataSrv",         "IDarkUISrv",   "ISimManager",     "ILinkManager",
+    "ITraitManager", "IPropertyManager", "IContainSys",  "IStringProperty",
 };
 
 bool IsKnownInterface(const std::string& name) {

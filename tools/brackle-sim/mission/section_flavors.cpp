@@ -40,8 +40,8 @@ void ReadFlavorsSection(const Json& value, const std::string& path, MissionConte
             format.kind = sim::LinkDataKind::Bytes;
             format.bytes = static_cast<std::size_t>(bytes);
         } else {
-            throw MissionError(itemPath, "expected \"text\", \"none\" or a byte count, found " +
-                                             DescribeJsonType(it.value()));
+            throw MissionError(itemPath,
+                               "expected \"text\", \"none\" or a byte count, found " + DescribeJsonType(it.value()));
         }
         world.AddFlavor(it.key(), format);
         if (engine) engineNamed[known - 1] = true;

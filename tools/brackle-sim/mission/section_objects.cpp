@@ -33,8 +33,8 @@ int ResolveObject(const Json& nameOrId, const std::string& path, const MissionCo
             return context.objectsByName.at(std::string(a)) < context.objectsByName.at(std::string(b));
         });
         const std::optional<std::string> meant = NearestName(name, names);
-        throw MissionError(path, "no object is named " + Quoted(name) +
-                                     (meant ? ": did you mean " + Quoted(*meant) + "?" : ""));
+        throw MissionError(
+            path, "no object is named " + Quoted(name) + (meant ? ": did you mean " + Quoted(*meant) + "?" : ""));
     }
     if (nameOrId.is_number_integer()) {
         const int id = ReadInt32(nameOrId, path);
@@ -44,8 +44,7 @@ int ResolveObject(const Json& nameOrId, const std::string& path, const MissionCo
     throw MissionError(path, "expected an object id or name, found " + DescribeJsonType(nameOrId));
 }
 
-ObjectsReader::ObjectsReader(MissionContext& context, std::string path)
-    : m_context(context), m_path(std::move(path)) {}
+ObjectsReader::ObjectsReader(MissionContext& context, std::string path) : m_context(context), m_path(std::move(path)) {}
 
 void ObjectsReader::ReadIdAndName(JsonFields& fields) {
     sim::World& world = m_context.host.world;
@@ -117,9 +116,9 @@ void ObjectsReader::RefuseInheritanceLoops() const {
     const sim::InheritanceEdge& edge = m_inheritance[looping];
     const Place& place = m_inheritancePlaces[looping];
     const std::string& entryPath = m_later[place.later].entry.path;
-    const std::string path = place.item < 0 ? MemberPath(entryPath, "archetype")
-                                            : IndexPath(MemberPath(entryPath, "metaproperties"),
-                                                        static_cast<std::size_t>(place.item));
+    const std::string path =
+        place.item < 0 ? MemberPath(entryPath, "archetype")
+                       : IndexPath(MemberPath(entryPath, "metaproperties"), static_cast<std::size_t>(place.item));
     throw MissionError(path, "object " + std::to_string(edge.ancestor) + " already inherits from object " +
                                  std::to_string(edge.obj) + ": the inheritance would loop");
 }
@@ -132,7 +131,8 @@ void ObjectsReader::Finish() {
     std::optional<MissionError> error;
     for (m_reading = 0; m_reading < m_later.size() && !error; ++m_reading) {
         Later& later = m_later[m_reading];
-        const std::size_t before = m_fieldError && later.index == m_fieldErrorIndex ? m_fieldErrorRow : kObjectFieldRows;
+        const std::size_t before =
+            m_fieldError && later.index == m_fieldErrorIndex ? m_fieldErrorRow : kObjectFieldRows;
         std::size_t row = 0;
         try {
             JsonFields fields(later.element, later.entry.path);

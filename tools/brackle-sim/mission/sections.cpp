@@ -12,14 +12,9 @@ struct SectionReader {
 // Reading order: what later sections refer to comes first (faults and
 // quests stand alone; links name flavors and objects; events name objects).
 const SectionReader kSections[] = {
-    {"description", &ReadDescriptionSection},
-    {"faults", &ReadFaultsSection},
-    {"quests", &ReadQuestsSection},
-    {"objects", &ReadObjectsSection},
-    {"flavors", &ReadFlavorsSection},
-    {"links", &ReadLinksSection},
-    {"strings", &ReadStringsSection},
-    {"events", &ReadEventsSection},
+    {"description", &ReadDescriptionSection}, {"faults", &ReadFaultsSection},   {"quests", &ReadQuestsSection},
+    {"objects", &ReadObjectsSection},         {"flavors", &ReadFlavorsSection}, {"links", &ReadLinksSection},
+    {"strings", &ReadStringsSection},         {"events", &ReadEventsSection},
 };
 
 }  // namespace

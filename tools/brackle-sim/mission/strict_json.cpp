@@ -190,8 +190,12 @@ public:
                   const std::vector<StreamedArray>& streamed)
         : m_document(root), m_text(text), m_consumed(consumed), m_streamed(streamed) {}
 
-    bool null() { return Value([](Builder& to) { return to.null(); }); }
-    bool boolean(bool value) { return Value([&](Builder& to) { return to.boolean(value); }); }
+    bool null() {
+        return Value([](Builder& to) { return to.null(); });
+    }
+    bool boolean(bool value) {
+        return Value([&](Builder& to) { return to.boolean(value); });
+    }
     bool number_integer(number_integer_t value) {
         return Value([&](Builder& to) { return to.number_integer(value); });
     }
@@ -201,8 +205,12 @@ public:
     bool number_float(number_float_t value, const string_t& text) {
         return Value([&](Builder& to) { return to.number_float(value, text); });
     }
-    bool string(string_t& value) { return Value([&](Builder& to) { return to.string(value); }); }
-    bool binary(binary_t& value) { return Value([&](Builder& to) { return to.binary(value); }); }
+    bool string(string_t& value) {
+        return Value([&](Builder& to) { return to.string(value); });
+    }
+    bool binary(binary_t& value) {
+        return Value([&](Builder& to) { return to.binary(value); });
+    }
 
     bool start_object(std::size_t elements) {
         if (m_depth == 0) m_rootIsObject = true;
@@ -321,10 +329,10 @@ private:
     const char** m_consumed;
     const std::vector<StreamedArray>& m_streamed;
     const ElementSink* m_sink = nullptr;  // of the array being streamed
-    std::size_t m_depth = 0;        // objects and arrays open
+    std::size_t m_depth = 0;              // objects and arrays open
     bool m_rootIsObject = false;
-    std::string m_rootKey;          // the root's field being read
-    bool m_streaming = false;       // inside the streamed array
+    std::string m_rootKey;               // the root's field being read
+    bool m_streaming = false;            // inside the streamed array
     std::unique_ptr<Builder> m_element;  // while an element of it is being built
     Json m_elementValue;
     std::size_t m_handed = 0;

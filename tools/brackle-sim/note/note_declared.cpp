@@ -30,9 +30,7 @@ size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-const char* Article(const std::string& reader) {
-    return reader == "integer" || reader == "object" ? "an " : "a ";
-}
+const char* Article(const std::string& reader) { return reader == "integer" || reader == "object" ? "an " : "a "; }
 
 struct DeclaredReader {
     const ClassDeclaration* owner;
@@ -50,8 +48,7 @@ std::vector<DeclaredReader> ReadersOf(const ScriptsInView& scripts, const std::s
 }
 
 std::string ReadByText(const std::vector<DeclaredReader>& readers, const std::string& value,
-                       const ValueReadings& readings, const sim::World* world, bool missionGiven,
-                       NoteWording wording) {
+                       const ValueReadings& readings, const sim::World* world, bool missionGiven, NoteWording wording) {
     std::string text = "read by ";
     for (size_t i = 0; i < readers.size(); ++i) {
         if (i != 0) text += "; by ";
@@ -94,7 +91,8 @@ std::vector<std::string> UnreadHints(const ScriptsInView& scripts, const std::st
             }
         }
         std::string hint = classes + " read" + (scripts.declared.size() == 1 ? "s" : "") + " no note parameters";
-        if (!quests.empty()) hint += "; it reads the quest variables " + quests + ", which a mission sets under \"quests\"";
+        if (!quests.empty())
+            hint += "; it reads the quest variables " + quests + ", which a mission sets under \"quests\"";
         hints.push_back(hint);
     }
     return hints;
@@ -112,7 +110,8 @@ std::string UnreadText(const ScriptsInView& scripts, const std::string& name, co
 bool SurpriseHolds(const ScriptsInView& scripts, const std::string& name, const ValueSurprise& surprise) {
     if (!scripts.Whole()) return true;
     const std::vector<DeclaredReader> readers = ReadersOf(scripts, name);
-    if (readers.empty()) return surprise.readers != kReadsObject;  // a value is an object's name only to a script that reads it as one
+    if (readers.empty())
+        return surprise.readers != kReadsObject;  // a value is an object's name only to a script that reads it as one
     unsigned declaredBits = 0;
     for (const DeclaredReader& reader : readers) declaredBits |= ReaderBitOf(reader.param->reader);
     return (surprise.readers & declaredBits) != 0;
@@ -184,8 +183,8 @@ void AddDeclaredReadings(NoteReading& reading, int obj, const ScriptsInView& scr
     }
     for (size_t i = 0; i < reading.entries.size(); ++i) {
         NoteEntryReading& entry = reading.entries[i];
-        const bool counts = entry.shadowedBy < 0 &&
-                            (entry.kind == eNoteEntryKind::kValue || entry.kind == eNoteEntryKind::kNameOnly);
+        const bool counts =
+            entry.shadowedBy < 0 && (entry.kind == eNoteEntryKind::kValue || entry.kind == eNoteEntryKind::kNameOnly);
         if (!counts) continue;
         const std::vector<DeclaredReader> readers = ReadersOf(scripts, entry.name);
         const auto warn = [&](std::string text, size_t at, size_t length) {
@@ -202,7 +201,8 @@ void AddDeclaredReadings(NoteReading& reading, int obj, const ScriptsInView& scr
             }
         }
         const ValueReadings readings = ReadAsScripts(obj, entry.name, missionGiven);
-        if (scripts.everyClass) entry.scriptsRead = DescribeReadings(entry.value, readings, world, missionGiven, wording);
+        if (scripts.everyClass)
+            entry.scriptsRead = DescribeReadings(entry.value, readings, world, missionGiven, wording);
         if (!readers.empty()) entry.readBy = ReadByText(readers, entry.value, readings, world, missionGiven, wording);
         for (ValueSurprise& surprise : ValueSurprises(entry.value, readings, world, missionGiven)) {
             if (!SurpriseHolds(scripts, entry.name, surprise)) continue;

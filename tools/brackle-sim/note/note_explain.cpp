@@ -64,8 +64,9 @@ void ExplainNote(const std::string& text, const std::string& missionName, const 
     const bool cacheBuilt = cacheFailure.empty();
     // What the classes the note was read against declare, so a designer sees
     // what they read (nothing for a module that carries no declarations).
-    const std::vector<std::string> declared =
-        declarations != nullptr && declarations->carried ? NoteDeclaredLines(*declarations) : std::vector<std::string>{};
+    const std::vector<std::string> declared = declarations != nullptr && declarations->carried
+                                                  ? NoteDeclaredLines(*declarations)
+                                                  : std::vector<std::string>{};
     if (json) {
         PrintVersionLine(out, true, "");
         PrintNoteJson(out, text, missionGiven ? &missionName : nullptr);

@@ -65,9 +65,9 @@ void PrintNoteReadingJson(std::ostream& out, const NoteReading& reading) {
         line["lines"] = NoteEntryLines(reading, i);
         WriteJsonLine(out, line);
     }
-    WriteJsonLine(out, OrderedJson{{"kind", "summary"},
-                                   {"warnings", reading.warnings.size()},
-                                   {"lines", NoteSummaryLines(reading)}});
+    WriteJsonLine(
+        out,
+        OrderedJson{{"kind", "summary"}, {"warnings", reading.warnings.size()}, {"lines", NoteSummaryLines(reading)}});
     for (const NoteWarning& warning : reading.warnings) {
         OrderedJson line{{"kind", "warning"}, {"entry", warning.entry + 1}};
         if (warning.entry >= 0 && static_cast<std::size_t>(warning.entry) < reading.entries.size()) {

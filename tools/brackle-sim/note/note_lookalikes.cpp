@@ -93,8 +93,8 @@ void CheckMarkInName(NoteReading& reading, int index, const NoteEntryReading& en
     meant.erase(std::remove(meant.begin(), meant.end(), '!'), meant.end());
     meant = Trimmed(meant);
     const std::string where = mark == entry.name.find_first_not_of(" \t") ? " starts with" : " holds";
-    std::string text = "the name " + QuoteForDisplay(entry.name) + where +
-                       " \"!\", which the module keeps as part of the name";
+    std::string text =
+        "the name " + QuoteForDisplay(entry.name) + where + " \"!\", which the module keeps as part of the name";
     if (!meant.empty()) text += ": to hide " + QuoteForDisplay(meant) + ", write " + meant + "=!";
     Warn(reading, index, text, entry.nameOffset + mark, 1);
 }

@@ -22,12 +22,12 @@ enum class LookupOutcome {
 
 struct LookupStep {
     int object = 0;
-    int depth = 0;          // 0 for the object asked about
-    std::string relation;   // "the object asked about", "metaproperty of 5", "archetype of 5"
+    int depth = 0;         // 0 for the object asked about
+    std::string relation;  // "the object asked about", "metaproperty of 5", "archetype of 5"
     LookupOutcome outcome = LookupOutcome::kNoOwnNote;
-    int entry = -1;         // 0-based index of the deciding entry in the note
-    std::string entryText;  // that entry as written
-    std::string value;      // for kValue
+    int entry = -1;                         // 0-based index of the deciding entry in the note
+    std::string entryText;                  // that entry as written
+    std::string value;                      // for kValue
     std::vector<std::string> noteWarnings;  // what looks like a mistake in this object's note
 };
 

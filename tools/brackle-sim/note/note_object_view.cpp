@@ -140,7 +140,7 @@ void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope
 struct Lookups {
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> lines;  // one per name
-    std::optional<std::string> head;               // without a name asked
+    std::optional<std::string> head;              // without a name asked
 };
 
 Lookups LookUp(sim::SimHost& host, int obj, const std::optional<std::string>& name, Wording wording,
@@ -197,8 +197,8 @@ void PrintObjectLookupJson(std::ostream& out, sim::SimHost& host, int obj, const
     const Lookups lookups = LookUp(host, obj, name, wording, scripts);
     PrintVersionLine(out, true, "");
     if (lookups.head) {
-        WriteJsonLine(out,
-                      OrderedJson{{"kind", "names"}, {"object", obj}, {"names", lookups.names}, {"text", *lookups.head}});
+        WriteJsonLine(
+            out, OrderedJson{{"kind", "names"}, {"object", obj}, {"names", lookups.names}, {"text", *lookups.head}});
     }
     for (std::size_t i = 0; i < lookups.names.size(); ++i) {
         WriteJsonLine(out, OrderedJson{{"kind", "lookup"}, {"name", lookups.names[i]}, {"lines", lookups.lines[i]}});

@@ -162,7 +162,8 @@ void CheckUnseenCharacters(NoteReading& reading, int index, const NoteEntryReadi
         std::string text = "the name " + QuoteForDisplay(entry.name) + " holds " + inName +
                            ", which the module keeps as part of the name";
         const std::string seen = AsSeen(entry.name);
-        if (!seen.empty() && seen != entry.name) text += ", so a lookup of " + QuoteForDisplay(seen) + " does not find it";
+        if (!seen.empty() && seen != entry.name)
+            text += ", so a lookup of " + QuoteForDisplay(seen) + " does not find it";
         Warn(reading, index, text + " (type the name again)", entry.nameOffset + place.at, place.length);
     }
     const std::string inValue = FirstUnseenCharacter(entry.value);

@@ -14,19 +14,19 @@
 
 namespace brackle_sim {
 
-
 struct NoteEntryReading {
-    std::string raw;          // the entry as written, between its delimiters
-    size_t offset = 0;        // where it starts in the note (0-based byte)
-    size_t nameOffset = 0;    // where `name` starts in the note (named kinds)
-    size_t valueOffset = 0;   // where `value` starts in the note (kValue; kNameOnly: the entry's end)
+    std::string raw;         // the entry as written, between its delimiters
+    size_t offset = 0;       // where it starts in the note (0-based byte)
+    size_t nameOffset = 0;   // where `name` starts in the note (named kinds)
+    size_t valueOffset = 0;  // where `value` starts in the note (kValue; kNameOnly: the entry's end)
     eNoteEntryKind kind = eNoteEntryKind::kIgnoredEmpty;
-    std::string name;         // as the module keys it (trailing blanks kept)
-    std::string value;        // as the module returns it (kValue, kNameOnly)
+    std::string name;                          // as the module keys it (trailing blanks kept)
+    std::string value;                         // as the module returns it (kValue, kNameOnly)
     size_t unclosedQuote = std::string::npos;  // where in `raw` a quote that never closes opens; npos: none
-    int shadowedBy = -1;      // index of the earlier entry of the same name, -1 when it counts
+    int shadowedBy = -1;                       // index of the earlier entry of the same name, -1 when it counts
     std::string scriptsRead;  // what the scripts' typed readers read (see note_values.h); empty: not asked
-    std::string readBy;       // what the scripts in view read with their declared readers (note_declared.h); empty: none declares
+    std::string
+        readBy;  // what the scripts in view read with their declared readers (note_declared.h); empty: none declares
 };
 
 struct NoteWarning {

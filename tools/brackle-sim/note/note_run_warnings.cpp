@@ -60,7 +60,8 @@ std::vector<MissionNoteWarnings> MissionNoteWarningsOf(sim::SimHost& host, const
         const int first = objects.front();
         std::string where = "on object " + ObjectLabel(host.world, first);
         if (objects.size() > 1) where = "on these objects";
-        const ScriptsInView scripts = ClassesOf(declarations != nullptr ? *declarations : none, classesOf[first], where);
+        const ScriptsInView scripts =
+            ClassesOf(declarations != nullptr ? *declarations : none, classesOf[first], where);
         NoteReading reading = ReadNoteForDesigner(key.first);
         AddDeclaredReadings(reading, first, scripts, &host.world, true, NoteWording::kCommandLine);
         if (reading.warnings.empty()) continue;

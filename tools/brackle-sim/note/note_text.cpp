@@ -76,7 +76,8 @@ std::string NoteWarningLine(const NoteWarning& warning) {
 std::vector<std::string> NoteLedgerLines(const sim::SimHost& host) {
     if (host.ledger.Balanced()) return {};
     // The readers, like the module, must give back all they took from the host.
-    std::vector<std::string> lines{"WARNING: the module's readers did not give back everything they took from the host:"};
+    std::vector<std::string> lines{
+        "WARNING: the module's readers did not give back everything they took from the host:"};
     const std::string report = host.ledger.Report();
     size_t start = 0;
     while (start < report.size()) {

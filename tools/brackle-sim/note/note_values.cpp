@@ -80,7 +80,8 @@ std::string AnswerText(const char* reader, const ReaderAnswer& answer, const std
     }
     const std::string quest = QuoteForDisplay(QuestName(value));
     if (!missionGiven) {
-        const char* give = wording == NoteWording::kPage ? " (give a mission to read it)" : " (give --mission FILE to read it)";
+        const char* give =
+            wording == NoteWording::kPage ? " (give a mission to read it)" : " (give --mission FILE to read it)";
         return std::string(reader) + ": quest variable " + quest + give;
     }
     return std::string(reader) + ": the script's default (quest variable " + quest + " is not defined)";
@@ -236,8 +237,8 @@ std::string IgnoredUnitReason(const NumberAndRest& parts, int32_t time) {
     }
     if (parts.plain > 0) {
         return "; a time's unit is the one byte right after the number, and " +
-               QuoteForDisplay(FirstCharacter(parts.rest)) + " is none, so the time is " + TimeText(time) +
-               " (write " + parts.number + "s for seconds, " + parts.number + "m for minutes)";
+               QuoteForDisplay(FirstCharacter(parts.rest)) + " is none, so the time is " + TimeText(time) + " (write " +
+               parts.number + "s for seconds, " + parts.number + "m for minutes)";
     }
     return "; a time of 0 or less takes no unit, so the time is " + TimeText(time);
 }
@@ -271,8 +272,7 @@ void CheckTrailingText(const std::string& value, const ValueReadings& readings, 
 }
 
 // "0x10": the integer reader reads hexadecimal, the time reader does not.
-void CheckHexadecimalTime(const std::string& value, const ValueReadings& readings,
-                          std::vector<ValueSurprise>& out) {
+void CheckHexadecimalTime(const std::string& value, const ValueReadings& readings, std::vector<ValueSurprise>& out) {
     if (readings.time.how != ReaderAnswer::How::kValue || readings.integer.how != ReaderAnswer::How::kValue) return;
     const char* digits = SkipWhiteSpace(value.c_str());
     if (*digits == '+' || *digits == '-') ++digits;
@@ -301,8 +301,9 @@ void CheckTimeRange(const std::string& value, const ValueReadings& readings, std
     const size_t at = LeadingBlanks(value);
     if (read.magnitude > kLongestTime + (read.negative ? 1 : 0)) {
         Say(out, kReadsTime,
-            shown + ": the number is beyond the range of a time, -2147483648 to 2147483647 ms"
-                    " (about 24 days), and does not read as written",
+            shown +
+                ": the number is beyond the range of a time, -2147483648 to 2147483647 ms"
+                " (about 24 days), and does not read as written",
             at, read.numberLength - at);
         return;
     }
@@ -310,8 +311,9 @@ void CheckTimeRange(const std::string& value, const ValueReadings& readings, std
     // A unit takes a number in range past it: "3000000s" wraps around.
     if (read.magnitude * TimeUnitFactor(read.unit) <= kLongestTime) return;
     Say(out, kReadsTime,
-        shown + ": with its unit the time is beyond the longest time, 2147483647 ms (about 24 days),"
-                " and wraps around",
+        shown +
+            ": with its unit the time is beyond the longest time, 2147483647 ms (about 24 days),"
+            " and wraps around",
         at, read.numberLength + 1 - at);
 }
 
@@ -362,11 +364,13 @@ void CheckTrueWord(const std::string& value, const ValueReadings& readings, std:
     const std::string shown = QuoteForDisplay(value);
     const std::string advice = " (write 1 for true, 0 for false)";
     Say(out, kReadsInteger | kReadsBoolean,
-        readings.boolean ? shown + " reads as integer 0, though as a boolean it is true (that reading looks only at"
-                                   " the first byte, 1, t or T): the integer reader takes a number, not a word" +
+        readings.boolean ? shown +
+                               " reads as integer 0, though as a boolean it is true (that reading looks only at"
+                               " the first byte, 1, t or T): the integer reader takes a number, not a word" +
                                advice
-                         : shown + " looks true but reads as integer 0 and boolean false: the readers take a number,"
-                                   " not a word" +
+                         : shown +
+                               " looks true but reads as integer 0 and boolean false: the readers take a number,"
+                               " not a word" +
                                advice,
         at, word.size());
 }
@@ -379,8 +383,9 @@ void CheckObject(const std::string& value, const ValueReadings& readings, const 
                  std::vector<ValueSurprise>& out) {
     if (!readings.objectAsked || readings.object.how != ReaderAnswer::How::kValue || readings.object.value != 0) return;
     if (value.empty() || value[0] == '$' || world == nullptr || StartsWithNumber(value)) return;
-    std::string text = QuoteForDisplay(value) + " read as an object names no object of the mission: the object"
-                                                " reader gives 0 (none), not the script's default";
+    std::string text = QuoteForDisplay(value) +
+                       " read as an object names no object of the mission: the object"
+                       " reader gives 0 (none), not the script's default";
     const std::string trimmed = TrimmedEnd(SkipWhiteSpace(value.c_str()));
     const int meant = trimmed != value && !trimmed.empty() ? sim::FindNamed(*world, trimmed) : 0;
     if (meant != 0) {
@@ -401,7 +406,8 @@ void CheckQuestVariable(const std::string& value, const ValueReadings& readings,
     size_t at = 0, length = value.size();
     if (trimmed != quest) {
         text += " (the white space at the end is part of the name";
-        if (world != nullptr && world->quests.count(trimmed) != 0) text += "; " + QuoteForDisplay(trimmed) + " is defined";
+        if (world != nullptr && world->quests.count(trimmed) != 0)
+            text += "; " + QuoteForDisplay(trimmed) + " is defined";
         text += ")";
         at = 1 + trimmed.size();
         length = value.size() - at;
@@ -426,9 +432,8 @@ unsigned ReaderBitOf(const std::string& reader) {
     static const struct {
         const char* word;
         unsigned bit;
-    } kBits[] = {{"text", kReadsText},       {"integer", kReadsInteger}, {"float", kReadsFloat},
-                 {"boolean", kReadsBoolean}, {"time", kReadsTime},       {"colour", kReadsColour},
-                 {"object", kReadsObject},   {"list", kReadsList}};
+    } kBits[] = {{"text", kReadsText}, {"integer", kReadsInteger}, {"float", kReadsFloat},   {"boolean", kReadsBoolean},
+                 {"time", kReadsTime}, {"colour", kReadsColour},   {"object", kReadsObject}, {"list", kReadsList}};
     for (const auto& each : kBits) {
         if (reader == each.word) return each.bit;
     }
@@ -439,8 +444,8 @@ std::string DescribeReading(const std::string& reader, const std::string& value,
                             const sim::World* world, bool missionGiven, NoteWording wording) {
     switch (ReaderBitOf(reader)) {
         case kReadsInteger:
-            return AnswerText("integer", readings.integer, std::to_string(readings.integer.value), value,
-                              missionGiven, wording);
+            return AnswerText("integer", readings.integer, std::to_string(readings.integer.value), value, missionGiven,
+                              wording);
         case kReadsFloat:
             return "float " + FloatText(readings.floating);
         case kReadsBoolean:
@@ -510,8 +515,8 @@ ValueReadings ReadAsScripts(int obj, const std::string& name, bool askObject) {
 
 std::string DescribeReadings(const std::string& value, const ValueReadings& readings, const sim::World* world,
                              bool missionGiven, NoteWording wording) {
-    std::string line = AnswerText("integer", readings.integer, std::to_string(readings.integer.value), value,
-                                  missionGiven, wording);
+    std::string line =
+        AnswerText("integer", readings.integer, std::to_string(readings.integer.value), value, missionGiven, wording);
     line += ", float " + FloatText(readings.floating);
     line += std::string(", boolean ") + (readings.boolean ? "true" : "false");
     line += ", " + AnswerText("time", readings.time, TimeText(readings.time.value), value, missionGiven, wording);
@@ -535,12 +540,11 @@ std::vector<ValueSurprise> ValueSurprises(const std::string& value, const ValueR
     return surprises;
 }
 
-void AddScriptReadings(NoteReading& reading, int obj, const sim::World* world, bool missionGiven,
-                       NoteWording wording) {
+void AddScriptReadings(NoteReading& reading, int obj, const sim::World* world, bool missionGiven, NoteWording wording) {
     for (size_t i = 0; i < reading.entries.size(); ++i) {
         NoteEntryReading& entry = reading.entries[i];
-        const bool counts = entry.shadowedBy < 0 &&
-                            (entry.kind == eNoteEntryKind::kValue || entry.kind == eNoteEntryKind::kNameOnly);
+        const bool counts =
+            entry.shadowedBy < 0 && (entry.kind == eNoteEntryKind::kValue || entry.kind == eNoteEntryKind::kNameOnly);
         if (!counts) continue;
         const ValueReadings readings = ReadAsScripts(obj, entry.name, missionGiven);
         entry.scriptsRead = DescribeReadings(entry.value, readings, world, missionGiven, wording);

@@ -44,7 +44,7 @@ struct ValueReadings {
     bool boolean = false;  // the value as a variant record converts to a boolean
     uint32_t colour = 0;   // strtocolor of ParamGetString
     bool objectAsked = false;
-    ReaderAnswer object;   // ParamGetObject, when objectAsked
+    ReaderAnswer object;  // ParamGetObject, when objectAsked
 };
 
 // The readers' answers for parameter `name` of `obj`. `askObject`: also ask
@@ -111,8 +111,7 @@ std::vector<ValueSurprise> ValueSurprises(const std::string& value, const ValueR
 // Each warning marks the value's characters it is about. `world`,
 // `missionGiven`, `wording`: as for DescribeReadings; object names are read
 // only when a mission is given. REQUIRES: as ReadAsScripts.
-void AddScriptReadings(NoteReading& reading, int obj, const sim::World* world, bool missionGiven,
-                       NoteWording wording);
+void AddScriptReadings(NoteReading& reading, int obj, const sim::World* world, bool missionGiven, NoteWording wording);
 
 }  // namespace brackle_sim
 

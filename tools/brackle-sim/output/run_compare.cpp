@@ -18,14 +18,13 @@ std::string WithoutNumber(const std::string& line) {
 }
 
 struct Edit {
-    bool added;  // else removed
+    bool added;    // else removed
     size_t index;  // into `after` (added) or `before` (removed)
 };
 
 // The shortest edit script from `a` to `b` (Myers' greedy walk), or false
 // when it takes more than `most` edits.
-bool Diff(const std::vector<std::string>& a, const std::vector<std::string>& b, size_t most,
-          std::vector<Edit>* edits) {
+bool Diff(const std::vector<std::string>& a, const std::vector<std::string>& b, size_t most, std::vector<Edit>* edits) {
     const long n = static_cast<long>(a.size()), m = static_cast<long>(b.size());
     const long max = std::min<long>(n + m, static_cast<long>(most));
     const long offset = max + 1;
@@ -45,8 +44,7 @@ bool Diff(const std::vector<std::string>& a, const std::vector<std::string>& b, 
                 for (long back = d; back > 0; --back) {
                     const std::vector<long>& pv = trace[static_cast<size_t>(back)];  // after back - 1 edits
                     const long ck = cx - cy;
-                    const bool down =
-                        ck == -back || (ck != back && pv[ck - 1 + offset] < pv[ck + 1 + offset]);
+                    const bool down = ck == -back || (ck != back && pv[ck - 1 + offset] < pv[ck + 1 + offset]);
                     const long pk = down ? ck + 1 : ck - 1;
                     const long px = pv[pk + offset];
                     const long py = px - pk;
@@ -73,8 +71,8 @@ bool ComparableLines(const std::string& jsonLines, std::vector<std::string>* lin
         ++number;
         if (line.empty()) continue;
         const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-        if (record.is_discarded() || !record.is_object() || !record.contains("kind") ||
-            !record["kind"].is_string() || !record.contains("lines") || !record["lines"].is_array()) {
+        if (record.is_discarded() || !record.is_object() || !record.contains("kind") || !record["kind"].is_string() ||
+            !record.contains("lines") || !record["lines"].is_array()) {
             *error = "line " + std::to_string(number) + ": not a record of brackle-sim --json";
             return false;
         }

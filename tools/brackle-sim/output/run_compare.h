@@ -20,9 +20,9 @@ namespace brackle_sim {
 bool ComparableLines(const std::string& jsonLines, std::vector<std::string>* lines, std::string* error);
 
 struct RunComparison {
-    std::size_t removed = 0;  // lines of the earlier run that are not in this one
-    std::size_t added = 0;    // lines of this run that were not in the earlier one
-    bool tooMany = false;     // more lines differ than are shown (kMostDifferences)
+    std::size_t removed = 0;         // lines of the earlier run that are not in this one
+    std::size_t added = 0;           // lines of this run that were not in the earlier one
+    bool tooMany = false;            // more lines differ than are shown (kMostDifferences)
     std::vector<std::string> lines;  // the text form: a blank line, a head line, then "- ..." and "+ ..." lines
 };
 

@@ -28,7 +28,6 @@ namespace brackle_sim {
 
 using TextLines = std::vector<std::string>;
 
-
 // "mission FILE[: DESCRIPTION]", "module NAME offers CLASSES", "".
 TextLines MissionLines(const Mission& mission, const RunReport& report);
 

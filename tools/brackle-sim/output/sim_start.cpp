@@ -15,9 +15,10 @@ void SimStartWatch::Take(const sim::TimelineEvent& event) {
 
 std::vector<std::string> SimStartWatch::Lines() const {
     if (!m_scripts || m_started) return {};
-    return {"no script received a starting \"Sim\": a script that acts when the simulation starts (as"
-            " KRDifficultyDebug does) did nothing; a mission starts it with the event"
-            " { \"message\": \"Sim\", \"starting\": true }"};
+    return {
+        "no script received a starting \"Sim\": a script that acts when the simulation starts (as"
+        " KRDifficultyDebug does) did nothing; a mission starts it with the event"
+        " { \"message\": \"Sim\", \"starting\": true }"};
 }
 
 }  // namespace brackle_sim

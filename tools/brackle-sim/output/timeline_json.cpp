@@ -33,15 +33,9 @@ public:
         m_changes.Take(e);
         m_simStart.Take(e);
         ++m_count;
-        OrderedJson record{{"seq", m_count},
-                           {"kind", e.kind},
-                           {"object", e.object},
-                           {"text", e.text},
-                           {"args", e.args},
-                           {"timeMs", e.timeMs},
-                           {"colour", e.colour},
-                           {"value", e.value},
-                           {"depth", e.depth}};
+        OrderedJson record{{"seq", m_count},     {"kind", e.kind},   {"object", e.object},
+                           {"text", e.text},     {"args", e.args},   {"timeMs", e.timeMs},
+                           {"colour", e.colour}, {"value", e.value}, {"depth", e.depth}};
         // Only the events that concern one flavor carry its name.
         if (!e.flavor.empty()) record["flavor"] = e.flavor;
         // The clock only where the mission has one, so an untimed run's records stay as they were.
@@ -59,12 +53,14 @@ public:
         const std::vector<std::string> simStart = m_simStart.Lines();
         if (!simStart.empty()) Dump(OrderedJson{{"kind", "sim-start"}, {"started", false}, {"lines", simStart}});
         if (!report.paramCacheProblem.empty()) {
-            Dump(OrderedJson{{"kind", "param-cache"}, {"built", false},
+            Dump(OrderedJson{{"kind", "param-cache"},
+                             {"built", false},
                              {"why", report.paramCacheProblem},
                              {"lines", ParamCacheLines(report.paramCacheProblem)}});
         }
         const std::string fault = AllocationFaultText(host);
-        if (!fault.empty()) Dump(OrderedJson{{"kind", "allocation-fault"}, {"text", fault}, {"lines", AllocationFaultLines(fault)}});
+        if (!fault.empty())
+            Dump(OrderedJson{{"kind", "allocation-fault"}, {"text", fault}, {"lines", AllocationFaultLines(fault)}});
         OrderedJson ledger = LedgerRecord(host);
         ledger["lines"] = LedgerLines(host);
         Dump(ledger);
@@ -76,9 +72,10 @@ private:
     void DumpChanges(const sim::SimHost& host) {
         OrderedJson notes = OrderedJson::array();
         for (const RunChanges::NoteChange& note : m_changes.Notes(host)) {
-            notes.push_back(OrderedJson{{"object", note.object},
-                                        {"before", note.before.empty() ? OrderedJson() : OrderedJson(Unquoted(note.before))},
-                                        {"after", note.after.empty() ? OrderedJson() : OrderedJson(Unquoted(note.after))}});
+            notes.push_back(
+                OrderedJson{{"object", note.object},
+                            {"before", note.before.empty() ? OrderedJson() : OrderedJson(Unquoted(note.before))},
+                            {"after", note.after.empty() ? OrderedJson() : OrderedJson(Unquoted(note.after))}});
         }
         OrderedJson links = OrderedJson::array();
         for (const RunChanges::LinkChange& link : m_changes.Links()) {
@@ -89,7 +86,8 @@ private:
                                         {"to", link.to},
                                         {"data", link.data}});
         }
-        Dump(OrderedJson{{"kind", "changes"}, {"notes", notes}, {"links", links}, {"lines", m_changes.TextLines(host)}});
+        Dump(
+            OrderedJson{{"kind", "changes"}, {"notes", notes}, {"links", links}, {"lines", m_changes.TextLines(host)}});
     }
 
     void Dump(const OrderedJson& line) { WriteJsonLine(m_out, line); }

@@ -105,7 +105,8 @@ EventText Book(const sim::TimelineEvent& e) {
 }
 
 EventText Create(const sim::TimelineEvent& e) {
-    return {e.value != 0 ? "script " + e.text + " created" : "script " + e.text + " NOT created (the factory returned null)",
+    return {e.value != 0 ? "script " + e.text + " created"
+                         : "script " + e.text + " NOT created (the factory returned null)",
             {}};
 }
 
@@ -138,10 +139,9 @@ EventText Message(const sim::TimelineEvent& e) {
 // sim::kNoSignOfAHandler when nothing shows that a handler took it.
 EventText Answer(const sim::TimelineEvent& e) {
     const std::string reply = e.args.size() > 1 && !e.args[1].empty() ? "reply " + e.args[1] : "no reply";
-    const std::string noSign =
-        e.args.size() > 2 && e.args[2] == sim::kNoSignOfAHandler
-            ? " (no sign that a handler took it: it asked nothing of the host)"
-            : "";
+    const std::string noSign = e.args.size() > 2 && e.args[2] == sim::kNoSignOfAHandler
+                                   ? " (no sign that a handler took it: it asked nothing of the host)"
+                                   : "";
     return {(e.args.empty() ? "" : e.args[0] + " ") + "answered " + PlainQuoted(e.text) + ": result " +
                 std::to_string(e.value) + ", " + reply + noSign,
             {}};
@@ -172,8 +172,9 @@ EventText Broadcast(const sim::TimelineEvent& e) {
 EventText UnknownFlavor(const sim::TimelineEvent& e) {
     const bool relation = !e.args.empty() && e.args[0] == "ILinkManager";
     const bool takenAsEvery = e.args.size() > 1 && e.args[1] == sim::kTakenAsEveryFlavor;
-    std::string what = "the module's link helper gave no links for it (KRLinkDests and its kin refuse a name "
-                       "that is no flavor, where the host's answer 0 would mean every flavor)";
+    std::string what =
+        "the module's link helper gave no links for it (KRLinkDests and its kin refuse a name "
+        "that is no flavor, where the host's answer 0 would mean every flavor)";
     if (relation) {
         what = "the link manager has no relation of that name, so the walk finds no link";
     } else if (takenAsEvery) {
@@ -195,9 +196,9 @@ EventText SendOrPost(const sim::TimelineEvent& e) {
 
 // args[0]: why no script heard it.
 EventText Undelivered(const sim::TimelineEvent& e) {
-    return {"message " + PlainQuoted(e.text) + Sender(e.value) +
-                " reached no script: " + (e.args.empty() ? "" : e.args[0]),
-            {}};
+    return {
+        "message " + PlainQuoted(e.text) + Sender(e.value) + " reached no script: " + (e.args.empty() ? "" : e.args[0]),
+        {}};
 }
 
 // args[0] is "set" or "removed"; args[1], when present, the part from the
@@ -230,7 +231,9 @@ EventText PropertyAdded(const sim::TimelineEvent& e) { return {"property " + Pla
 EventText LinkChange(const sim::TimelineEvent& e) {
     const std::string to = e.args.empty() ? "?" : e.args[0];
     if (e.kind == "link-broken" && e.value == 0) {
-        return {"no " + PlainQuoted(e.text) + " link to object " + to + " to break: the mission's link event found none", {}};
+        return {
+            "no " + PlainQuoted(e.text) + " link to object " + to + " to break: the mission's link event found none",
+            {}};
     }
     const std::string data = e.args.size() > 1 && !e.args[1].empty() ? " with data " + e.args[1] : "";
     const char* change = e.kind == "link-added"    ? " added"
@@ -276,17 +279,35 @@ struct KindFormat {
 
 // One row per event kind the host records; other kinds print generically.
 const KindFormat kKindFormats[] = {
-    {"screen", &Screen},       {"monitor", &Monitor}, {"command", &Command}, {"debug-print", &DebugPrint},
-    {"quest-set", &QuestSet},  {"quest-test", &QuestTest}, {"quest-get", &QuestGet}, {"book", &Book},       {"create", &Create},   {"message", &Message},
-    {"send", &SendOrPost},     {"post", &SendOrPost},  {"note-set", &NoteSet},  {"answer", &Answer},
-    {"broadcast", &Broadcast}, {"stopped", &Stopped},  {"undelivered", &Undelivered},
-    {"unknown-flavor", &UnknownFlavor}, {"called-after-release", &CalledAfterRelease},
+    {"screen", &Screen},
+    {"monitor", &Monitor},
+    {"command", &Command},
+    {"debug-print", &DebugPrint},
+    {"quest-set", &QuestSet},
+    {"quest-test", &QuestTest},
+    {"quest-get", &QuestGet},
+    {"book", &Book},
+    {"create", &Create},
+    {"message", &Message},
+    {"send", &SendOrPost},
+    {"post", &SendOrPost},
+    {"note-set", &NoteSet},
+    {"answer", &Answer},
+    {"broadcast", &Broadcast},
+    {"stopped", &Stopped},
+    {"undelivered", &Undelivered},
+    {"unknown-flavor", &UnknownFlavor},
+    {"called-after-release", &CalledAfterRelease},
     {"freed-text-used", &FreedTextUsed},
     // What scripts change in the world.
-    {"property-set", &PropertySet}, {"property-added", &PropertyAdded},
-    {"link-added", &LinkChange},    {"link-removed", &LinkChange},
+    {"property-set", &PropertySet},
+    {"property-added", &PropertyAdded},
+    {"link-added", &LinkChange},
+    {"link-removed", &LinkChange},
     // What the mission's own events do.
-    {"link-made", &LinkChange},     {"link-broken", &LinkChange},   {"clock", &Clock},
+    {"link-made", &LinkChange},
+    {"link-broken", &LinkChange},
+    {"clock", &Clock},
 };
 
 EventText Describe(const sim::TimelineEvent& event) {

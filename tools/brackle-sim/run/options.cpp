@@ -59,7 +59,8 @@ Options ParseOptions(int argc, char** argv) {
             options.missionFile = argument;
         }
     }
-    if (options.missionFile.empty() && !options.help && !options.version && !options.declarations) throw std::invalid_argument("no mission file given");
+    if (options.missionFile.empty() && !options.help && !options.version && !options.declarations)
+        throw std::invalid_argument("no mission file given");
     return options;
 }
 

@@ -15,7 +15,7 @@ struct Options {
     bool json = false;
     std::string compareFile;  // --compare: an earlier run's --json output to compare with; empty: none
     bool help = false;
-    bool version = false;  // --version: print the version and stop
+    bool version = false;       // --version: print the version and stop
     bool declarations = false;  // --declarations: print what the module's classes declare and stop
 };
 

@@ -15,8 +15,7 @@ namespace brackle_sim {
 
 namespace {
 
-using ClassesByName =
-    std::unordered_map<std::string, const sim::OfferedClass*, stringhash_nocase, stringequal_nocase>;
+using ClassesByName = std::unordered_map<std::string, const sim::OfferedClass*, stringhash_nocase, stringequal_nocase>;
 
 const sim::OfferedClass& FindClass(const ClassesByName& byName, const std::vector<sim::OfferedClass>& offered,
                                    const ScriptPlacement& placement, const Mission& mission) {
@@ -86,8 +85,8 @@ RunReport RunMission(Mission& mission, sim::SimHost& host, const std::string& mo
     return report;
 }
 
-RunReport RunMissionOn(Mission& mission, sim::SimHost& host, sim::LoadedModule& library,
-                       const std::string& moduleLabel, RunPrinter& printer) {
+RunReport RunMissionOn(Mission& mission, sim::SimHost& host, sim::LoadedModule& library, const std::string& moduleLabel,
+                       RunPrinter& printer) {
     RunReport report;
     {
         IScriptModule* raw = nullptr;

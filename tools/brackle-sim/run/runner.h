@@ -35,8 +35,8 @@ std::unique_ptr<sim::LoadedModule> OpenModule(const std::string& modulePath, sim
 // The same on a module already open (a loaded library, or the module linked
 // into the program), named `moduleLabel` in errors; the caller closes it
 // after the call.
-RunReport RunMissionOn(Mission& mission, sim::SimHost& host, sim::LoadedModule& library,
-                       const std::string& moduleLabel, RunPrinter& printer);
+RunReport RunMissionOn(Mission& mission, sim::SimHost& host, sim::LoadedModule& library, const std::string& moduleLabel,
+                       RunPrinter& printer);
 
 }  // namespace brackle_sim
 
