@@ -294,6 +294,12 @@ brackle_sim_case(declarations_not_a_module EXIT 2 ARGS --declarations --module $
 # gives one says so, on no object and on the object that carries it.
 brackle_sim_case(declared_quest_not_note EXIT 0 ARGS note DebugDifficulty=2
   EXPECT "entry 1: no script of the module reads \"DebugDifficulty\": KRDifficultyDebug reads the quest variable \"DebugDifficulty\", not a note parameter (a mission sets it under \"quests\")")
+# A misspelt one points at the quest variable it is near, in other letter
+# case too.
+brackle_sim_case(declared_quest_near_name EXIT 0 ARGS note Difficuly=2
+  EXPECT "entry 1: no script of the module reads \"Difficuly\": KRDifficultyDebug reads the quest variable \"Difficulty\", not a note parameter (a mission sets it under \"quests\")")
+brackle_sim_case(declared_quest_other_case EXIT 0 ARGS note debugdifficulty=2
+  EXPECT "KRDifficultyDebug reads the quest variable \"DebugDifficulty\", not a note parameter (a mission sets it under \"quests\"; quest variable names are case-sensitive)")
 brackle_sim_case(declared_object_quest_not_note EXIT 0
   ARGS note --mission tests/brackle_sim/note-for-quest-script.json --object DifficultyMarker
   EXPECT "Its own note, read as its scripts (KRDifficultyDebug) declare:"

@@ -90,7 +90,7 @@ brackle_sim_case(note_lookup_absent_with_warning EXIT 0 ARGS note --mission ${no
 # from a note off the object's path.
 set(names_mission tests/brackle_sim/readable-names.json)
 brackle_sim_case(note_lookup_all_names EXIT 0 ARGS note --mission ${names_mission} --object Thing
-  EXPECT "Object 1 \"Thing\" can read 4 names (from its own note and its ancestors' notes, first seen first):"
+  EXPECT "Object 1 \"Thing\" has 4 names in its own note and its ancestors' notes (first seen first), whether or not a script reads them:"
          "Looking up \"SOUND\" for object 1 \"Thing\""
          "Result: \"boom\", supplied by object -1 \"Base\""
          "-2 \"Hush\" (metaproperty of 1): entry 3 \"quiet=!\" hides it"
@@ -103,7 +103,7 @@ brackle_sim_case(note_lookup_all_names_json EXIT 0 ARGS note --json --mission ${
          "hides it: nothing above this object is asked"
          "{\"kind\":\"ledger\",\"balanced\":true")
 brackle_sim_case(note_lookup_no_names EXIT 0 ARGS note --mission ${names_mission} --object Plain
-  EXPECT "Object 2 \"Plain\" can read no names: no note on its inheritance path names any"
+  EXPECT "Object 2 \"Plain\" has no names in its notes: no note on its inheritance path names any"
   ABSENT "Looking up")
 brackle_sim_case(note_lookup_one_name_json EXIT 0 ARGS note --json --mission ${notes} --object 5 delay
   EXPECT "{\"kind\":\"lookup\",\"name\":\"delay\",\"lines\":"

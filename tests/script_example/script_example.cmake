@@ -47,7 +47,9 @@ if(COMMAND brackle_sim_case)
   brackle_sim_case(script_example_mission EXIT 0
     ARGS ${BRACKLE_GUIDE_OUT}/turn-on-counter.json --module $<TARGET_FILE:brackle_script_example>
     EXPECT "Turned on 1 of 2 times" "Turned on 2 of 2 times" "Object 7 reached its limit of 2"
-           "ledger: balanced")
+           "ledger: balanced"
+    # KRTurnOnCounter declares it handles no "Sim": a run without one is no mistake.
+    ABSENT "no script received a starting")
   # The guide's declarations, read from the test module's file.
   brackle_sim_case(script_example_declarations EXIT 0
     ARGS --declarations --module $<TARGET_FILE:brackle_script_example>

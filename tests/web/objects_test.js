@@ -52,7 +52,7 @@ module.exports = async function objects(t) {
     assert.ok(options.some(([value]) => value === 'FrontDoor'), 'FrontDoor is offered');
     for (const [value, label] of options) {
       const head = objectWords(['design-notes.json', value]).split('\n')[0];
-      assert.ok(head.startsWith('Object ' + label.replace(/, archetype .*$/, '') + ' can read'), `option ${value}: ${label} against ${head}`);
+      assert.ok(head.startsWith('Object ' + label.replace(/, archetype .*$/, '') + ' has '), `option ${value}: ${label} against ${head}`);
     }
     const was = await filled();
     await openExample(p, 'links-and-books.json');

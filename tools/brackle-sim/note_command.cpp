@@ -107,8 +107,8 @@ std::string NoteUsageText() {
            "       brackle-sim note --module PATH ...   (read as that module's classes declare)\n"
            "  Shows a design note's entries exactly as the module reads them, what the\n"
            "  scripts' readers make of each value, and warnings; or where OBJECT's\n"
-           "  parameter NAME comes from in a mission (without NAME: every name OBJECT\n"
-           "  can read, from its own note and its ancestors'). --file reads the note from a file,\n"
+           "  parameter NAME comes from in a mission (without NAME: every name the notes\n"
+           "  of OBJECT give, its own and its ancestors'). --file reads the note from a file,\n"
            "  every byte of it (a note of any size). --json before TEXT: the reading\n"
            "  as JSON lines (\"kind\" first), as the web page shows it. --wording page:\n"
            "  the web page's words, which name no option of this command.\n";

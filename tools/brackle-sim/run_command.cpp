@@ -1,5 +1,6 @@
 #include "tools/brackle-sim/run_command.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "tools/brackle-sim/note/note_run_warnings.h"
 #include "tools/brackle-sim/output/run_compare.h"
 #include "tools/brackle-sim/run/runner.h"
+#include "host/engine_text.h"
 #include "sim/host.h"
 #include "sim/loader.h"
 #include "tools/brackle-sim/common/json_lines.h"
@@ -20,18 +22,35 @@ namespace brackle_sim {
 
 namespace {
 
+// The declarations of the module the run is on: those of the module linked
+// into the program, or those its file carries; none when it carries none
+// or cannot be read (the run itself says why a module cannot be loaded).
+std::optional<ModuleDeclarations> DeclarationsOfModule(const ModuleSource& module) {
+    if (module.linkedDeclarations != nullptr) return *module.linkedDeclarations;
+    if (module.linked != nullptr) return std::nullopt;
+    ModuleDeclarations read;
+    std::string ignored;
+    if (!ReadModuleDeclarations(module.path, &read, &ignored)) return std::nullopt;
+    return read;
+}
+
+// The classes that declare they handle no "Sim" (see RunReport).
+std::vector<std::string> ClassesWithoutSim(const std::optional<ModuleDeclarations>& declarations) {
+    std::vector<std::string> quiet;
+    if (!declarations) return quiet;
+    for (const ClassDeclaration& declared : declarations->classes) {
+        const bool handlesSim = std::any_of(declared.messages.begin(), declared.messages.end(),
+                                            [](const std::string& name) { return EqualNoCase(name, "Sim"); });
+        if (!handlesSim) quiet.push_back(declared.className);
+    }
+    return quiet;
+}
+
 // The notes' warnings of the mission, as text lines or one record each.
 void PrintNoteWarnings(std::ostream& out, bool json, sim::SimHost& host, const Mission& mission,
-                       const ModuleSource& module) {
-    std::optional<ModuleDeclarations> fromFile;
-    const ModuleDeclarations* declarations = module.linkedDeclarations;
-    if (declarations == nullptr && module.linked == nullptr) {
-        ModuleDeclarations read;
-        std::string ignored;
-        if (ReadModuleDeclarations(module.path, &read, &ignored)) fromFile = std::move(read);
-        if (fromFile) declarations = &*fromFile;
-    }
-    for (const MissionNoteWarnings& note : MissionNoteWarningsOf(host, mission, declarations)) {
+                       const std::optional<ModuleDeclarations>& declarations) {
+    for (const MissionNoteWarnings& note :
+         MissionNoteWarningsOf(host, mission, declarations ? &*declarations : nullptr)) {
         if (json) {
             WriteJsonLine(out, OrderedJson{{"kind", "note-warnings"},
                                            {"objects", note.objects},
@@ -95,20 +114,22 @@ int RunAndPrint(const MissionReadFunction& read, const std::string& missionName,
     const std::unique_ptr<RunPrinter> printer = json ? MakeJsonLinesPrinter(out) : MakeTextPrinter(out);
     sim::SimHost host;
     Mission mission = read(host);
+    const std::optional<ModuleDeclarations> declarations = DeclarationsOfModule(module);
     RunReport report;
     if (module.linked != nullptr) {
         if (wording == Wording::kCommandLine) PrintVersionLine(out, json, "");
-        PrintNoteWarnings(out, json, host, mission, module);
+        PrintNoteWarnings(out, json, host, mission, declarations);
         const std::unique_ptr<sim::LoadedModule> library = sim::LoadedModule::Linked(module.linked);
         report = RunMissionOn(mission, host, *library, "the module", *printer);
     } else {
         // The version comes from the bytes the loader read, not a second reading.
         std::unique_ptr<sim::LoadedModule> library = OpenModule(module.path, host);
         if (wording == Wording::kCommandLine) PrintVersionLine(out, json, library->Version());
-        PrintNoteWarnings(out, json, host, mission, module);
+        PrintNoteWarnings(out, json, host, mission, declarations);
         report = RunMissionOn(mission, host, *library, module.path, *printer);
         library.reset();
     }
+    report.classesWithoutSim = ClassesWithoutSim(declarations);
     printer->End(report, host);
     host.timeline.StreamTo(nullptr);
     out.flush();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace brackle_sim {
 
@@ -37,10 +38,13 @@ std::size_t Distance(std::string_view a, std::string_view b, std::size_t limit) 
     return row[m];
 }
 
+// How many slips a name of this length may hold and still be near.
+std::size_t NearLimit(std::string_view name) { return name.size() <= 4 ? 1 : name.size() <= 8 ? 2 : 3; }
+
 }  // namespace
 
 std::optional<std::string> NearestName(std::string_view name, const std::vector<std::string_view>& names) {
-    const std::size_t limit = name.size() <= 4 ? 1 : name.size() <= 8 ? 2 : 3;
+    const std::size_t limit = NearLimit(name);
     std::optional<std::string> best;
     std::size_t bestDistance = limit + 1;
     for (const std::string_view candidate : names) {
@@ -52,6 +56,24 @@ std::optional<std::string> NearestName(std::string_view name, const std::vector<
         }
     }
     return best;
+}
+
+std::vector<std::string> NearNames(std::string_view name, const std::vector<std::string>& names) {
+    const std::size_t limit = NearLimit(name);
+    std::vector<std::pair<std::size_t, std::string>> near;
+    for (const std::string& each : names) {
+        const std::size_t d = Distance(name, each, limit);
+        if (d > limit) continue;
+        // Distance folds letter case, so 0 between two kept names is one spelling.
+        const bool seen = std::any_of(near.begin(), near.end(),
+                                      [&](const auto& kept) { return Distance(kept.second, each, 0) == 0; });
+        if (!seen) near.emplace_back(d, each);
+    }
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> result;
+    result.reserve(near.size());
+    for (auto& each : near) result.push_back(std::move(each.second));
+    return result;
 }
 
 }  // namespace brackle_sim

@@ -2,8 +2,8 @@
 // in brackle-sim's messages: of the names given, the one fewest letters
 // away (letter case not counted; an insertion, a removal, a change or two
 // neighbours swapped each one), when it is near enough to be a slip of
-// the keys. Used only on the way to an error: cost is the names' length
-// times the name's.
+// the keys. Used only on the way to an error or a warning: cost is the
+// names' length times the name's.
 #ifndef BRACKLE_TOOLS_BRACKLE_SIM_COMMON_NEAREST_NAME_H
 #define BRACKLE_TOOLS_BRACKLE_SIM_COMMON_NEAREST_NAME_H
 
@@ -18,6 +18,12 @@ namespace brackle_sim {
 // up to four letters, two up to eight, three beyond; the first of equally
 // near ones; none when none is that near, or when `name` is one of them.
 std::optional<std::string> NearestName(std::string_view name, const std::vector<std::string_view>& names);
+
+// Every one of `names` as near to `name` as NearestName asks, the nearest
+// first (a twin in other letter case first of all, then in the order
+// given), each spelling once without regard to case: the names a
+// designer may have meant, for a hint that names them all.
+std::vector<std::string> NearNames(std::string_view name, const std::vector<std::string>& names);
 
 }  // namespace brackle_sim
 

@@ -26,6 +26,10 @@ struct RunReport {
     // Why the run stopped before its last event (a message loop); empty
     // when every event was played.
     std::string stopReason;
+    // The classes whose declarations name no "Sim" among the messages they
+    // handle: a run of only these never needed a starting "Sim". A class
+    // that declares nothing is never here (what it handles is unknown).
+    std::vector<std::string> classesWithoutSim;
 };
 
 // Events arrive through TimelineSink::Take between Begin and End.

@@ -5,30 +5,13 @@
 
 #include "host/engine_text.h"
 #include "tools/brackle-sim/common/display_quote.h"
+#include "tools/brackle-sim/common/nearest_name.h"
 #include "tools/brackle-sim/note/note_reading.h"
 #include "tools/brackle-sim/note/note_values.h"
 
 namespace brackle_sim {
 
 namespace {
-
-// Letters folded: the edit distance of two names as a designer sees them.
-size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            const bool same = FoldAsciiCase(static_cast<unsigned char>(a[i - 1])) ==
-                              FoldAsciiCase(static_cast<unsigned char>(b[j - 1]));
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 const char* Article(const std::string& reader) { return reader == "integer" || reader == "object" ? "an " : "a "; }
 
@@ -63,19 +46,28 @@ std::string ReadByText(const std::vector<DeclaredReader>& readers, const std::st
 // names that are read; for scripts that read no note parameters, that.
 std::vector<std::string> UnreadHints(const ScriptsInView& scripts, const std::string& name) {
     std::vector<std::string> hints;
+    std::vector<std::string> questNames;
     for (const ClassDeclaration* d : scripts.declared) {
         for (const DeclaredQuest& quest : d->quests) {
-            if (!EqualNoCase(quest.name, name) || !(quest.tested || quest.read)) continue;
-            hints.push_back(d->className + " reads the quest variable " + QuoteForDisplay(quest.name) +
-                            ", not a note parameter (a mission sets it under \"quests\"" +
-                            (quest.name != name ? "; quest variable names are case-sensitive" : "") + ")");
+            if (quest.tested || quest.read) questNames.push_back(quest.name);
+        }
+    }
+    for (const std::string& near : NearNames(name, questNames)) {
+        for (const ClassDeclaration* d : scripts.declared) {
+            for (const DeclaredQuest& quest : d->quests) {
+                if (!EqualNoCase(quest.name, near) || !(quest.tested || quest.read)) continue;
+                const bool otherCase = quest.name != name && EqualNoCase(quest.name, name);
+                hints.push_back(d->className + " reads the quest variable " + QuoteForDisplay(quest.name) +
+                                ", not a note parameter (a mission sets it under \"quests\"" +
+                                (otherCase ? "; quest variable names are case-sensitive" : "") + ")");
+            }
         }
     }
     std::vector<std::string> names;
     for (const ClassDeclaration* d : scripts.declared) {
         for (const DeclaredParam& param : d->params) names.push_back(param.name);
     }
-    for (const std::string& near : NearestNames(name, names)) {
+    for (const std::string& near : NearNames(name, names)) {
         for (const DeclaredReader& reader : ReadersOf(scripts, near)) {
             hints.push_back(reader.owner->className + " reads " + QuoteForDisplay(reader.param->name) + ", " +
                             Article(reader.param->reader) + reader.param->reader);
@@ -122,23 +114,6 @@ std::string ReadByLine(const ScriptsInView& scripts, const std::string& name, co
     const std::vector<DeclaredReader> readers = ReadersOf(scripts, name);
     if (readers.empty()) return "";
     return ReadByText(readers, value, readings, world, missionGiven, wording);
-}
-
-std::vector<std::string> NearestNames(const std::string& name, const std::vector<std::string>& names) {
-    std::vector<std::pair<size_t, std::string>> near;
-    const size_t most = name.size() <= 5 ? 1 : 2;
-    for (const std::string& each : names) {
-        const size_t distance = EqualNoCase(each, name) ? 0 : EditDistance(each, name);
-        if (distance > most) continue;
-        if (std::none_of(near.begin(), near.end(), [&](const auto& seen) { return EqualNoCase(seen.second, each); })) {
-            near.emplace_back(distance, each);
-        }
-    }
-    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> result;
-    result.reserve(near.size());
-    for (auto& each : near) result.push_back(std::move(each.second));
-    return result;
 }
 
 ScriptsInView EveryClassOf(const ModuleDeclarations& declarations) {

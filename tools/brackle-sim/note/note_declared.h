@@ -79,11 +79,6 @@ bool SurpriseHolds(const ScriptsInView& scripts, const std::string& name, const 
 std::string ReadByLine(const ScriptsInView& scripts, const std::string& name, const std::string& value,
                        const ValueReadings& readings, const sim::World* world, bool missionGiven, NoteWording wording);
 
-// The nearest of `names` to `name`: letter case aside first, then at most
-// a small edit distance (1 for names up to 5 bytes, else 2), nearest
-// first; none when nothing is near.
-std::vector<std::string> NearestNames(const std::string& name, const std::vector<std::string>& names);
-
 }  // namespace brackle_sim
 
 #endif

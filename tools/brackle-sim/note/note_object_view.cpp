@@ -157,12 +157,14 @@ Lookups LookUp(sim::SimHost& host, int obj, const std::optional<std::string>& na
     }
     if (name) return lookups;
     const std::size_t count = lookups.names.size();
-    lookups.head = count == 0 ? "Object " + ObjectLabel(host.world, obj) +
-                                    " can read no names: no note on its inheritance path names any (readers give "
-                                    "their default)"
-                              : "Object " + ObjectLabel(host.world, obj) + " can read " + std::to_string(count) +
-                                    (count == 1 ? " name" : " names") +
-                                    " (from its own note and its ancestors' notes, first seen first):";
+    lookups.head = count == 0
+                       ? "Object " + ObjectLabel(host.world, obj) +
+                             " has no names in its notes: no note on its inheritance path names any (readers give "
+                             "their default)"
+                       : "Object " + ObjectLabel(host.world, obj) + " has " + std::to_string(count) +
+                             (count == 1 ? " name" : " names") +
+                             " in its own note and its ancestors' notes (first seen first), whether or not a"
+                             " script reads them:";
     return lookups;
 }
 

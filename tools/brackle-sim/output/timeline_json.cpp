@@ -50,7 +50,7 @@ public:
         for (const auto& quest : host.world.quests) quests[quest.first] = quest.second;
         Dump(OrderedJson{{"kind", "quests"}, {"values", quests}, {"lines", QuestLines(m_count, host)}});
         DumpChanges(host);
-        const std::vector<std::string> simStart = m_simStart.Lines();
+        const std::vector<std::string> simStart = m_simStart.Lines(report.classesWithoutSim);
         if (!simStart.empty()) Dump(OrderedJson{{"kind", "sim-start"}, {"started", false}, {"lines", simStart}});
         if (!report.paramCacheProblem.empty()) {
             Dump(OrderedJson{{"kind", "param-cache"},

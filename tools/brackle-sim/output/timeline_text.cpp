@@ -340,7 +340,7 @@ public:
     void End(const RunReport& report, const sim::SimHost& host) override {
         Print(m_out, QuestLines(m_count, host));
         Print(m_out, m_changes.TextLines(host));
-        Print(m_out, m_simStart.Lines());
+        Print(m_out, m_simStart.Lines(report.classesWithoutSim));
         if (!report.paramCacheProblem.empty()) Print(m_out, ParamCacheLines(report.paramCacheProblem));
         const std::string fault = AllocationFaultText(host);
         if (!fault.empty()) Print(m_out, AllocationFaultLines(fault));
