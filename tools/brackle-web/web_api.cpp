@@ -115,6 +115,23 @@ const char* Answer(Work work, GivenMission mission = {}) {
     return g_answer.c_str();
 }
 
+// The run of brackle_run and brackle_run_compare: `text` named `name` on
+// the module linked into the page, compared with `earlier` when given.
+const char* RunLinked(const std::string& text, const std::string& file, const std::string* earlier) {
+    return Answer(
+        [&](std::ostream& out, std::ostream& err) {
+            brackle_sim::ModuleSource module;
+            module.linked = &ScriptModuleInit;
+            module.linkedDeclarations = LinkedDeclarations();
+            const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
+                return brackle_sim::ReadMissionText(text, file, host);
+            };
+            return brackle_sim::RunMissionCommand(read, file, module, true, out, err, brackle_sim::Wording::kPage,
+                                                  earlier, "the previous run");
+        },
+        GivenMission{&text, &file});
+}
+
 }  // namespace
 
 extern "C" {
@@ -127,19 +144,7 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_version() { return BRACKLE_VERSION; }
 // `mission` (any bytes, NUL too, as a file holds them), named `name` in
 // messages. REQUIRES: `name` is NUL-terminated UTF-8.
 EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, int length, const char* name) {
-    const std::string text(mission, static_cast<std::size_t>(length));
-    const std::string file(name);
-    return Answer(
-        [&](std::ostream& out, std::ostream& err) {
-            brackle_sim::ModuleSource module;
-            module.linked = &ScriptModuleInit;
-            module.linkedDeclarations = LinkedDeclarations();
-            const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
-                return brackle_sim::ReadMissionText(text, file, host);
-            };
-            return brackle_sim::RunMissionCommand(read, file, module, true, out, err, brackle_sim::Wording::kPage);
-        },
-        GivenMission{&text, &file});
+    return RunLinked(std::string(mission, static_cast<std::size_t>(length)), name, nullptr);
 }
 
 // "brackle-sim MISSION --json --compare EARLIER" for the mission text as
@@ -149,21 +154,8 @@ EMSCRIPTEN_KEEPALIVE const char* brackle_run(const char* mission, int length, co
 // (output/run_compare.h), so the page only lays them out.
 EMSCRIPTEN_KEEPALIVE const char* brackle_run_compare(const char* mission, int length, const char* earlier,
                                                      int earlierLength, const char* name) {
-    const std::string text(mission, static_cast<std::size_t>(length));
     const std::string before(earlier, static_cast<std::size_t>(earlierLength));
-    const std::string file(name);
-    return Answer(
-        [&](std::ostream& out, std::ostream& err) {
-            brackle_sim::ModuleSource module;
-            module.linked = &ScriptModuleInit;
-            module.linkedDeclarations = LinkedDeclarations();
-            const brackle_sim::MissionReadFunction read = [&](sim::SimHost& host) {
-                return brackle_sim::ReadMissionText(text, file, host);
-            };
-            return brackle_sim::RunMissionCommand(read, file, module, true, out, err, brackle_sim::Wording::kPage,
-                                                  &before, "the previous run");
-        },
-        GivenMission{&text, &file});
+    return RunLinked(std::string(mission, static_cast<std::size_t>(length)), name, &before);
 }
 
 // "brackle-sim note [--mission NAME] --json NOTE", the note the
