@@ -15,10 +15,6 @@ namespace pe32 {
 
 namespace {
 
-typedef uint32_t DWORD;
-typedef int BOOL;
-typedef void* HANDLE;
-
 constexpr uint64_t kFileTimeUnitsPerSecond = 10000000ull;
 constexpr uint64_t kSecondsFrom1601To1970 = 11644473600ull;
 // The clock's time in FILETIME units, since 1601-01-01 when `sinceEpoch`.

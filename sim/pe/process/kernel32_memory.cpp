@@ -16,10 +16,6 @@ namespace pe32 {
 
 namespace {
 
-typedef uint32_t DWORD;
-typedef int BOOL;
-typedef void* HANDLE;
-
 struct MemoryInfo {  // MEMORY_BASIC_INFORMATION, 28 bytes
     uintptr_t base;
     uintptr_t allocationBase;

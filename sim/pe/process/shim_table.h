@@ -20,6 +20,12 @@
 namespace sim {
 namespace pe32 {
 
+// The Windows types the stand-ins' signatures are written in, as the
+// 32-bit Windows ABI lays them out.
+typedef uint32_t DWORD;
+typedef int BOOL;
+typedef void* HANDLE;
+
 // One import a module may name and what it is bound to: a function, or
 // (`data`) the address of a variable.
 struct Shim {

@@ -27,10 +27,6 @@ namespace pe32 {
 
 namespace {
 
-typedef uint32_t DWORD;
-typedef int BOOL;
-typedef void* HANDLE;
-
 const char kSharedGccRuntime[] = "libgcc_s_dw2-1.dll";
 char g_sharedRuntimeHandle;  // its address is the shared runtime's module handle
 char g_fakeHandle;           // events, semaphores, duplicated handles
