@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sim/world.h"
 #include "tools/brackle-sim/common/unseen_characters.h"
 
 namespace brackle_sim {
@@ -72,6 +73,13 @@ std::string ColourText(uint32_t colour) {
     std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(colour & 0xFF),
                   static_cast<unsigned>((colour >> 8) & 0xFF), static_cast<unsigned>((colour >> 16) & 0xFF));
     return text;
+}
+
+std::string ObjectLabel(const sim::World* world, int obj) {
+    std::string label = std::to_string(obj);
+    const sim::WorldObject* object = world != nullptr ? world->Find(obj) : nullptr;
+    if (object != nullptr && !object->name.empty()) label += " " + QuoteForDisplay(object->name);
+    return label;
 }
 
 }  // namespace brackle_sim

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+namespace sim {
+class World;
+}
+
 namespace brackle_sim {
 
 // `text` between double quotes, with backslash, double quote and control
@@ -34,6 +38,10 @@ std::string Quoted(const std::string& text);
 // stores colours) in the form a designer writes it: "#RRGGBB", upper-case
 // hexadecimal digits ("#FF8000" is orange).
 std::string ColourText(uint32_t colour);
+
+// How an object is named to a user: its id, then its name quoted when
+// `world` gives it one (`12 "Lever"`, `40`). `world` may be null.
+std::string ObjectLabel(const sim::World* world, int obj);
 
 }  // namespace brackle_sim
 

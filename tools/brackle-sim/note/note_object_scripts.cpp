@@ -29,10 +29,7 @@ MissionScripts ScriptsOfMission(const Mission& mission) {
 
 ScriptsInView ScriptsOnObject(const sim::World& world, const ModuleDeclarations& declarations,
                               const std::vector<std::string>& classes, int obj) {
-    std::string label = std::to_string(obj);
-    const sim::WorldObject* object = world.Find(obj);
-    if (object != nullptr && !object->name.empty()) label += " " + QuoteForDisplay(object->name);
-    return ClassesOf(declarations, classes, "on object " + label);
+    return ClassesOf(declarations, classes, "on object " + ObjectLabel(&world, obj));
 }
 
 std::vector<std::string> ObjectNoteReadingLines(sim::SimHost& host, const std::vector<std::string>& classes, int obj,

@@ -23,14 +23,6 @@ namespace brackle_sim {
 
 namespace {
 
-// How the lookup names an object: its id, and its name when it has one.
-std::string ObjectLabel(const sim::World& world, int obj) {
-    const sim::WorldObject* object = world.Find(obj);
-    std::string label = std::to_string(obj);
-    if (object != nullptr && !object->name.empty()) label += " " + QuoteForDisplay(object->name);
-    return label;
-}
-
 // The object named or numbered by `text` in the world, or 0.
 int FindObject(const sim::World& world, const std::string& text) {
     if (int named = sim::FindNamed(world, text)) return named;
@@ -66,11 +58,11 @@ void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope
                        const std::string& name, Wording wording, const ScriptsInView* scripts) {
     const sim::World& world = host.world;
     const LookupTrace trace = TraceNoteLookup(world, obj, name);
-    out << "Looking up " << QuoteForDisplay(name) << " for object " << ObjectLabel(world, obj)
+    out << "Looking up " << QuoteForDisplay(name) << " for object " << ObjectLabel(&world, obj)
         << " (notes as the mission file sets them, before any event):\n";
     const LookupStep* hider = nullptr;
     for (const LookupStep& step : trace.steps) {
-        out << StepIndent(step.depth, 0) << ObjectLabel(world, step.object) << " (" << step.relation << "): ";
+        out << StepIndent(step.depth, 0) << ObjectLabel(&world, step.object) << " (" << step.relation << "): ";
         switch (step.outcome) {
             case LookupOutcome::kNoOwnNote:
                 out << "no note of its own";
@@ -104,14 +96,14 @@ void PrintScopedLookup(std::ostream& out, sim::SimHost& host, const LibraryScope
     }
     if (trace.value) {
         out << "Result: " << QuoteForDisplay(*trace.value) << ", supplied by object "
-            << ObjectLabel(world, trace.supplier) << "\n";
+            << ObjectLabel(&world, trace.supplier) << "\n";
         if (hider != nullptr) {
-            out << "(The hiding mark of object " << ObjectLabel(world, hider->object)
+            out << "(The hiding mark of object " << ObjectLabel(&world, hider->object)
                 << " ends only its own branch of the inheritance; the lookup went on with the next one.)\n";
         }
     } else if (hider != nullptr) {
         out << "Result: no value; hidden by entry " << hider->entry + 1 << " of object "
-            << ObjectLabel(world, hider->object) << " (readers give their default)\n";
+            << ObjectLabel(&world, hider->object) << " (readers give their default)\n";
     } else {
         out << "Result: no value (readers give their default)\n";
     }
@@ -158,10 +150,10 @@ Lookups LookUp(sim::SimHost& host, int obj, const std::optional<std::string>& na
     if (name) return lookups;
     const std::size_t count = lookups.names.size();
     lookups.head = count == 0
-                       ? "Object " + ObjectLabel(host.world, obj) +
+                       ? "Object " + ObjectLabel(&host.world, obj) +
                              " has no names in its notes: no note on its inheritance path names any (readers give "
                              "their default)"
-                       : "Object " + ObjectLabel(host.world, obj) + " has " + std::to_string(count) +
+                       : "Object " + ObjectLabel(&host.world, obj) + " has " + std::to_string(count) +
                              (count == 1 ? " name" : " names") +
                              " in its own note and its ancestors' notes (first seen first), whether or not a"
                              " script reads them:";
@@ -215,8 +207,8 @@ void PrintObjectsJson(std::ostream& out, const sim::World& world) {
     std::sort(ids.begin(), ids.end());
     for (const int id : ids) {
         const sim::WorldObject& object = world.objects.at(id);
-        std::string label = ObjectLabel(world, id);
-        if (object.archetype != 0) label += ", archetype " + ObjectLabel(world, object.archetype);
+        std::string label = ObjectLabel(&world, id);
+        if (object.archetype != 0) label += ", archetype " + ObjectLabel(&world, object.archetype);
         WriteJsonLine(out, OrderedJson{{"kind", "object"},
                                        {"id", id},
                                        {"name", object.name},

@@ -16,13 +16,6 @@ namespace brackle_sim {
 
 namespace {
 
-std::string ObjectLabel(const sim::World& world, int obj) {
-    const sim::WorldObject* object = world.Find(obj);
-    std::string label = std::to_string(obj);
-    if (object != nullptr && !object->name.empty()) label += " " + QuoteForDisplay(object->name);
-    return label;
-}
-
 std::string Joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
@@ -58,7 +51,7 @@ std::vector<MissionNoteWarnings> MissionNoteWarningsOf(sim::SimHost& host, const
     for (const auto& key : order) {
         const std::vector<int>& objects = groups[key];
         const int first = objects.front();
-        std::string where = "on object " + ObjectLabel(host.world, first);
+        std::string where = "on object " + ObjectLabel(&host.world, first);
         if (objects.size() > 1) where = "on these objects";
         const ScriptsInView scripts =
             ClassesOf(declarations != nullptr ? *declarations : none, classesOf[first], where);
@@ -70,7 +63,7 @@ std::vector<MissionNoteWarnings> MissionNoteWarningsOf(sim::SimHost& host, const
         group.note = key.first;
         group.warnings = reading.warnings.size();
         std::string labels;
-        for (int obj : objects) labels += (labels.empty() ? "" : ", ") + ObjectLabel(host.world, obj);
+        for (int obj : objects) labels += (labels.empty() ? "" : ", ") + ObjectLabel(&host.world, obj);
         group.lines.push_back(std::string(objects.size() == 1 ? "note of object " : "note of objects ") + labels +
                               " (" + key.second + ") " + QuoteForDisplay(key.first) + ": " +
                               std::to_string(reading.warnings.size()) +

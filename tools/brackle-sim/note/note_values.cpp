@@ -92,10 +92,7 @@ std::string ObjectText(const ReaderAnswer& answer, const sim::World* world) {
         return AnswerText("object", answer, "", "", true, NoteWording::kCommandLine);
     }
     if (answer.value == 0) return "object 0 (none)";
-    std::string text = "object " + std::to_string(answer.value);
-    const sim::WorldObject* object = world != nullptr ? world->Find(answer.value) : nullptr;
-    if (object != nullptr && !object->name.empty()) text += " " + QuoteForDisplay(object->name);
-    return text;
+    return "object " + ObjectLabel(world, answer.value);
 }
 
 std::string TrimmedEnd(std::string text) {
