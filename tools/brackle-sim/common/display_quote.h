@@ -11,7 +11,7 @@
 #include <string>
 
 namespace sim {
-class World;
+struct World;
 }
 
 namespace brackle_sim {
