@@ -229,7 +229,7 @@ brackle_sim_case(syntax_error EXIT 2 ARGS ${bad}/syntax-error.json
 brackle_sim_case(syntax_error_at_newline EXIT 2 ARGS ${bad}/newline-in-text.json
   EXPECT "brackle-sim: ${bad}/newline-in-text.json: line 3, column 0: syntax error while parsing value - invalid string: control character U+000A (LF)")
 brackle_sim_case(unknown_field EXIT 2 ARGS ${bad}/unknown-field.json
-  EXPECT "${bad}/unknown-field.json: objects[0]: unknown field \"scirpts\" (known fields: archetype, contents, id, metaproperties, name, note, properties, scripts)")
+  EXPECT "${bad}/unknown-field.json: objects[0]: unknown field \"scirpts\": did you mean \"scripts\"? (known fields: archetype, contents, id, metaproperties, name, note, properties, scripts)")
 brackle_sim_case(wrong_type EXIT 2 ARGS ${bad}/wrong-type.json
   EXPECT "${bad}/wrong-type.json: objects[0].id: expected an integer, found a string")
 # The shipped list may grow: the case asks only that it names the class
@@ -389,6 +389,7 @@ brackle_sim_case(contain_each_other EXIT 2 ARGS ${bad}/contain-each-other.json
 # the section as a whole. Case name, file, expected line.
 set(link_shape_cases
   "link_unknown_field|link-unknown-field|links[0]: unknown field \"weight\" (known fields: data, flavor, from, to)"
+  "link_misspelt_field|link-misspelt-field|links[0]: unknown field \"dtaa\": did you mean \"data\"? (known fields: data, flavor, from, to)"
   "link_flavor_number|link-flavor-number|links[0].flavor: expected a string, found an integer"
   "link_missing_to|link-missing-to|links[0]: missing field \"to\""
   "link_empty_flavor_first|link-empty-flavor-first|links[0].flavor: a flavor needs a name"

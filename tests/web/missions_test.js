@@ -152,7 +152,7 @@ module.exports.typed = async function typed(t) {
       'remove the comma at the end of line 3', ','],
     ['a misspelt object', ['{', '  "objects": [ { "id": 1, "name": "LiftDoor" } ],', '  "events": [ { "message": "TurnOn", "to": "LiftDor" } ]', '}'],
       'no object is named "LiftDor": did you mean "LiftDoor"?', '"LiftDor"'],
-    ['a misspelt field', ['{', '  "objects": [ { "id": 1, "scirpts": [] } ]', '}'], 'unknown field "scirpts"', '{'],
+    ['a misspelt field', ['{', '  "objects": [ { "id": 1, "scirpts": [] } ]', '}'], 'unknown field "scirpts": did you mean "scripts"?', '{'],
     ['nothing wrong', ['{', '  "objects": [ { "id": 1, "scripts": [] } ]', '}'], null, null],
   ];
   for (const [what, rows, words, at] of steps) {

@@ -1,7 +1,12 @@
 #include "tools/brackle-sim/mission/json_fields.h"
 
+#include "tools/brackle-sim/common/nearest_name.h"
+
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace brackle_sim {
 
@@ -170,8 +175,15 @@ void JsonFields::Finish() const {
     for (auto it = m_object.begin(); it != m_object.end(); ++it) {
         if (m_known.count(it.key()) != 0) continue;
         std::string known;
-        for (const std::string& name : m_known) known += (known.empty() ? "" : ", ") + name;
-        throw MissionError::InObject(m_path, "unknown field " + Quoted(it.key()) + " (known fields: " + known + ")");
+        std::vector<std::string_view> names;
+        for (const std::string& name : m_known) {
+            known += (known.empty() ? "" : ", ") + name;
+            names.push_back(name);
+        }
+        const std::optional<std::string> meant = NearestName(it.key(), names);
+        const std::string hint = meant ? ": did you mean " + Quoted(*meant) + "?" : "";
+        throw MissionError::InObject(m_path,
+                                     "unknown field " + Quoted(it.key()) + hint + " (known fields: " + known + ")");
     }
 }
 
