@@ -104,6 +104,11 @@ module.exports = async function links(t) {
       // The tabs on the header's one row of controls or its second, never
       // pushed further.
       assert.ok(header < 110, `at ${width} px: the header is ${header} px high`);
+      if (width === 1280) {
+        // Wide enough for one row: the tabs stand beside Copy link, not under it.
+        const [tab, copy] = await p.run(() => ['tab-note', 'copy-link'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+        assert.ok(tab.top < copy.bottom, `at 1280 px the tabs share the first row: ${JSON.stringify({ tab, copy })}`);
+      }
       await p.close();
     }
   });
