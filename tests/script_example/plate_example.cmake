@@ -14,16 +14,8 @@ set(BRACKLE_PLATE_CLASSES ${BRACKLE_PLATE_OUT}/script/pressure_plate.cpp ${BRACK
 set(BRACKLE_PLATE_FILES ${BRACKLE_PLATE_CLASSES}
     ${BRACKLE_PLATE_OUT}/script/pressure_plate.h ${BRACKLE_PLATE_OUT}/script/messenger.h
     ${BRACKLE_PLATE_OUT}/tests/pressure_plate_test.cpp ${BRACKLE_PLATE_OUT}/pressure-plate.json)
-add_custom_command(OUTPUT ${BRACKLE_PLATE_FILES}
-                   COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_SOURCE_DIR}/docs/writing-scripts.md
-                           -DOUT=${BRACKLE_PLATE_OUT}
-                           -P ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
-                   DEPENDS ${PROJECT_SOURCE_DIR}/docs/writing-scripts.md
-                           ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
-                           ${CMAKE_CURRENT_LIST_DIR}/guide_blocks.cmake
-                   COMMENT "Taking the pressure-plate example out of docs/writing-scripts.md")
-add_custom_target(brackle_plate_example_files DEPENDS ${BRACKLE_PLATE_FILES})
-add_dependencies(brackle_generated_sources brackle_plate_example_files)
+brackle_guide_files(brackle_plate_example_files OUT ${BRACKLE_PLATE_OUT} FILES ${BRACKLE_PLATE_FILES}
+  COMMENT "Taking the pressure-plate example out of docs/writing-scripts.md")
 set(BRACKLE_PLATE_SOURCES ${BRACKLE_PLATE_CLASSES} ${CMAKE_CURRENT_LIST_DIR}/plate_class_table.cpp)
 
 if(WIN32)

@@ -8,16 +8,8 @@ endif()
 
 set(BRACKLE_RELAY_OUT ${CMAKE_BINARY_DIR}/relay_example)
 set(BRACKLE_RELAY_FILES ${BRACKLE_RELAY_OUT}/script/relay.h ${BRACKLE_RELAY_OUT}/script/relay.cpp)
-add_custom_command(OUTPUT ${BRACKLE_RELAY_FILES}
-                   COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_SOURCE_DIR}/docs/writing-scripts.md
-                           -DOUT=${BRACKLE_RELAY_OUT}
-                           -P ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
-                   DEPENDS ${PROJECT_SOURCE_DIR}/docs/writing-scripts.md
-                           ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
-                           ${CMAKE_CURRENT_LIST_DIR}/guide_blocks.cmake
-                   COMMENT "Taking the relay example out of docs/writing-scripts.md")
-add_custom_target(brackle_relay_example_files DEPENDS ${BRACKLE_RELAY_FILES})
-add_dependencies(brackle_generated_sources brackle_relay_example_files)
+brackle_guide_files(brackle_relay_example_files OUT ${BRACKLE_RELAY_OUT} FILES ${BRACKLE_RELAY_FILES}
+  COMMENT "Taking the relay example out of docs/writing-scripts.md")
 
 brackle_add_script_module(brackle_relay_example OUTPUT_NAME RelayExample
   SOURCES ${BRACKLE_RELAY_FILES} ${CMAKE_CURRENT_LIST_DIR}/relay_class_table.cpp

@@ -18,15 +18,9 @@ set(BRACKLE_GUIDE_FILES
     ${BRACKLE_GUIDE_OUT}/module/class_table.cpp
     ${BRACKLE_GUIDE_OUT}/turn-on-counter.json
     ${BRACKLE_GUIDE_OUT}/tests/turn_on_counter_test.cpp)
-add_custom_command(OUTPUT ${BRACKLE_GUIDE_FILES}
-                   COMMAND ${CMAKE_COMMAND} -DGUIDE=${BRACKLE_GUIDE} -DOUT=${BRACKLE_GUIDE_OUT}
-                           -P ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
-                   DEPENDS ${BRACKLE_GUIDE} ${CMAKE_CURRENT_LIST_DIR}/extract_guide_files.cmake
-                           ${CMAKE_CURRENT_LIST_DIR}/guide_blocks.cmake
-                   COMMENT "Taking the worked example out of docs/writing-scripts.md")
 # One target drives the extraction; the module and its tests wait for it.
-add_custom_target(brackle_script_example_files DEPENDS ${BRACKLE_GUIDE_FILES})
-add_dependencies(brackle_generated_sources brackle_script_example_files)
+brackle_guide_files(brackle_script_example_files OUT ${BRACKLE_GUIDE_OUT} FILES ${BRACKLE_GUIDE_FILES}
+  COMMENT "Taking the worked example out of docs/writing-scripts.md")
 
 # The page's own folders first: its module/class_table.cpp includes its script/.
 brackle_add_script_module(brackle_script_example OUTPUT_NAME ScriptExample
