@@ -56,6 +56,7 @@ module.exports = async function links(t) {
     ['a line break and a character beyond 16 bits', 'e=\u{1F600}\nnl=a'],
     ['CR LF', 'a=1\r\nb=2\r\n'],
     ['leading blanks and an apostrophe', '  lead=1; m=\'it\'\'s\''],
+    ['a byte that is no UTF-8 (held as U+DC00 + byte)', 'a=x\udcffy'],
   ];
   for (const [what, note] of trickyNotes) {
     await t.check('a note with ' + what + ' round-trips through Copy link', async () => {

@@ -49,6 +49,38 @@ module.exports = async function missions(t) {
       await s.accessible(tab, 'a mission with ' + what);
     });
   }
+  // A file that is not UTF-8 throughout, opened: its bytes as they are, so
+  // that the run is brackle-sim's on the same file, each byte that is no
+  // UTF-8 shown by its escape, and saved back byte for byte.
+  const notUtf8 = [
+    ['a byte 0xFF inside a string', Buffer.from('{ "objects": [ { "id": 7, "name": "Lev\xffer" } ] }\n', 'latin1'), ['\\xFF']],
+    ['a cut UTF-8 sequence and a byte order mark',
+      Buffer.from('\xef\xbb\xbf{ "objects": [ { "id": 7, "name": "Lever\xc3" } ] }\r\n', 'latin1'), ['\\uFEFF', '\\xC3', '\\r']],
+  ];
+  for (const [what, bytes, signs] of notUtf8) {
+    await t.check('a mission file with ' + what + ' is run as brackle-sim runs the file', async () => {
+      const dir = fs.mkdtempSync(path.join(t.outDir, 'bytes-'));
+      const file = path.join(dir, 'bytes.json');
+      fs.writeFileSync(file, bytes);
+      const expected = cli(['--json', 'bytes.json'], dir);
+      const expectedText = cliText(['bytes.json'], dir);
+      const got = await s.runInPage(tab, file);
+      fs.rmSync(dir, { recursive: true, force: true });
+      s.compareRun(got, expected, expectedText);
+      assert.deepStrictEqual(await tab.run(() => [...document.querySelectorAll('#mission-input .cm-special')].map((n) => n.textContent)),
+        signs, 'each byte that is no UTF-8 (and each special character) shown by its sign');
+      const saved = await tab.run(() => new Promise((resolve) => {
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+          HTMLAnchorElement.prototype.click = click;
+          fetch(this.href).then((r) => r.arrayBuffer()).then((b) => resolve(Array.from(new Uint8Array(b))));
+        };
+        document.getElementById('mission-download').click();
+      }));
+      assert.deepStrictEqual(Buffer.from(saved), bytes, 'saved as the bytes opened');
+    });
+  }
+
   await s.runInPage(tab, path.join(examples, 'links-and-books.json'));
   await tab.screenshot(path.join(t.shots, 'mission.png'));
   await tab.close();

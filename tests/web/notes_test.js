@@ -61,26 +61,33 @@ module.exports = async function notes(t) {
   }
 
   // The bytes of a link's note reach the module as they are: a CR LF note
-  // reads as brackle-sim note --file reads the same bytes.
+  // reads as brackle-sim note --file reads the same bytes. The editor holds
+  // a byte that is no UTF-8 as the unit U+DC00 + byte.
   const exact = [
     ['CR LF', 'a=1\r\nb=2\r\n'],
     ['a lone CR and a NUL', 'a=1\rb=\u00002'],
     ['a line separator', 'msg=one\u2028two'],
+    ['bytes that are no UTF-8', 'a=x\udcffy; b=\udcc3\u{1F4FF}'],
   ];
+  const escape = /([\udc80-\udcff])/u;
+  const bytesOf = (text) => Buffer.concat(text.split(escape).map((piece) =>
+    escape.test(piece) ? Buffer.from([piece.charCodeAt(0) - 0xdc00]) : Buffer.from(piece, 'utf8')));
   for (const [what, note] of exact) {
     await t.check('a note with ' + what + ' from a link is read byte for byte', async () => {
-      const p = await t.open(t.pageUrl + '#note=' + encodeURIComponent(note));
+      const bytes = bytesOf(note);
+      const p = await t.open(t.pageUrl + '#note=' + [...bytes].map((b) => '%' + b.toString(16).padStart(2, '0')).join(''));
       assert.strictEqual(await s.valueOf(p, 'note-input'), note, 'the editor holds the note as the link gives it');
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brackle-note-'));
       const file = path.join(dir, 'note.txt');
-      fs.writeFileSync(file, note);
+      fs.writeFileSync(file, bytes);
       const expected = cli(['note', '--wording', 'page', '--json', '--file', file], dir);
       fs.rmSync(dir, { recursive: true, force: true });
       const got = await s.shown(p, '#note-output');
       s.compare(got, expected);
-      // Each control character and each line or paragraph separator (not
-      // line breaks here) shown by a sign of its own.
-      const controls = [...note].filter((c) => (c.charCodeAt(0) < 0x20 && c !== '\n') || /[\u2028\u2029]/.test(c)).length;
+      // Each control character, each line or paragraph separator (not
+      // line breaks here) and each byte that is no UTF-8 shown by a sign of
+      // its own.
+      const controls = [...note].filter((c) => (c.charCodeAt(0) < 0x20 && c !== '\n') || /[\u2028\u2029]/.test(c) || escape.test(c)).length;
       const signs = await p.run(() => document.querySelectorAll('#note-input .cm-special').length);
       assert.strictEqual(signs, controls, 'a visible sign per control character');
       await p.close();

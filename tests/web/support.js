@@ -153,15 +153,19 @@ const caretOf = (tab, id) => tab.run((i) => {
     from: e.selection.from, to: e.selection.to };
 }, id);
 
-// A file given to the page's file picker, as a designer picks one.
+// A file given to the page's file picker, as a designer picks one: its
+// bytes as they are.
 function pickFile(tab, selector, file) {
-  return tab.run(([sel, name, text]) => {
+  return tab.run(([sel, name, base64]) => {
     const input = document.querySelector(sel);
     const given = new DataTransfer();
-    given.items.add(new File([text], name, { type: 'application/json' }));
+    const binary = atob(base64);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    given.items.add(new File([bytes], name, { type: 'application/json' }));
     input.files = given.files;
     input.dispatchEvent(new Event('change', { bubbles: true }));
-  }, [selector, require('path').basename(file), fs.readFileSync(file, 'utf8')]);
+  }, [selector, require('path').basename(file), fs.readFileSync(file).toString('base64')]);
 }
 
 async function explainInPage(tab, note, mission) {

@@ -18,8 +18,9 @@
 //   each next one when the page asks for it (so the page takes no more
 //   parts than it can draw between two frames); `last` on the final part,
 //   which carries `engineMs` too: how long the C++ took (the bench reads it).
-// Texts go to the C++ as UTF-8 bytes with their length, so every byte (a
-// NUL too) reaches it.
+// Texts go to the C++ as bytes with their length, so every byte (a NUL
+// too) reaches it: the note and the mission come as the bytes the page
+// holds them as (a Uint8Array), the rest as strings, sent as UTF-8.
 'use strict';
 
 // Small enough that the page draws a part well within one frame's budget.
@@ -43,7 +44,7 @@ function callEngine(fn, sized, plain) {
   try {
     const args = [];
     const put = (text) => {
-      const bytes = workerEncoder.encode(text);
+      const bytes = typeof text === 'string' ? workerEncoder.encode(text) : text;
       const pointer = Module._malloc(bytes.length + 1);
       if (!pointer) throw new Error('out of memory for a text of ' + bytes.length + ' bytes');
       pointers.push(pointer);

@@ -4,20 +4,27 @@
 // or tab=help. A new address sets every input (what it does not give is
 // emptied); typing pushes a history entry at a pause (the page's wiring
 // decides when). Anything before "#" in a pasted link is not the page's.
+// Values are bytes, as a file's are: percent escapes and inflated
+// missions give bytes, which become the page's text by text_bytes.js's
+// rule, and back (a byte that is not UTF-8 goes as %FF).
 import { $ } from './draw.js';
+import { bytesOf, textOf } from './text_bytes.js';
 
 // The longest address the page writes: Chromium takes 2 MB; below that
 // every browser keeps it.
 const ADDRESS_LIMIT = 2000000;
 const keys = ['note', 'mission', 'missionz', 'run', 'runz', 'tab'];
-const encoder = new TextEncoder();
 
+// The browser's own base64 where it has it (a megabyte in a few
+// milliseconds), else the same through a binary string.
 function base64url(bytes) {
+  if (bytes.toBase64) return bytes.toBase64({ alphabet: 'base64url', omitPadding: true });
   let binary = '';
   for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
   return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
 function fromBase64url(text) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text, { alphabet: 'base64url' });
   const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
@@ -28,10 +35,26 @@ async function through(stream, bytes) {
   return new Uint8Array(await new Response(piped).arrayBuffer());
 }
 async function deflate(text) {
-  return base64url(await through(new CompressionStream('deflate-raw'), encoder.encode(text)));
+  return base64url(await through(new CompressionStream('deflate-raw'), bytesOf(text)));
 }
 async function inflate(text) {
-  return new TextDecoder().decode(await through(new DecompressionStream('deflate-raw'), fromBase64url(text)));
+  return textOf(await through(new DecompressionStream('deflate-raw'), fromBase64url(text)));
+}
+
+// A percent-encoded value's text: each %XX its byte, any other character
+// its UTF-8; a "%" that begins no escape is itself.
+function fromPercent(value) {
+  try {
+    return decodeURIComponent(value);
+  } catch (e) {
+    // Escapes that are no UTF-8, or a "%" of its own: read byte by byte.
+  }
+  const bytes = [];
+  for (const piece of value.split(/(%[0-9A-Fa-f]{2})/)) {
+    if (/^%[0-9A-Fa-f]{2}$/.test(piece)) bytes.push(parseInt(piece.slice(1), 16));
+    else bytes.push(...bytesOf(piece));
+  }
+  return textOf(new Uint8Array(bytes));
 }
 
 // What an address's part after "#" gives: {note, mission, run, tab}, each
@@ -50,10 +73,7 @@ export async function readHash(hash) {
       found[last] += '&' + piece;  // a "&" typed inside a value, in a link written by hand
     }
   }
-  for (const key of Object.keys(found)) {
-    if (key.endsWith('z')) continue;
-    try { found[key] = decodeURIComponent(found[key]); } catch (e) { /* kept as typed */ }
-  }
+  for (const key of Object.keys(found)) if (!key.endsWith('z')) found[key] = fromPercent(found[key]);
   if (found.missionz !== undefined) found.mission = await inflate(found.missionz);
   if (found.runz !== undefined) found.run = await inflate(found.runz);
   return found;
@@ -61,9 +81,16 @@ export async function readHash(hash) {
 
 // Percent-encodes all but the characters a note reads well with and the
 // address keeps as they are (a blank is encoded: browsers trim one at the
-// end of an address).
+// end of an address); a text holding a byte that is not UTF-8, byte by byte.
+const KEPT = /[A-Za-z0-9\-_.!~*'();=,/:$@]/;
 function encodeValue(text) {
-  return encodeURIComponent(text).replace(/%(3B|3D|2C|2F|3A|24|40)/gi, (m) => decodeURIComponent(m));
+  if (text.isWellFormed()) return encodeURIComponent(text).replace(/%(3B|3D|2C|2F|3A|24|40)/gi, (m) => decodeURIComponent(m));
+  let out = '';
+  for (const byte of bytesOf(text)) {
+    const c = String.fromCharCode(byte);
+    out += byte < 0x80 && KEPT.test(c) ? c : '%' + byte.toString(16).toUpperCase().padStart(2, '0');
+  }
+  return out;
 }
 
 // The address's part after "#" for what is given now: {note, noteMission,

@@ -2,7 +2,9 @@
 // (brackle-sim's own words for it; every record carries them), the
 // record parts drawn in boxes the browser lays out only when in view, and
 // the byte-to-character index the records' places need (records count
-// UTF-8 bytes, the editors UTF-16 code units).
+// bytes, the editors UTF-16 code units, text_bytes.js says how many bytes
+// each stands for).
+import { byteLength } from './text_bytes.js';
 
 export const $ = (id) => document.getElementById(id);
 
@@ -21,7 +23,7 @@ export function linesView(rec) {
   return node;
 }
 
-// The UTF-16 index in `text` of its UTF-8 byte `byte` (the end of the
+// The UTF-16 index in `text` of its byte `byte` (the end of the
 // text for a byte beyond it; a byte inside a character gives the
 // character's end).
 export function byteIndexer(text) {
@@ -30,7 +32,7 @@ export function byteIndexer(text) {
   for (let i = 0; i < text.length; i++) {
     starts.push(bytes);
     const code = text.codePointAt(i);
-    bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    bytes += byteLength(code);
     if (code > 0xffff) { starts.push(bytes); i++; }
   }
   starts.push(bytes);

@@ -4,11 +4,12 @@
 // and keeps the text exactly as it was given: "\n" is the only line break,
 // so a CR, a CR LF, a NUL or a line or paragraph separator stays in the
 // text as it is, each shown by a visible sign (its escape), a no-break
-// space too.
+// space too, and a byte of a file or link that is not UTF-8, which the
+// text holds as its escape unit (text_bytes.js), by its byte's escape.
 //
 // The editor owns its text; the page reads it with `value` and is told of
 // every edit the designer makes (not of the page's own, through `value`).
-import { EditorState, Annotation, StateField } from '@codemirror/state';
+import { EditorState, Annotation, StateField, Compartment } from '@codemirror/state';
 import { EditorView, keymap, lineNumbers, highlightSpecialChars, drawSelection, placeholder as placeholderText,
   showTooltip, highlightActiveLine } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
@@ -16,22 +17,33 @@ import { json } from '@codemirror/lang-json';
 import { syntaxHighlighting, defaultHighlightStyle, bracketMatching } from '@codemirror/language';
 import { setDiagnostics, forEachDiagnostic, lintKeymap } from '@codemirror/lint';
 import { startCompletion, completionKeymap } from '@codemirror/autocomplete';
+import { isByteEscape } from './text_bytes.js';
 
 // A change the page made itself (opening a file, following a link): not
 // the designer's typing.
 const byPage = Annotation.define();
 
 // The sign a character the editor shows by a sign is drawn with: its
-// escape (\r, \t, \x00 as the reading writes them; \u00a0, \u2028 for
-// the blanks that are not white space to the module), in any font.
+// escape (\r, \t, \x00, \xFF as the reading writes them; \u00a0,
+// \u2028 for the blanks that are not white space to the module), in any
+// font.
+const hex = (code, digits) => code.toString(16).toUpperCase().padStart(digits, '0');
 function sign(code) {
   const span = document.createElement('span');
   span.className = 'cm-special';
-  span.textContent = code === 13 ? '\\r' : code === 9 ? '\\t' : code < 0x20 || code === 0x7f ? '\\x' + code.toString(16).padStart(2, '0')
-    : '\\u' + code.toString(16).padStart(4, '0');
-  span.title = 'U+' + code.toString(16).toUpperCase().padStart(4, '0');
+  const byte = isByteEscape(code) ? code & 0xff : -1;
+  span.textContent = code === 13 ? '\\r' : code === 9 ? '\\t' : byte >= 0 ? '\\x' + hex(byte, 2)
+    : code < 0x20 || code === 0x7f ? '\\x' + hex(code, 2) : '\\u' + hex(code, 4);
+  span.title = byte >= 0 ? 'the byte 0x' + hex(byte, 2) + ', not UTF-8' : 'U+' + hex(code, 4);
   return span;
 }
+
+// The JSON language of a mission editor, in a slot of its own: the page's
+// own change of the whole text takes it out and puts it back, so that the
+// new text is parsed from its first lines in view and the rest between
+// frames, not all of it in the change itself (a 5 MB mission would hold the
+// page up for it).
+const jsonLanguage = json();
 
 // The words of the diagnostics under the cursor, shown beside it, so that
 // a designer on the keyboard reads what hovering shows.
@@ -76,7 +88,7 @@ const theme = EditorView.theme({
 export function createEditor(host, options) {
   const extensions = [
     EditorState.lineSeparator.of('\n'),
-    highlightSpecialChars({ render: sign, addSpecialChars: /[\u00a0\u2028\u2029]/ }),
+    highlightSpecialChars({ render: sign, addSpecialChars: /[\u00a0\u2028\u2029\udc80-\udcff]/ }),
     history(),
     drawSelection(),
     keymap.of([...(options.keys || []), ...completionKeymap, ...defaultKeymap, ...historyKeymap, ...lintKeymap]),
@@ -94,8 +106,9 @@ export function createEditor(host, options) {
   if (!options.json) extensions.push(EditorView.lineWrapping);
   if (options.extensions) extensions.push(...options.extensions);
   if (options.placeholder) extensions.push(placeholderText(options.placeholder));
+  const language = new Compartment();
   if (options.json) {
-    extensions.push(lineNumbers(), highlightActiveLine(), json(), bracketMatching(),
+    extensions.push(lineNumbers(), highlightActiveLine(), language.of(jsonLanguage), bracketMatching(),
       syntaxHighlighting(defaultHighlightStyle));
   }
   if (options.onDrop) {
@@ -111,15 +124,27 @@ export function createEditor(host, options) {
   }
   host.textContent = '';
   const view = new EditorView({ parent: host, state: EditorState.create({ doc: '', extensions }) });
+  // The text as one string, made once per version of the document: the
+  // page reads it for a run, its check and the address, each time the same
+  // string (and so the same bytes, text_bytes.js).
+  let textDoc = view.state.doc, text = '';
+  const current = () => {
+    if (view.state.doc !== textDoc) { textDoc = view.state.doc; text = view.state.sliceDoc(); }
+    return text;
+  };
 
   return {
     view,
-    get value() { return view.state.sliceDoc(); },
+    get value() { return current(); },
     // The page's own change: the whole text replaced, its marks gone.
-    set value(text) {
-      if (text === view.state.sliceDoc()) return;
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, annotations: byPage.of(true) });
+    set value(given) {
+      if (given === current()) return;
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: given }, annotations: byPage.of(true),
+        effects: options.json ? language.reconfigure([]) : [] });
+      if (options.json) view.dispatch({ effects: language.reconfigure(jsonLanguage) });
       view.dispatch(setDiagnostics(view.state, []));
+      textDoc = view.state.doc;
+      text = given;
     },
     // As if the designer had typed `text` over the whole text.
     type(text) {

@@ -5,6 +5,7 @@
 // for the mission, so neither waits on the other; a new input cancels an
 // answer nobody wants any more by ending that worker and starting another.
 // The messages are engine_worker.js's (its header lists them).
+import { bytesOf } from './text_bytes.js';
 
 let workerUrl = null;
 function workerScript() {
@@ -39,7 +40,10 @@ export function Engine(onReady) {
     // How long the C++ took on the last answer (the worker's own count).
     lastEngineMs: 0,
     ask(message, onPart, cancel) {
-      waiting = { message: Object.assign({ id: nextId++ }, message), onPart };
+      // The texts the C++ reads as bytes go as their bytes (text_bytes.js).
+      const sent = Object.assign({ id: nextId++ }, message);
+      for (const key of ['note', 'mission']) if (typeof sent[key] === 'string') sent[key] = bytesOf(sent[key]);
+      waiting = { message: sent, onPart };
       if (current && cancel) engine.stop();
       pump();
     },

@@ -17,6 +17,7 @@ import { NoteView } from './note_view.js';
 import { MissionView } from './mission_view.js';
 import { MissionHelp } from './mission_help.js';
 import { wireHelp } from './help_view.js';
+import { bytesOf, textOf } from './text_bytes.js';
 
 let editors = null, noteView = null, missionView = null, missionHelp = null;
 let examples = [];  // [{name, text}], from the page
@@ -55,14 +56,12 @@ function runAndRemember() {
   address(true);
 }
 
-function openFile(file) {
-  const reader = new FileReader();
-  reader.onload = () => {
-    editors.mission.value = String(reader.result);
-    $('mission-name').textContent = file.name;
-    runAndRemember();
-  };
-  reader.readAsText(file);
+// A mission file, its bytes as they are (text_bytes.js): the run of the
+// file as opened is brackle-sim's of the same file.
+async function openFile(file) {
+  editors.mission.value = textOf(new Uint8Array(await file.arrayBuffer()));
+  $('mission-name').textContent = file.name;
+  runAndRemember();
 }
 
 function openNote(note, missionName) {
@@ -123,7 +122,7 @@ async function copyLink() {
 }
 
 function downloadMission() {
-  const url = URL.createObjectURL(new Blob([editors.mission.value], { type: 'application/json' }));
+  const url = URL.createObjectURL(new Blob([bytesOf(editors.mission.value)], { type: 'application/json' }));
   const link = el('a');
   link.href = url;
   link.download = $('mission-name').textContent || 'mission.json';
