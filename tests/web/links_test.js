@@ -181,15 +181,18 @@ module.exports = async function links(t) {
     await p.close();
   });
 
-  await t.check('a mission too large for a link says so', async () => {
-    const p = await t.open(t.pageUrl + '#tab=mission');
-    // Random text does not compress: over 2 MB even deflated.
-    const noise = require('crypto').randomBytes(1800000).toString('base64');
-    await p.run((text) => Page.editor('mission-input').type(JSON.stringify({ description: text })), noise);
-    await p.waitFor(() => !document.getElementById('link-notice').hidden, null, 30000);
-    const notice = await p.run(() => document.getElementById('link-notice').textContent);
-    assert.ok(/too large for a link/.test(notice), 'the notice: ' + notice);
-    assert.ok(!(await hashAfter(p)).startsWith('#runz='), 'no cut link');
-    await p.close();
-  });
+  // Random text does not compress: its link is about as long deflated.
+  // Firefox refuses an address over 1 MiB, Chromium over 2 MB.
+  for (const [what, bytes] of [['over 2 MB', 1800000], ['over 1 MiB', 1000000]]) {
+    await t.check('a mission whose link would be ' + what + ' says it is too large for a link', async () => {
+      const p = await t.open(t.pageUrl + '#tab=mission');
+      const noise = require('crypto').randomBytes(bytes).toString('base64');
+      await p.run((text) => Page.editor('mission-input').type(JSON.stringify({ description: text })), noise);
+      await p.waitFor(() => !document.getElementById('link-notice').hidden, null, 30000);
+      const notice = await p.run(() => document.getElementById('link-notice').textContent);
+      assert.ok(/too large for a link/.test(notice), 'the notice: ' + notice);
+      assert.ok(!(await hashAfter(p)).startsWith('#runz='), 'no cut link');
+      await p.close();
+    });
+  }
 };

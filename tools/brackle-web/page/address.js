@@ -10,9 +10,9 @@
 import { $ } from './draw.js';
 import { bytesOf, textOf } from './text_bytes.js';
 
-// The longest address the page writes: Chromium takes 2 MB; below that
-// every browser keeps it.
-const ADDRESS_LIMIT = 2000000;
+// The longest address the page writes: Firefox refuses one over 1 MiB
+// (Chromium takes 2 MB); below that every browser keeps it.
+const ADDRESS_LIMIT = 1000000;
 const keys = ['note', 'mission', 'missionz', 'run', 'runz', 'tab'];
 
 // The browser's own base64 where it has it (a megabyte in a few
@@ -113,20 +113,26 @@ export async function writeAddress(given, push) {
   const write = ++addressWrites;
   const hash = await hashFor(given);
   if (write !== addressWrites) return;  // a later write is on its way
-  const base = location.href.length - location.hash.length;
-  const tooLong = base + hash.length > ADDRESS_LIMIT;
+  const shown = location.hash;
+  const length = location.href.length - shown.length + hash.length;
   const notice = $('link-notice');
-  notice.hidden = !tooLong;
-  if (tooLong) {
-    notice.textContent = 'This input is too large for a link (' + (base + hash.length).toLocaleString('en') +
+  const tooLong = () => {
+    notice.hidden = false;
+    notice.textContent = 'This input is too large for a link (' + length.toLocaleString('en') +
       ' characters, compressed; a link holds at most ' + ADDRESS_LIMIT.toLocaleString('en') +
       '): the address keeps the last input that fit. Save the mission as a file to pass it on.';
-    return;
-  }
-  if (hash === location.hash || (hash === '' && location.hash === '')) return;
-  lastHash = hash;
+  };
+  if (length > ADDRESS_LIMIT) return tooLong();
+  notice.hidden = true;
+  if (hash === shown) return;
   const url = hash || location.pathname;
-  if (push) history.pushState(null, '', url); else history.replaceState(null, '', url);
+  try {
+    if (push) history.pushState(null, '', url); else history.replaceState(null, '', url);
+  } catch (e) {
+    // A browser that holds less than the limit: the address as it was.
+    return tooLong();
+  }
+  lastHash = hash;
 }
 
 // Whether the address is one the page wrote itself (nothing to set).

@@ -35,9 +35,20 @@ function showTab(name) {
   }
 }
 
+// The address follows the inputs in a task of its own, just after the
+// change, so that a large mission's compression never lengthens the
+// change's own task; changes in one task make one write (a new history
+// entry when any of them asked for one).
+let addressTimer = 0, addressPush = false;
 function address(push) {
-  return writeAddress({ note: editors.note.value, noteMission: editors.noteMission.value,
-    run: editors.mission.value, tab: currentTab() }, push);
+  addressPush = addressPush || push;
+  clearTimeout(addressTimer);
+  addressTimer = setTimeout(() => {
+    const pushed = addressPush;
+    addressPush = false;
+    writeAddress({ note: editors.note.value, noteMission: editors.noteMission.value,
+      run: editors.mission.value, tab: currentTab() }, pushed);
+  }, 0);
 }
 
 // The view follows each key at once. The history gets an entry for the
