@@ -66,4 +66,20 @@ module.exports = async function objects(t) {
       `the new mission's ${value}`);
     await p.close();
   });
+
+  await t.check('the object picker of a large mission offers the objects that hold what is typed', async () => {
+    const p = await t.open(t.pageUrl + '#tab=mission');
+    const objects = Array.from({ length: 3000 }, (_, i) => ({ id: i + 1, name: 'Crate' + (i + 1) }));
+    await p.run((m) => { Page.editor('mission-input').value = m; }, JSON.stringify({ objects }));
+    await p.click('#lookup-box summary');
+    await p.waitFor(() => Number(document.getElementById('lookup-objects').dataset.filled || 0) > 0);
+    await p.focus('#lookup-object');
+    await p.type('crate2999');
+    const offered = await p.waitFor(() => {
+      const values = [...document.querySelectorAll('#lookup-objects option')].map((o) => o.value);
+      return values.length < 100 ? values : null;
+    });
+    assert.deepStrictEqual(offered, ['Crate2999'], 'the object typed, from far down the list');
+    await p.close();
+  });
 };

@@ -225,6 +225,7 @@ function wire(noteEngine, missionEngine) {
   $('lookup-form').addEventListener('submit', (e) => { e.preventDefault(); missionView.lookUp(); });
   $('lookup-box').addEventListener('toggle', () => { if ($('lookup-box').open) missionView.fillPicker(); });
   $('lookup-object').addEventListener('focus', () => missionView.fillPicker());
+  $('lookup-object').addEventListener('input', () => missionView.offerObjects());
   $('mission-copy').addEventListener('click', () => copyText(missionView.text(), $('mission-status')));
   $('note-copy').addEventListener('click', () => copyText(noteView.text(), $('note-copy-status')));
   wireExamples();

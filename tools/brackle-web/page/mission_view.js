@@ -89,8 +89,27 @@ export function MissionView(editor, missionEngine, noteEngine) {
   // The object picker: the mission's objects as the C++ mission reader
   // reads them, offered on the object field, asked again only when the
   // mission text differs from the one they came from. It waits for an idle
-  // worker, so it never displaces an explanation waiting its turn.
-  let pickerMission = null, pickerRetry = null;
+  // worker, so it never displaces an explanation waiting its turn. The
+  // field offers the first PICKER_OPTIONS of them that hold what is typed
+  // in it (a list of 50,000 would hold the page up for a third of a second,
+  // and no one reads it).
+  const PICKER_OPTIONS = 500;
+  let pickerMission = null, pickerRetry = null, pickerObjects = [];
+  function offerObjects() {
+    const typed = $('lookup-object').value.trim().toLowerCase();
+    const options = document.createDocumentFragment();
+    let count = 0;
+    for (const rec of pickerObjects) {
+      if (count === PICKER_OPTIONS) break;
+      if (typed !== '' && !rec.value.toLowerCase().includes(typed) && !rec.label.toLowerCase().includes(typed)) continue;
+      const option = el('option', '', rec.label);
+      option.value = rec.value;
+      option.label = rec.label;
+      options.appendChild(option);
+      count++;
+    }
+    $('lookup-objects').replaceChildren(options);
+  }
   function fillPicker() {
     const mission = editor.value;
     if (mission === pickerMission || pickerRetry !== null) return;
@@ -103,16 +122,9 @@ export function MissionView(editor, missionEngine, noteEngine) {
       recs.push(...part);
       if (!last || mission !== editor.value) return;
       pickerMission = mission;
+      pickerObjects = recs.filter((rec) => rec.kind === 'object');
+      offerObjects();
       const list = $('lookup-objects');
-      const options = document.createDocumentFragment();
-      for (const rec of recs) {
-        if (rec.kind !== 'object') continue;
-        const option = el('option', '', rec.label);
-        option.value = rec.value;
-        option.label = rec.label;
-        options.appendChild(option);
-      }
-      list.replaceChildren(options);
       list.dataset.filled = String(Number(list.dataset.filled || 0) + 1);
     }, false);
   }
@@ -125,6 +137,6 @@ export function MissionView(editor, missionEngine, noteEngine) {
     return out.join('\n') + '\n';
   }
 
-  return { run, stop, clear, lookUp, fillPicker, text,
+  return { run, stop, clear, lookUp, fillPicker, offerObjects, text,
     get records() { return shown; }, get lookupRecords() { return shownLookup; } };
 }
