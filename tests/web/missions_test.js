@@ -129,6 +129,21 @@ module.exports = async function missions(t) {
     await p.close();
   });
 
+  await t.check('a large mission put into the editor as its tab is shown draws only the lines in view', async () => {
+    const p = await t.open(t.pageUrl);
+    const objects = Array.from({ length: 10000 }, (_, i) => ({ id: i + 1, name: 'M' + (i + 1) }));
+    const mission = '{\n  "objects": [\n' + objects.map((o) => '    ' + JSON.stringify(o)).join(',\n') + '\n  ]\n}\n';
+    // In one task, as opening a link does: the editor has not been measured since it was shown.
+    const drawn = await p.run((m) => {
+      document.getElementById('tab-mission').click();
+      Page.editor('mission-input').value = m;
+      return document.querySelectorAll('#mission-input .cm-line').length;
+    }, mission);
+    assert.ok(drawn < 500, 'lines drawn: ' + drawn + ' of 10,004');
+    assert.strictEqual(await s.valueOf(p, 'mission-input'), mission, 'the mission as given');
+    await p.close();
+  });
+
   await t.check('a long run keeps the page responsive and can be stopped', async () => {
     const p = await t.open(t.pageUrl + '#tab=mission');
     const objects = Array.from({ length: 30000 }, (_, i) => ({ id: i + 1, name: 'M' + (i + 1), scripts: ['KRDifficultyDebug'] }));

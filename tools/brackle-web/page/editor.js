@@ -9,7 +9,7 @@
 //
 // The editor owns its text; the page reads it with `value` and is told of
 // every edit the designer makes (not of the page's own, through `value`).
-import { EditorState, Annotation, StateField, Compartment } from '@codemirror/state';
+import { EditorState, StateField } from '@codemirror/state';
 import { EditorView, keymap, lineNumbers, highlightSpecialChars, drawSelection, placeholder as placeholderText,
   showTooltip, highlightActiveLine } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
@@ -18,10 +18,6 @@ import { syntaxHighlighting, defaultHighlightStyle, bracketMatching } from '@cod
 import { setDiagnostics, forEachDiagnostic, lintKeymap } from '@codemirror/lint';
 import { startCompletion, completionKeymap } from '@codemirror/autocomplete';
 import { isByteEscape } from './text_bytes.js';
-
-// A change the page made itself (opening a file, following a link): not
-// the designer's typing.
-const byPage = Annotation.define();
 
 // The sign a character the editor shows by a sign is drawn with: its
 // escape (\r, \t, \x00, \xFF as the reading writes them; \u00a0,
@@ -38,12 +34,6 @@ function sign(code) {
   return span;
 }
 
-// The JSON language of a mission editor, in a slot of its own: the page's
-// own change of the whole text takes it out and puts it back, so that the
-// new text is parsed from its first lines in view and the rest between
-// frames, not all of it in the change itself (a 5 MB mission would hold the
-// page up for it).
-const jsonLanguage = json();
 
 // The words of the diagnostics under the cursor, shown beside it, so that
 // a designer on the keyboard reads what hovering shows.
@@ -98,17 +88,14 @@ export function createEditor(host, options) {
     cursorWords,
     theme,
     EditorView.theme({ '.cm-scroller': { maxHeight: options.maxHeight || '30em', overflow: 'auto' } }),
-    EditorView.updateListener.of((update) => {
-      if (!update.docChanged || !options.onEdit) return;
-      if (update.transactions.some((tr) => tr.docChanged && !tr.annotation(byPage))) options.onEdit();
-    }),
+    // (The page's own changes make a new state, and no update.)
+    EditorView.updateListener.of((update) => { if (update.docChanged && options.onEdit) options.onEdit(); }),
   ];
   if (!options.json) extensions.push(EditorView.lineWrapping);
   if (options.extensions) extensions.push(...options.extensions);
   if (options.placeholder) extensions.push(placeholderText(options.placeholder));
-  const language = new Compartment();
   if (options.json) {
-    extensions.push(lineNumbers(), highlightActiveLine(), language.of(jsonLanguage), bracketMatching(),
+    extensions.push(lineNumbers(), highlightActiveLine(), json(), bracketMatching(),
       syntaxHighlighting(defaultHighlightStyle));
   }
   if (options.onDrop) {
@@ -136,13 +123,15 @@ export function createEditor(host, options) {
   return {
     view,
     get value() { return current(); },
-    // The page's own change: the whole text replaced, its marks gone.
+    // The page's own change: the whole text replaced, its marks and its
+    // undo history gone. A state of its own, not a change: the editor
+    // then draws and parses the lines in view, the rest as they come into
+    // view or between frames, where a change over the whole text (of a
+    // 5 MB mission) parses for 20 ms in the change itself, and, in an
+    // editor not yet measured since it was shown, draws every line.
     set value(given) {
       if (given === current()) return;
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: given }, annotations: byPage.of(true),
-        effects: options.json ? language.reconfigure([]) : [] });
-      if (options.json) view.dispatch({ effects: language.reconfigure(jsonLanguage) });
-      view.dispatch(setDiagnostics(view.state, []));
+      view.setState(EditorState.create({ doc: given, extensions }));
       textDoc = view.state.doc;
       text = given;
     },
