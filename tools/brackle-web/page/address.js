@@ -52,7 +52,7 @@ function fromPercent(value) {
   const bytes = [];
   for (const piece of value.split(/(%[0-9A-Fa-f]{2})/)) {
     if (/^%[0-9A-Fa-f]{2}$/.test(piece)) bytes.push(parseInt(piece.slice(1), 16));
-    else bytes.push(...bytesOf(piece));
+    else for (const byte of bytesOf(piece)) bytes.push(byte);
   }
   return textOf(new Uint8Array(bytes));
 }

@@ -34,7 +34,6 @@ function sign(code) {
   return span;
 }
 
-
 // The words of the diagnostics under the cursor, shown beside it, so that
 // a designer on the keyboard reads what hovering shows.
 const cursorWords = StateField.define({
