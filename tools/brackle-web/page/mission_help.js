@@ -138,11 +138,17 @@ export function MissionHelp(engine) {
   }
   const later = debounce(check, 400);
 
+  // Whether the text is empty or only blanks (read up to its first other
+  // character, not copied whole at each key).
+  const blank = (doc) => {
+    for (const it = doc.iter(); !it.next().done;) if (/\S/.test(it.value)) return false;
+    return true;
+  };
   const quoted = (list, type, info) => list.map((label) => ({ label: JSON.stringify(label), type, info }));
 
   function complete(context) {
     const { state, pos } = context;
-    if (state.doc.length === 0 || state.sliceDoc().trim() === '') {
+    if (blank(state.doc)) {
       return { from: 0, to: state.doc.length, options: [{ label: 'a mission to start from', type: 'text', apply: template,
         info: 'the example of the mission format: an object with a script, a quest variable, two events' }] };
     }
