@@ -57,7 +57,8 @@ export function byteLength(code) {
 
 // The bytes `text` holds (a Uint8Array), by the rule above; the last few
 // asked for are kept, so that a large mission read for a run, its check
-// and the address is encoded once.
+// and the address is encoded once. The caller only reads them (a copy goes
+// to a worker or a Blob; never transfer them).
 const kept = [];
 export function bytesOf(text) {
   for (const k of kept) if (k.text === text) return k.bytes;
