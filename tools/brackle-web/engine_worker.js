@@ -12,18 +12,22 @@
 //                        {id, op: 'objects', mission}
 //                        {id, op: 'check', mission, name}
 //                        {id, op: 'more'}: the next part of answer `id`
-//   to the page, per request, in order: {id, records: [...], last}, the
-//   answer's JSON lines parsed, a few hundred records at a time, so that
-//   the page can draw each part in one short step; the first part at once,
-//   each next one when the page asks for it (so the page takes no more
-//   parts than it can draw between two frames); `last` on the final part,
+//   to the page, per request, in order: {id, text, last}, `text` a part of
+//   the answer's JSON lines as one JSON array of its records, a couple of
+//   thousand records at a time, so that the page takes each part in one
+//   short step (a string crosses to the page's thread as it is, and one
+//   JSON.parse there costs less than the worker parsing the records and
+//   the page taking them as cloned objects); the first part at once, each
+//   next one when the page asks for it (so the page takes no more parts
+//   than it can take between two frames); `last` on the final part,
 //   which carries `engineMs` too: how long the C++ took (the bench reads it).
 // Texts go to the C++ as UTF-8 bytes with their length, so every byte (a
 // NUL too) reaches it.
 'use strict';
 
-// Small enough that the page draws a part well within one frame's budget.
-const CHUNK_RECORDS = 500;
+// Small enough that the page reads a part well within one frame's budget
+// (it draws only the records in view).
+const CHUNK_RECORDS = 5000;
 
 var Module = {
   print() {},
@@ -76,20 +80,20 @@ onmessage = (event) => {
     : earlier ? callEngine(Module._brackle_run_compare, [mission, earlier], [name])
     : callEngine(Module._brackle_run, [mission], [name]);
   const engineMs = performance.now() - started;
-  let records = [];
+  let records = [];  // the part's JSON lines
   let start = 0;
   parts = [];
   partsId = id;
   while (start < answer.length) {
     let end = answer.indexOf('\n', start);
     if (end < 0) end = answer.length;
-    if (end > start) records.push(JSON.parse(answer.slice(start, end)));
+    if (end > start) records.push(answer.slice(start, end));
     start = end + 1;
     if (records.length === CHUNK_RECORDS) {
-      parts.push({ id, records, last: false });
+      parts.push({ id, text: '[' + records.join(',') + ']', last: false });
       records = [];
     }
   }
-  parts.push({ id, records, last: true, engineMs });
+  parts.push({ id, text: '[' + records.join(',') + ']', last: true, engineMs });
   postMessage(parts.shift());
 };

@@ -85,7 +85,7 @@ export function Engine(onReady) {
       if (!current || data.id !== current.message.id) return;
       const onPart = current.onPart;
       if (data.last) { current = null; engine.lastEngineMs = data.engineMs; }
-      onPart(data.records, data.last);
+      onPart(JSON.parse(data.text), data.last);
       if (data.last) pump(); else askMore(data.id);
     };
     worker.onerror = (event) => { console.error('the engine failed: ' + event.message); };
