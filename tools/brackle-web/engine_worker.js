@@ -13,8 +13,8 @@
 //                        {id, op: 'check', mission, name}
 //                        {id, op: 'more'}: the next part of answer `id`
 //   to the page, per request, in order: {id, text, last}, `text` a part of
-//   the answer's JSON lines as one JSON array of its records, a couple of
-//   thousand records at a time, so that the page takes each part in one
+//   the answer's JSON lines as one JSON array of its records, up to
+//   CHUNK_RECORDS at a time, so that the page takes each part in one
 //   short step (a string crosses to the page's thread as it is, and one
 //   JSON.parse there costs less than the worker parsing the records and
 //   the page taking them as cloned objects); the first part at once, each
@@ -25,8 +25,12 @@
 // NUL too) reaches it.
 'use strict';
 
-// Small enough that the page reads a part well within one frame's budget
-// (it draws only the records in view).
+// Records per part. The page reads a part in one step (its JSON.parse of
+// a megabyte or so, a few milliseconds; it draws only the records in view)
+// and takes at most one part per frame once a frame's budget is spent:
+// larger parts wait fewer frames, but add to the frame that takes them
+// (20,000 records made WebKit's frame of a 10,000-entry note 140 ms
+// instead of 80, for no time saved overall).
 const CHUNK_RECORDS = 5000;
 
 var Module = {

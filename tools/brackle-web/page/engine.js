@@ -62,13 +62,22 @@ export function Engine(onReady) {
     engine.busySince = performance.now();
     worker.postMessage(current.message);
   }
-  // The next part: at once while this frame has time left, else at the
-  // next frame, so that drawing parts never holds a frame up long (a
-  // hidden page, which draws no frames, takes them at once).
-  function askMore(id) {
-    const ask = () => { if (current && current.message.id === id) worker.postMessage({ id, op: 'more' }); };
-    if (document.hidden || performance.now() - frameStart < FRAME_BUDGET_MS) setTimeout(ask, 0);
-    else requestAnimationFrame(() => { frameStart = performance.now(); ask(); });
+  // A part is taken at once while this frame has time left, else at the
+  // next frame, so that taking parts never holds a frame up long (a
+  // hidden page, which draws no frames, takes them at once). Taking one
+  // asks for the next first, so that the worker hands it over while the
+  // page reads this one; no more than one part is on its way.
+  function arrived(data) {
+    if (document.hidden || performance.now() - frameStart < FRAME_BUDGET_MS) take(data);
+    else requestAnimationFrame(() => { frameStart = performance.now(); take(data); });
+  }
+  function take(data) {
+    if (!current || data.id !== current.message.id) return;  // stopped meanwhile
+    const onPart = current.onPart;
+    if (data.last) { current = null; engine.lastEngineMs = data.engineMs; }
+    else worker.postMessage({ id: data.id, op: 'more' });
+    onPart(JSON.parse(data.text), data.last);
+    if (data.last) pump();
   }
   function start() {
     ready = false;
@@ -82,11 +91,7 @@ export function Engine(onReady) {
         pump();
         return;
       }
-      if (!current || data.id !== current.message.id) return;
-      const onPart = current.onPart;
-      if (data.last) { current = null; engine.lastEngineMs = data.engineMs; }
-      onPart(JSON.parse(data.text), data.last);
-      if (data.last) pump(); else askMore(data.id);
+      arrived(data);
     };
     worker.onerror = (event) => { console.error('the engine failed: ' + event.message); };
   }
