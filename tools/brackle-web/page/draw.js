@@ -58,7 +58,8 @@ export function byteIndexer(text) {
 // REQUIRES: items added are not in the list yet; after() gets one that is.
 const BOX_ITEMS = 100;
 const EAGER_ITEMS = 200;
-const LINE_PX = 20;  // .rec.lines' line-height
+const LINE_PX = 20;   // .rec.lines' line-height
+const CHAR_PX = 8.1;  // a character of .rec.lines' 13.5 px monospace, about
 export function RecordList(out, view, lines) {
   let boxes = [];
   let boxOf = [];           // item -> its box
@@ -135,7 +136,7 @@ export function RecordList(out, view, lines) {
   // Puts what was added since on the page: the boxes' elements where they
   // are drawn, the others' heights.
   function draw() {
-    if (!columns) columns = Math.max(20, Math.floor((out.clientWidth || 960) / 8.1));
+    if (!columns) columns = Math.max(20, Math.floor((out.clientWidth || 960) / CHAR_PX));
     watch();
     const fresh = document.createDocumentFragment();
     for (const box of touched) {
@@ -172,7 +173,7 @@ export function RecordList(out, view, lines) {
     columns = 0;
     out.textContent = '';
   }
-  return { add, after, draw, clear, get size() { return count; } };
+  return { add, after, draw, clear };
 }
 
 // `fn` once `ms` after the last call.
