@@ -67,13 +67,22 @@ function callEngine(fn, sized, plain) {
   }
 }
 
-// The parts of the answer being handed over, and its id.
+// The parts of the answer being handed over, each as where its lines are
+// in the answer, and its id.
 let parts = [], partsId = 0;
+
+// The message that hands `part` over: its lines as one JSON array. Made
+// as it is handed over, so that the first part goes at once and each next
+// one is made while the page reads the one before.
+function partMessage({ id, answer, from, to, last, engineMs }) {
+  const lines = answer.slice(from, to).split('\n').filter((line) => line !== '');
+  return { id, text: '[' + lines.join(',') + ']', last, engineMs };
+}
 
 onmessage = (event) => {
   const { id, op, note, mission, name, object, earlier } = event.data;
   if (op === 'more') {
-    if (id === partsId && parts.length) postMessage(parts.shift());
+    if (id === partsId && parts.length) postMessage(partMessage(parts.shift()));
     return;
   }
   const started = performance.now();
@@ -84,20 +93,21 @@ onmessage = (event) => {
     : earlier ? callEngine(Module._brackle_run_compare, [mission, earlier], [name])
     : callEngine(Module._brackle_run, [mission], [name]);
   const engineMs = performance.now() - started;
-  let records = [];  // the part's JSON lines
-  let start = 0;
+  let records = 0;  // in the part from `from`
+  let from = 0, start = 0;
   parts = [];
   partsId = id;
   while (start < answer.length) {
     let end = answer.indexOf('\n', start);
     if (end < 0) end = answer.length;
-    if (end > start) records.push(answer.slice(start, end));
+    if (end > start) records++;
     start = end + 1;
-    if (records.length === CHUNK_RECORDS) {
-      parts.push({ id, text: '[' + records.join(',') + ']', last: false });
-      records = [];
+    if (records === CHUNK_RECORDS) {
+      parts.push({ id, answer, from, to: start, last: false });
+      records = 0;
+      from = start;
     }
   }
-  parts.push({ id, text: '[' + records.join(',') + ']', last: true, engineMs });
-  postMessage(parts.shift());
+  parts.push({ id, answer, from, to: answer.length, last: true, engineMs });
+  postMessage(partMessage(parts.shift()));
 };
