@@ -68,14 +68,14 @@ function callEngine(fn, sized, plain) {
 }
 
 // The parts of the answer being handed over, each as where its lines are
-// in the answer, and its id.
+// in the answer's text, and its id.
 let parts = [], partsId = 0;
 
 // The message that hands `part` over: its lines as one JSON array. Made
 // as it is handed over, so that the first part goes at once and each next
 // one is made while the page reads the one before.
-function partMessage({ id, answer, from, to, last, engineMs }) {
-  const lines = answer.slice(from, to).split('\n').filter((line) => line !== '');
+function partMessage({ id, answerText, from, to, last, engineMs }) {
+  const lines = answerText.slice(from, to).split('\n').filter((line) => line !== '');
   return { id, text: '[' + lines.join(',') + ']', last, engineMs };
 }
 
@@ -103,11 +103,11 @@ onmessage = (event) => {
     if (end > start) records++;
     start = end + 1;
     if (records === CHUNK_RECORDS) {
-      parts.push({ id, answer, from, to: start, last: false });
+      parts.push({ id, answerText: answer, from, to: start, last: false });
       records = 0;
       from = start;
     }
   }
-  parts.push({ id, answer, from, to: answer.length, last: true, engineMs });
+  parts.push({ id, answerText: answer, from, to: answer.length, last: true, engineMs });
   postMessage(partMessage(parts.shift()));
 };
