@@ -7,7 +7,7 @@
 // Messages:
 //   to the page, once:   {kind: 'ready', version}
 //   from the page:       {id, op: 'explain', note, mission, name}
-//                        {id, op: 'run', mission, name}
+//                        {id, op: 'run', mission, name, earlier}
 //                        {id, op: 'lookup', mission, object, name}
 //                        {id, op: 'objects', mission}
 //                        {id, op: 'check', mission, name}
@@ -17,9 +17,18 @@
 //   the page can draw each part in one short step; the first part at once,
 //   each next one when the page asks for it (so the page takes no more
 //   parts than it can draw between two frames); `last` on the final part,
-//   which carries `engineMs` too: how long the C++ took (the bench reads it).
+//   which carries `engineMs` too: how long the C++ took (the bench reads
+//   it), and for a run `answer`: the run's answer as it came (a Blob of its
+//   bytes), which the page keeps and hands back as `earlier` for the next
+//   run to be compared with. A Blob, because the page keeps it across
+//   workers (one ended by Stop loses nothing of the page's) and hands it
+//   on by reference: tens of megabytes never copied or written out again
+//   on the page's thread.
 // Texts go to the C++ as UTF-8 bytes with their length, so every byte (a
-// NUL too) reaches it.
+// NUL too) reaches it; the answer comes back by its length as well.
+//
+// WARM_UP_MISSIONS, when the worker's blob defines it before this script:
+// the texts of missions to warm the engine up on (the page's examples).
 'use strict';
 
 // Small enough that the page draws a part well within one frame's budget.
@@ -30,20 +39,24 @@ var Module = {
   printErr(text) { console.warn(text); },
   onRuntimeInitialized() {
     postMessage({ kind: 'ready', version: Module.UTF8ToString(Module._brackle_version()) });
+    setTimeout(warmUp, 0);
   },
 };
 
 const workerEncoder = new TextEncoder();
+const workerDecoder = new TextDecoder();
 
-// Calls `fn` with each of `sized` as (pointer, length) and then each of
-// `plain` as a NUL-terminated pointer, all on the module's heap, and gives
-// back its answer.
+// Calls `fn` with each of `sized` (a string, or a Blob of bytes) as
+// (pointer, length) and then each of `plain` as a NUL-terminated pointer,
+// all on the module's heap, and gives back its answer's bytes: a view of
+// the heap, good until the next call.
 function callEngine(fn, sized, plain) {
   const pointers = [];
   try {
     const args = [];
     const put = (text) => {
-      const bytes = workerEncoder.encode(text);
+      const bytes = typeof text === 'string' ? workerEncoder.encode(text)
+        : new Uint8Array(new FileReaderSync().readAsArrayBuffer(text));
       const pointer = Module._malloc(bytes.length + 1);
       if (!pointer) throw new Error('out of memory for a text of ' + bytes.length + ' bytes');
       pointers.push(pointer);
@@ -53,29 +66,39 @@ function callEngine(fn, sized, plain) {
     };
     for (const text of sized) args.push(...put(text));
     for (const text of plain) args.push(put(text)[0]);
-    return Module.UTF8ToString(fn(...args));
+    const answer = fn(...args);
+    // The heap as it is after the call (a call may have grown it).
+    return Module.HEAPU8.subarray(answer, answer + (Module._brackle_answer_length() >>> 0));
   } finally {
     for (const pointer of pointers) Module._free(pointer);
   }
+}
+
+// The answer to a request `data` of the page's, as its bytes.
+function answerTo(data) {
+  const { op, note, mission, name, object, earlier } = data;
+  return op === 'explain' ? callEngine(Module._brackle_explain, [note, mission], [name])
+    : op === 'lookup' ? callEngine(Module._brackle_lookup, [mission], [object, name])
+    : op === 'objects' ? callEngine(Module._brackle_objects, [mission], [])
+    : op === 'check' ? callEngine(Module._brackle_check, [mission], [name])
+    : earlier ? callEngine(Module._brackle_run_compare, [mission, earlier], [name])
+    : callEngine(Module._brackle_run, [mission], [name]);
 }
 
 // The parts of the answer being handed over, and its id.
 let parts = [], partsId = 0;
 
 onmessage = (event) => {
-  const { id, op, note, mission, name, object, earlier } = event.data;
+  const { id, op } = event.data;
   if (op === 'more') {
     if (id === partsId && parts.length) postMessage(parts.shift());
     return;
   }
   const started = performance.now();
-  const answer = op === 'explain' ? callEngine(Module._brackle_explain, [note, mission], [name])
-    : op === 'lookup' ? callEngine(Module._brackle_lookup, [mission], [object, name])
-    : op === 'objects' ? callEngine(Module._brackle_objects, [mission], [])
-    : op === 'check' ? callEngine(Module._brackle_check, [mission], [name])
-    : earlier ? callEngine(Module._brackle_run_compare, [mission, earlier], [name])
-    : callEngine(Module._brackle_run, [mission], [name]);
+  const bytes = answerTo(event.data);
+  const answer = workerDecoder.decode(bytes);
   const engineMs = performance.now() - started;
+  const kept = op === 'run' ? new Blob([bytes]) : undefined;
   let records = [];
   let start = 0;
   parts = [];
@@ -90,6 +113,46 @@ onmessage = (event) => {
       records = [];
     }
   }
-  parts.push({ id, records, last: true, engineMs });
+  parts.push({ id, records, last: true, engineMs, answer: kept });
   postMessage(parts.shift());
 };
+
+// The warm-up. Chromium's and WebKit's WebAssembly runs each function from
+// quickly made code first and optimises it only once it has run a while,
+// so a designer's first large request ran at half speed (a 10,000-entry
+// note: 121 ms of C++ in Chromium, the same note again 66 ms). So, once
+// started, the worker runs the engine on small inputs of the kinds the page
+// asks for (a note of every form, each mission the page offers as an
+// example, run, checked, listed, looked up), one short call per step and
+// yielding between steps, so that a request that comes meanwhile waits for
+// one step at most; a request's engineMs counts from when it is taken up,
+// so none of this is in it. While an answer's parts are being handed over
+// the warm-up waits, so that it never holds a part up.
+const WARM_UP_ROUNDS = 30;
+const warmUpSteps = (() => {
+  const forms = ['3', '5s', '2m', '#FF8000', '$Kills', 'Lever1', "'a; b'", '08', '1.5e2', '!', '"x"', '-1', 'a=b'];
+  const entries = [];
+  for (let i = 0; i < 300; i++) entries.push('p' + i + '=' + forms[i % forms.length]);
+  const note = entries.join('; ');
+  const missions = typeof WARM_UP_MISSIONS === 'undefined' ? [] : WARM_UP_MISSIONS;
+  const steps = [];
+  for (let round = 0; round < WARM_UP_ROUNDS; round++) {
+    steps.push({ op: 'explain', note, mission: '', name: 'note' });
+    for (const mission of missions) {
+      steps.push({ op: 'run', mission, name: 'mission.json' });
+      if (round % 5 === 0) {
+        steps.push({ op: 'check', mission, name: 'mission.json' });
+        steps.push({ op: 'objects', mission });
+        steps.push({ op: 'lookup', mission, object: '1', name: '' });
+        steps.push({ op: 'explain', note, mission, name: 'note' });
+      }
+    }
+  }
+  return steps;
+})();
+
+function warmUp() {
+  if (!warmUpSteps.length) return;
+  if (!parts.length) answerTo(warmUpSteps.shift());
+  setTimeout(warmUp, parts.length ? 50 : 0);
+}

@@ -9,7 +9,10 @@
 let workerUrl = null;
 function workerScript() {
   if (!workerUrl) {
-    const source = document.getElementById('engine-glue').textContent + '\n' +
+    // The example missions go first, for the worker to warm the engine up on.
+    const missions = JSON.parse(document.getElementById('examples-data').textContent).map((e) => e.text);
+    const source = 'const WARM_UP_MISSIONS = ' + JSON.stringify(missions) + ';\n' +
+      document.getElementById('engine-glue').textContent + '\n' +
       document.getElementById('engine-source').textContent;
     workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
   }
@@ -18,7 +21,8 @@ function workerScript() {
 
 // One worker and the request it answers. ask() sends a request (a newer
 // one waits for the current answer unless `cancel`, which ends the busy
-// worker); each part of the answer goes to onPart(records, last).
+// worker); each part of the answer goes to onPart(records, last, answer),
+// `answer` on the last part of a run (the worker's header says what it is).
 // `onReady(engine)` is called once, when the first worker has started.
 // The page's thread's time per frame for drawing answers: well under a
 // frame, so that layout and paint fit beside it.
@@ -85,7 +89,7 @@ export function Engine(onReady) {
       if (!current || data.id !== current.message.id) return;
       const onPart = current.onPart;
       if (data.last) { current = null; engine.lastEngineMs = data.engineMs; }
-      onPart(data.records, data.last);
+      onPart(data.records, data.last, data.answer);
       if (data.last) pump(); else askMore(data.id);
     };
     worker.onerror = (event) => { console.error('the engine failed: ' + event.message); };
