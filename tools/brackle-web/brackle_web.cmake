@@ -23,10 +23,12 @@ set_target_properties(brackle-web-engine PROPERTIES OUTPUT_NAME brackle_engine S
 # C++ exceptions as the web preset's CMAKE_CXX_FLAGS compile them (which
 # the link gets too). That preset also sets _LIBCPP_DISABLE_EXTERN_TEMPLATE:
 # emscripten's prebuilt libc++ is built for size (-Oz), and std::string's
-# members are declared extern templates there, so our -O2 code called the
+# members are declared extern templates there, so our code called the
 # size-built copies of push_back, append and the like, out of line; with
 # the macro they are instantiated and inlined in our own code (a
-# 10,000-entry note: 97 -> 68 ms).
+# 10,000-entry note, in node: 97 -> 68 ms). Its -O3 (where the native
+# builds have -O2) is measured too: 5-10% off the note and the mission in
+# WebAssembly.
 target_link_options(brackle-web-engine PRIVATE
                     -sSINGLE_FILE=1
                     -sENVIRONMENT=worker

@@ -18,12 +18,14 @@
 //   each next one when the page asks for it (so the page takes no more
 //   parts than it can draw between two frames); `last` on the final part,
 //   which carries `engineMs` too: how long the C++ took (the bench reads
-//   it), and for a run `answer`: the run's answer as it came (a Blob of its
-//   bytes), which the page keeps and hands back as `earlier` for the next
-//   run to be compared with. A Blob, because the page keeps it across
-//   workers (one ended by Stop loses nothing of the page's) and hands it
-//   on by reference: tens of megabytes never copied or written out again
-//   on the page's thread.
+//   it), and for a run `answer`: the run's answer as it came (an
+//   ArrayBuffer of its bytes, handed over, not copied), which the page
+//   keeps and sends back as `earlier` for the next run to be compared with.
+//   The page keeps it, not the worker, so that a worker ended by Stop or by
+//   a newer run loses nothing; and as bytes, so that the page never writes
+//   tens of megabytes of records out again (sending them is one copy of
+//   the bytes). Not a Blob: WebKit's workers cannot read one on a page
+//   opened from file://.
 // Texts go to the C++ as UTF-8 bytes with their length, so every byte (a
 // NUL too) reaches it; the answer comes back by its length as well.
 //
@@ -46,7 +48,7 @@ var Module = {
 const workerEncoder = new TextEncoder();
 const workerDecoder = new TextDecoder();
 
-// Calls `fn` with each of `sized` (a string, or a Blob of bytes) as
+// Calls `fn` with each of `sized` (a string, or an ArrayBuffer of bytes) as
 // (pointer, length) and then each of `plain` as a NUL-terminated pointer,
 // all on the module's heap, and gives back its answer's bytes: a view of
 // the heap, good until the next call.
@@ -55,8 +57,7 @@ function callEngine(fn, sized, plain) {
   try {
     const args = [];
     const put = (text) => {
-      const bytes = typeof text === 'string' ? workerEncoder.encode(text)
-        : new Uint8Array(new FileReaderSync().readAsArrayBuffer(text));
+      const bytes = typeof text === 'string' ? workerEncoder.encode(text) : new Uint8Array(text);
       const pointer = Module._malloc(bytes.length + 1);
       if (!pointer) throw new Error('out of memory for a text of ' + bytes.length + ' bytes');
       pointers.push(pointer);
@@ -88,17 +89,23 @@ function answerTo(data) {
 // The parts of the answer being handed over, and its id.
 let parts = [], partsId = 0;
 
+// Hands the page the next part (the run's answer on the last is moved, not copied).
+function postPart() {
+  const part = parts.shift();
+  postMessage(part, part.answer ? [part.answer] : []);
+}
+
 onmessage = (event) => {
   const { id, op } = event.data;
   if (op === 'more') {
-    if (id === partsId && parts.length) postMessage(parts.shift());
+    if (id === partsId && parts.length) postPart();
     return;
   }
   const started = performance.now();
   const bytes = answerTo(event.data);
   const answer = workerDecoder.decode(bytes);
   const engineMs = performance.now() - started;
-  const kept = op === 'run' ? new Blob([bytes]) : undefined;
+  const kept = op === 'run' ? bytes.slice().buffer : undefined;
   let records = [];
   let start = 0;
   parts = [];
@@ -114,7 +121,7 @@ onmessage = (event) => {
     }
   }
   parts.push({ id, records, last: true, engineMs, answer: kept });
-  postMessage(parts.shift());
+  postPart();
 };
 
 // The warm-up. Chromium's and WebKit's WebAssembly runs each function from
@@ -151,8 +158,23 @@ const warmUpSteps = (() => {
   return steps;
 })();
 
+// The first large answer also paid for growing the module's memory and
+// for the first touch of each new page of it; the first step does that,
+// once, for as much memory as a large note's answer takes.
+const WARM_UP_MEMORY = 32 << 20;
+warmUpSteps.unshift(() => {
+  const pointer = Module._malloc(WARM_UP_MEMORY);
+  if (pointer) {
+    Module.HEAPU8.fill(0, pointer, pointer + WARM_UP_MEMORY);
+    Module._free(pointer);
+  }
+});
+
 function warmUp() {
   if (!warmUpSteps.length) return;
-  if (!parts.length) answerTo(warmUpSteps.shift());
+  if (!parts.length) {
+    const step = warmUpSteps.shift();
+    if (typeof step === 'function') step(); else answerTo(step);
+  }
   setTimeout(warmUp, parts.length ? 50 : 0);
 }
