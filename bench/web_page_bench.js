@@ -6,8 +6,9 @@
 // --json writing the same records to a file, as a user captures them:
 //   - a 10,000-entry note;
 //   - a 10,000-object mission;
-//   - a mission of 10,000 scripted objects, about 150,000 records;
-//   - a 14 KB link (a note of 14 KB in the address), opened;
+//   - a mission of 10,000 scripted objects, about 220,000 records;
+//   - a 14 KB link (a note of 14 KB in the address), pasted into the
+//     page's link box and opened;
 //   goal for each: within 3x of brackle-sim;
 //   - the C++ alone, in WebAssembly in the worker, against the native
 //     brackle-sim on the note and the mission (goal: within 1.5x);
@@ -158,13 +159,25 @@ async function inEngine(name, inputs, cli) {
     result.block = await longest(tab);
     await tab.close();
 
-    // The 14 KB link, opened in a tab of its own.
+    // The 14 KB link, pasted into the page's box of a tab of its own (as a
+    // designer opens one from anyone; the page's own load is the first row).
     const link = await browser.tab(1280, 720);
-    const start = Date.now();
-    await link.goto(url + '#note=' + encodeURIComponent(inputs.linkNote));
-    await link.waitFor(() => document.getElementById('note-output').dataset.done, null, 60000);
-    await link.run(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
-    result.link = Date.now() - start - result.load;
+    await link.goto(url);
+    await link.waitFor(() => document.body.dataset.ready === 'true', null, 60000);
+    await link.run((t) => { window.benchLink = t; }, 'file:///elsewhere/brackle.html#note=' + encodeURIComponent(inputs.linkNote));
+    result.link = await link.run(() => new Promise((done) => {
+      const target = document.getElementById('note-output');
+      const before = Number(target.dataset.done || 0);
+      const start = performance.now();
+      const seen = new MutationObserver(() => {
+        if (Number(target.dataset.done || 0) <= before) return;
+        seen.disconnect();
+        requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
+      });
+      seen.observe(target, { attributes: true, attributeFilter: ['data-done'] });
+      document.getElementById('link-paste').value = window.benchLink;
+      document.getElementById('link-open-form').requestSubmit();
+    }));
     await link.close();
   } finally {
     await browser.close();
@@ -176,10 +189,10 @@ async function inEngine(name, inputs, cli) {
   row('10,000-entry note', result.note, cli.note, '<= 3x', 3);
   row('10,000-object mission', result.objects, cli.objects, '<= 3x', 3);
   row(`${cli.records.toLocaleString('en')} records (10,000 scripted)`, result.scripted, cli.scripted, '<= 3x', 3);
-  row('14 KB link, opened (less the page\'s load)', Math.max(result.link, 1), cli.link, '<= 3x', 3);
+  row('14 KB link, pasted and opened', result.link, cli.link, '<= 3x', 3);
   row('the C++ in wasm: 10,000-entry note', result.noteEngine, cli.note, '<= 1.5x', 1.5);
   row('the C++ in wasm: 10,000-object mission', result.objectsEngine, cli.objects, '<= 1.5x', 1.5);
-  row('the C++ in wasm: 150,000 records', result.scriptedEngine, cli.scripted, '<= 1.5x', 1.5);
+  row(`the C++ in wasm: ${cli.records.toLocaleString('en')} records`, result.scriptedEngine, cli.scripted, '<= 1.5x', 1.5);
   console.log(`  ${'Stop on a 50,000-object run'.padEnd(40)} ${ms(result.stop)} from the click to its handler${result.stopRan ? '' : ' (the run had ended before the click)'}, ` +
     `${result.afterStop} records drawn after (goal <= 200 ms, none after: ${result.stop <= 200 && result.afterStop === 0 ? 'met' : 'MISSED'})`);
   const block = result.blockAll;
