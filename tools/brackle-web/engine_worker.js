@@ -126,8 +126,9 @@ onmessage = (event) => {
 
 // The warm-up. Chromium's and WebKit's WebAssembly runs each function from
 // quickly made code first and optimises it only once it has run a while,
-// so a designer's first large request ran at half speed (a 10,000-entry
-// note: 121 ms of C++ in Chromium, the same note again 66 ms). So, once
+// so a designer's first large request ran slower than the next ones (a
+// 10,000-entry note: 78 ms of C++ in Chromium, the same note again 63 ms;
+// 121 ms before the build inlined the string code). So, once
 // started, the worker runs the engine on small inputs of the kinds the page
 // asks for (a note of every form, each mission the page offers as an
 // example, run, checked, listed, looked up), one short call per step and
@@ -159,8 +160,8 @@ const warmUpSteps = (() => {
 })();
 
 // The first large answer also paid for growing the module's memory and
-// for the first touch of each new page of it; the first step does that,
-// once, for as much memory as a large note's answer takes.
+// for the first touch of each new page of it: the warm-up's first step
+// does that, once, for as much memory as a large note's answer takes.
 const WARM_UP_MEMORY = 32 << 20;
 warmUpSteps.unshift(() => {
   const pointer = Module._malloc(WARM_UP_MEMORY);
