@@ -70,7 +70,7 @@ function startWorker() {
         if (data.kind === 'ready') ready(worker);
         else if (worker.onAnswer) worker.onAnswer(data);
       },
-      setTimeout, clearTimeout, console, performance, TextEncoder, TextDecoder, WebAssembly, atob,
+      setTimeout, clearTimeout, MessageChannel, console, performance, TextEncoder, TextDecoder, WebAssembly, atob,
     });
     worker.send = (data) => context.onmessage({ data });
     vm.runInContext(source, context);

@@ -27,8 +27,9 @@ set_target_properties(brackle-web-engine PROPERTIES OUTPUT_NAME brackle_engine S
 # size-built copies of push_back, append and the like, out of line; with
 # the macro they are instantiated and inlined in our own code (a
 # 10,000-entry note, in node: 97 -> 68 ms). Its -O3 (where the native
-# builds have -O2) is measured too: 5-10% off the note and the mission in
-# WebAssembly.
+# builds have -O2) and -flto (emscripten's libraries come built for it too)
+# are measured as well: 5-10% and 2-4% off the note and the mission in
+# WebAssembly (bench/wasm_engine_bench.js).
 target_link_options(brackle-web-engine PRIVATE
                     -sSINGLE_FILE=1
                     -sENVIRONMENT=worker

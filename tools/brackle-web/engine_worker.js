@@ -124,18 +124,18 @@ onmessage = (event) => {
   postPart();
 };
 
-// The warm-up. Chromium's and WebKit's WebAssembly runs each function from
-// quickly made code first and optimises it only once it has run a while,
-// so a designer's first large request ran slower than the next ones (a
-// 10,000-entry note: 78 ms of C++ in Chromium, the same note again 63 ms;
-// 121 ms before the build inlined the string code). So, once
-// started, the worker runs the engine on small inputs of the kinds the page
-// asks for (a note of every form, each mission the page offers as an
-// example, run, checked, listed, looked up), one short call per step and
-// yielding between steps, so that a request that comes meanwhile waits for
-// one step at most; a request's engineMs counts from when it is taken up,
-// so none of this is in it. While an answer's parts are being handed over
-// the warm-up waits, so that it never holds a part up.
+// The warm-up. Browsers run each WebAssembly function from quickly made
+// (or, in WebKit, interpreted) code first and optimise it only once it has
+// run a while, so a designer's first large request ran slower than the
+// next ones (a 10,000-entry note: 78 ms of C++ in Chromium, the same note
+// again 63 ms; in WebKit 772 ms, then 75). So, once started, the worker
+// runs the engine on small inputs of the kinds the page asks for (a note of
+// every form, each mission the page offers as an example, run, checked,
+// listed, looked up), one short call per step, yielding to the worker's
+// messages between steps, so that a request that comes meanwhile waits
+// for one step at most; a request's engineMs counts from when it is taken
+// up, so none of this is in it. While an answer's parts are being handed
+// over the warm-up waits, so that it never holds a part up.
 const WARM_UP_ROUNDS = 30;
 const warmUpSteps = (() => {
   const forms = ['3', '5s', '2m', '#FF8000', '$Kills', 'Lever1', "'a; b'", '08', '1.5e2', '!', '"x"', '-1', 'a=b'];
@@ -177,5 +177,11 @@ function warmUp() {
     const step = warmUpSteps.shift();
     if (typeof step === 'function') step(); else answerTo(step);
   }
-  setTimeout(warmUp, parts.length ? 50 : 0);
+  if (parts.length) setTimeout(warmUp, 50); else nextStep.port2.postMessage(null);
 }
+// The next step comes as a message, not a timer: timers set from timers
+// wait 4 ms at least, which, over the hundreds of steps, kept WebKit's
+// engine in its slow first tiers for seconds. A request the page sent
+// meanwhile is a message queued before it, so it comes first.
+const nextStep = new MessageChannel();
+nextStep.port1.onmessage = warmUp;
