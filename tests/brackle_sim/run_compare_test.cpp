@@ -27,7 +27,8 @@ TEST(ComparableLines, TakesEachRecordsLinesInOrder) {
          "{\"kind\":\"a\",\"lines\":[\"one\",\"two\"]}\n\n{\"kind\":\"b\",\"lines\":[\"three\"]}\n",
          {"one", "two", "three"}},
         {"the last line without a newline", "{\"kind\":\"a\",\"lines\":[\"one\"]}", {"one"}},
-        {"line ends of CR LF", "{\"kind\":\"a\",\"lines\":[\"one\"]}\r\n{\"kind\":\"b\",\"lines\":[\"two\"]}\r\n",
+        {"line ends of CR LF",
+         "{\"kind\":\"a\",\"lines\":[\"one\"]}\r\n{\"kind\":\"b\",\"lines\":[\"two\"]}\r\n",
          {"one", "two"}},
         {"not the run: the version, an earlier comparison, the page's exit record",
          "{\"kind\":\"version\",\"lines\":[\"v\"]}\n{\"kind\":\"compare\",\"lines\":[\"c\"]}\n"
@@ -37,10 +38,12 @@ TEST(ComparableLines, TakesEachRecordsLinesInOrder) {
          "{\"kind\":\"event\",\"seq\":12,\"lines\":[\"  12  object 5 moved\",\"  7 below\"]}\n",
          {"object 5 moved", "  7 below"}},
         {"fields in any order, objects and arrays among them, escapes read",
-         "{\"lines\":[\"a\\u0000b\",\"\\\"q\\\"\"],\"more\":{\"lines\":[1],\"kind\":2},\"list\":[[\"x\"]],\"kind\":\"a\"}\n",
+         "{\"lines\":[\"a\\u0000b\",\"\\\"q\\\"\"],\"more\":{\"lines\":[1],\"kind\":2},\"list\":[[\"x\"]],\"kind\":"
+         "\"a\"}\n",
          {std::string("a\0b", 3), "\"q\""}},
         {"a field given twice counts as its last",
-         "{\"kind\":\"exit\",\"lines\":[1],\"kind\":\"a\",\"lines\":[\"last\"]}\n", {"last"}},
+         "{\"kind\":\"exit\",\"lines\":[1],\"kind\":\"a\",\"lines\":[\"last\"]}\n",
+         {"last"}},
         {"an empty run", "", {}},
     };
     for (const Case& c : cases) {
@@ -96,7 +99,7 @@ TEST(ComparedRun, TakesTheLinesItsRecordsReadOnceWritten) {
     ASSERT_TRUE(run.Lines(&taken, &error)) << error;
     EXPECT_EQ(taken, read);
     EXPECT_EQ(taken, (std::vector<std::string>{"object 5 moved", "   4 not a number", "caf\xC3\xA9",
-                                                "bad \xEF\xBF\xBD byte", "cut \xEF\xBF\xBD"}));
+                                               "bad \xEF\xBF\xBD byte", "cut \xEF\xBF\xBD"}));
 }
 
 TEST(ComparedRun, SaysWhichRecordIsNone) {

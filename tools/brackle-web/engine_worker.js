@@ -143,7 +143,9 @@ const warmUpSteps = (() => {
   for (let i = 0; i < 300; i++) entries.push('p' + i + '=' + forms[i % forms.length]);
   const note = entries.join('; ');
   const missions = typeof WARM_UP_MISSIONS === 'undefined' ? [] : WARM_UP_MISSIONS;
-  const steps = [];
+  // The note first: a page opened from a link explains one at once, and
+  // its answers are the page's largest but a long run's.
+  const steps = Array.from({ length: WARM_UP_ROUNDS / 3 }, () => ({ op: 'explain', note, mission: '', name: 'note' }));
   for (let round = 0; round < WARM_UP_ROUNDS; round++) {
     steps.push({ op: 'explain', note, mission: '', name: 'note' });
     for (const mission of missions) {

@@ -16,7 +16,8 @@ void WriteJsonLine(std::ostream& out, const OrderedJson& line) {
 
 std::string AsWrittenInJson(const std::string& text) {
     // ASCII is written as it is: the common case costs one pass over the text.
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return text;
     return OrderedJson::parse(OrderedJson(text).dump(-1, ' ', false, OrderedJson::error_handler_t::replace))
         .get<std::string>();

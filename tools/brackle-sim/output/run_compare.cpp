@@ -84,13 +84,13 @@ void AddComparable(const std::string& kind, bool seq, std::vector<std::string>* 
 struct RecordLines {
     using Json = nlohmann::json;
 
-    bool object = false;           // the line is an object
-    bool hasKind = false;          // with a field "kind",
-    bool kindIsString = false;     // a string,
-    std::string kind;              // this one;
-    bool hasSeq = false;           // a field "seq"
-    bool hasLines = false;         // a field "lines", an array,
-    bool linesAreStrings = true;   // of strings only,
+    bool object = false;             // the line is an object
+    bool hasKind = false;            // with a field "kind",
+    bool kindIsString = false;       // a string,
+    std::string kind;                // this one;
+    bool hasSeq = false;             // a field "seq"
+    bool hasLines = false;           // a field "lines", an array,
+    bool linesAreStrings = true;     // of strings only,
     std::vector<std::string> lines;  // these
 
     bool null() { return Scalar(nullptr); }
@@ -132,8 +132,8 @@ struct RecordLines {
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:
-    int depth_ = 0;     // of the objects and arrays the reader is in
-    std::string key_;   // the record's field being read
+    int depth_ = 0;    // of the objects and arrays the reader is in
+    std::string key_;  // the record's field being read
     bool inLines_ = false;
 
     // A value that is no object or array (`text`: it, when a string).
@@ -200,13 +200,16 @@ void ComparedRun::Take(const OrderedJson& record) {
     if (!error_.empty()) return;
     const auto kind = record.find("kind");
     const auto shown = record.find("lines");
-    bool isRecord = record.is_object() && kind != record.end() && kind->is_string() && shown != record.end() &&
-                    shown->is_array();
+    bool isRecord =
+        record.is_object() && kind != record.end() && kind->is_string() && shown != record.end() && shown->is_array();
     std::vector<std::string> lines;
-    for (auto line = isRecord ? shown->begin() : OrderedJson::const_iterator(); isRecord && line != shown->end(); ++line) {
-        isRecord = line->is_string();
-        // As the line reads once written.
-        if (isRecord) lines.push_back(AsWrittenInJson(line->get_ref<const std::string&>()));
+    if (isRecord) {
+        for (const OrderedJson& line : *shown) {
+            isRecord = line.is_string();
+            if (!isRecord) break;
+            // As the line reads once written.
+            lines.push_back(AsWrittenInJson(line.get_ref<const std::string&>()));
+        }
     }
     if (!isRecord) {
         error_ = "line " + std::to_string(records_) + ": not a record of brackle-sim --json";

@@ -31,8 +31,9 @@ public:
     void Take(const OrderedJson& record) override;
 
     std::string Text() const { return buffer_.str(); }  // the records as written
-    // The lines; false with the reason in *error when a record was no
-    // record of brackle-sim --json.
+    // The lines, handed over once the run is made (a second call gives
+    // none); false with the reason in *error when a record was no record
+    // of brackle-sim --json.
     bool Lines(std::vector<std::string>* lines, std::string* error);
 
 private:
