@@ -116,6 +116,10 @@ async function inEngine(name, inputs, cli) {
     result.load = Date.now() - loadStart;
     await tab.run(() => { window.benchInputs = {}; });
     for (const [key, text] of Object.entries(inputs)) await tab.run(([k, t]) => { window.benchInputs[k] = t; }, [key, text]);
+    // The driver's hand-over of megabytes of input is the bench's work, not
+    // the page's: the frames it holds up (and the collection after it) pass
+    // before the page is watched.
+    await tab.run(() => new Promise((r) => setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(r)), 1000)));
     await watch(tab);
     // The longest block per input, and overall.
     const phases = {};

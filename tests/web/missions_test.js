@@ -1,7 +1,8 @@
 // The mission runner: every example mission run as brackle-sim runs it
 // (opened through the file picker and through the examples menu), errors
 // placed in the editor at their line and column, copying and downloading,
-// and a long run that leaves the page free and stops on Stop.
+// a long answer (a run, a note) drawn on demand, and a long run that
+// leaves the page free and stops on Stop.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
@@ -9,7 +10,7 @@ const os = require('os');
 const path = require('path');
 const s = require('./support');
 
-// A mission of `count` scripted objects whose run takes seconds.
+// A mission of `count` scripted objects (30,000: a run of seconds).
 function longMission(count) {
   const objects = Array.from({ length: count }, (_, i) => ({ id: i + 1, name: 'M' + (i + 1), scripts: ['KRDifficultyDebug'] }));
   return JSON.stringify({ quests: { DebugDifficulty: 1 }, objects,
@@ -104,6 +105,56 @@ module.exports = async function missions(t) {
     assert.ok(saved.text.includes('"Edited links'), 'the edit is in the file');
     await p.close();
   });
+
+  // A long answer is drawn on demand: far fewer elements than records (the
+  // first ones at once), and the output scrolled to its end shows the
+  // answer's end, its exit record last, in view.
+  const longNote = Array.from({ length: 3000 }, (_, i) => 'p' + i + '=' + (i % 7 ? i : '08')).join('; ');
+  const longAnswers = [
+    ['a run of 300 scripted objects', 'mission-output', '#tab=mission',
+      (p) => p.run((m) => { Page.editor('mission-input').value = m; document.getElementById('mission-run').click(); }, longMission(300))],
+    ['a note of 3,000 entries', 'note-output', '',
+      (p) => p.run((n) => Page.editor('note-input').type(n), longNote)],
+  ];
+  for (const [what, output, hash, start] of longAnswers) {
+    await t.check(what + ': drawn on demand, its end shown at the end of the output', async () => {
+      const p = await t.open(t.pageUrl + hash);
+      const before = await s.done(p, output);
+      await start(p);
+      await s.doneAfter(p, output, before);
+      const pane = output.replace(/-output$/, '');
+      const records = await p.run((name) => Page.records(name).length, pane);
+      const drawn = () => p.run((id) => document.querySelectorAll('#' + id + ' .rec').length, output);
+      const first = await drawn();
+      assert.ok(records > 2000, 'a long answer: ' + records + ' records');
+      assert.ok(first >= 200 && first <= records / 4, `${first} elements for ${records} records`);
+      const end = await p.run((id) => new Promise((done) => {
+        const out = document.getElementById(id);
+        let tries = 0;
+        // To the end, until the boxes drawn there have settled.
+        const step = () => {
+          const top = out.scrollTop;
+          out.scrollTop = out.scrollHeight;
+          requestAnimationFrame(() => requestAnimationFrame(() => {
+            if ((out.scrollTop !== top || tries === 0) && ++tries < 20) return step();
+            const recs = [...out.querySelectorAll('.rec')];
+            const seen = recs.filter((n) => n.offsetHeight > 0).pop();
+            const view = out.getBoundingClientRect(), at = seen.getBoundingClientRect();
+            done({ last: recs[recs.length - 1].dataset.kind, seen: seen.textContent, elements: recs.length,
+              inView: at.top >= view.top - 1 && at.bottom <= view.bottom + 1 });
+          }));
+        };
+        step();
+      }), output);
+      const shownLast = await p.run((name) => Page.records(name).filter((r) => r.kind !== 'version' && r.lines.length).pop().lines.join('\n'), pane);
+      assert.strictEqual(end.last, 'exit', 'the exit record last in the output');
+      assert.strictEqual(end.seen, shownLast, 'the last record with words is the last one shown');
+      assert.ok(end.inView, 'the last record shown is in view');
+      assert.ok(end.elements <= records / 4, `${end.elements} elements for ${records} records, at the end`);
+      await s.accessible(p, what + ', at its end');
+      await p.close();
+    });
+  }
 
   await t.check('a long run keeps the page responsive and can be stopped', async () => {
     const p = await t.open(t.pageUrl + '#tab=mission');

@@ -12,11 +12,14 @@
 //                        {id, op: 'objects', mission}
 //                        {id, op: 'check', mission, name}
 //                        {id, op: 'more'}: the next part of answer `id`
-//   to the page, per request, in order: {id, records: [...], last}, the
-//   answer's JSON lines parsed, a few hundred records at a time, so that
-//   the page can draw each part in one short step; the first part at once,
-//   each next one when the page asks for it (so the page takes no more
-//   parts than it can draw between two frames); `last` on the final part,
+//   to the page, per request, in order: {id, text, last}, `text` a part of
+//   the answer's JSON lines as one JSON array of its records, up to
+//   CHUNK_RECORDS at a time, so that the page takes each part in one
+//   short step (a string crosses to the page's thread as it is, and one
+//   JSON.parse there costs less than the worker parsing the records and
+//   the page taking them as cloned objects); the first part at once, each
+//   next one when the page asks for it (so the page takes no more parts
+//   than it can take between two frames); `last` on the final part,
 //   which carries `engineMs` too: how long the C++ took (the bench reads
 //   it), and for a run `answer`: the run's answer as it came (an
 //   ArrayBuffer of its bytes, handed over, not copied), which the page
@@ -33,8 +36,13 @@
 // the texts of missions to warm the engine up on (the page's examples).
 'use strict';
 
-// Small enough that the page draws a part well within one frame's budget.
-const CHUNK_RECORDS = 500;
+// Records per part. The page reads a part in one step (its JSON.parse of
+// a megabyte or so, a few milliseconds; it draws only the records in view)
+// and takes at most one part per frame once a frame's budget is spent:
+// larger parts wait fewer frames, but add to the frame that takes them
+// (20,000 records made WebKit's frame of a 10,000-entry note 140 ms
+// instead of 80, for no time saved overall).
+const CHUNK_RECORDS = 5000;
 
 var Module = {
   print() {},
@@ -86,13 +94,18 @@ function answerTo(data) {
     : callEngine(Module._brackle_run, [mission], [name]);
 }
 
-// The parts of the answer being handed over, and its id.
+// The parts of the answer being handed over, each as where its lines are
+// in the answer's text, and its id.
 let parts = [], partsId = 0;
 
-// Hands the page the next part (the run's answer on the last is moved, not copied).
+// Hands the page the next part: its lines as one JSON array. Made as it
+// is handed over, so that the first part goes at once and each next one is
+// made while the page reads the one before. The run's answer on the last
+// is moved, not copied.
 function postPart() {
-  const part = parts.shift();
-  postMessage(part, part.answer ? [part.answer] : []);
+  const { id, answerText, from, to, last, engineMs, answer } = parts.shift();
+  const lines = answerText.slice(from, to).split('\n').filter((line) => line !== '');
+  postMessage({ id, text: '[' + lines.join(',') + ']', last, engineMs, answer }, answer ? [answer] : []);
 }
 
 onmessage = (event) => {
@@ -106,21 +119,22 @@ onmessage = (event) => {
   const answer = workerDecoder.decode(bytes);
   const engineMs = performance.now() - started;
   const kept = op === 'run' ? bytes.slice().buffer : undefined;
-  let records = [];
-  let start = 0;
+  let records = 0;  // in the part from `from`
+  let from = 0, start = 0;
   parts = [];
   partsId = id;
   while (start < answer.length) {
     let end = answer.indexOf('\n', start);
     if (end < 0) end = answer.length;
-    if (end > start) records.push(JSON.parse(answer.slice(start, end)));
+    if (end > start) records++;
     start = end + 1;
-    if (records.length === CHUNK_RECORDS) {
-      parts.push({ id, records, last: false });
-      records = [];
+    if (records === CHUNK_RECORDS) {
+      parts.push({ id, answerText: answer, from, to: start, last: false });
+      records = 0;
+      from = start;
     }
   }
-  parts.push({ id, records, last: true, engineMs, answer: kept });
+  parts.push({ id, answerText: answer, from, to: answer.length, last: true, engineMs, answer: kept });
   postPart();
 };
 

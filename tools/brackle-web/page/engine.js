@@ -24,12 +24,13 @@ function workerScript() {
 // worker); each part of the answer goes to onPart(records, last, answer),
 // `answer` on the last part of a run (the worker's header says what it is).
 // `onReady(engine)` is called once, when the first worker has started.
-// The page's thread's time per frame for drawing answers: well under a
-// frame, so that layout and paint fit beside it.
+// The page's thread's time per frame for taking answers' parts: well
+// under a frame, so that layout and paint fit beside it; `spent`, the
+// time taken since the last frame.
 const FRAME_BUDGET_MS = 10;
-let frameStart = 0;
+let spent = 0;
 (function frames() {
-  requestAnimationFrame((now) => { frameStart = now; frames(); });
+  requestAnimationFrame(() => { spent = 0; frames(); });
 })();
 
 export function Engine(onReady) {
@@ -66,13 +67,24 @@ export function Engine(onReady) {
     engine.busySince = performance.now();
     worker.postMessage(current.message);
   }
-  // The next part: at once while this frame has time left, else at the
-  // next frame, so that drawing parts never holds a frame up long (a
-  // hidden page, which draws no frames, takes them at once).
-  function askMore(id) {
-    const ask = () => { if (current && current.message.id === id) worker.postMessage({ id, op: 'more' }); };
-    if (document.hidden || performance.now() - frameStart < FRAME_BUDGET_MS) setTimeout(ask, 0);
-    else requestAnimationFrame(() => { frameStart = performance.now(); ask(); });
+  // A part is taken at once while this frame's budget lasts, else at the
+  // next frame, so that taking parts never holds a frame up long (a
+  // hidden page, which draws no frames, takes them at once). Taking one
+  // asks for the next first, so that the worker hands it over while the
+  // page reads this one; no more than one part is on its way.
+  function arrived(data) {
+    if (document.hidden || spent < FRAME_BUDGET_MS) take(data);
+    else requestAnimationFrame(() => take(data));
+  }
+  function take(data) {
+    if (!current || data.id !== current.message.id) return;  // stopped meanwhile
+    const started = performance.now();
+    const onPart = current.onPart;
+    if (data.last) { current = null; engine.lastEngineMs = data.engineMs; }
+    else worker.postMessage({ id: data.id, op: 'more' });
+    onPart(JSON.parse(data.text), data.last, data.answer);
+    spent += performance.now() - started;
+    if (data.last) pump();
   }
   function start() {
     ready = false;
@@ -86,11 +98,7 @@ export function Engine(onReady) {
         pump();
         return;
       }
-      if (!current || data.id !== current.message.id) return;
-      const onPart = current.onPart;
-      if (data.last) { current = null; engine.lastEngineMs = data.engineMs; }
-      onPart(data.records, data.last, data.answer);
-      if (data.last) pump(); else askMore(data.id);
+      arrived(data);
     };
     worker.onerror = (event) => { console.error('the engine failed: ' + event.message); };
   }

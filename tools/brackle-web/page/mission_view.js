@@ -1,15 +1,22 @@
 // The mission pane: a run as brackle-sim runs it (its records' lines,
-// drawn part by part as the worker answers), Stop, the error's place in
-// the editor, the object view (brackle-sim note --object's words for the
-// mission in the editor, on the note's worker, as a run may be going on)
-// and its picker of the mission's objects.
-import { $, el, linesView, drawPart } from './draw.js';
+// taken part by part as the worker answers, drawn as they come into
+// view), Stop, the error's place in the editor, the object view
+// (brackle-sim note --object's words for the mission in the editor, on the
+// note's worker, as a run may be going on) and its picker of the mission's
+// objects.
+import { $, el, linesView, RecordList } from './draw.js';
 import { placeError, clearPlace } from './error_place.js';
 
 // REQUIRES: `editor` (createEditor's, the mission), the two Engines.
 export function MissionView(editor, missionEngine, noteEngine) {
   let runCount = 0, lookupCount = 0;
   let shown = [], shownLookup = [];
+  // The records each output draws from (those of the run being drawn, and
+  // of the lookup), kept as data: their elements are made as they come
+  // into view.
+  let runRecords = [], lookupRecords = [];
+  const runList = RecordList($('mission-output'), (i) => recordView(runRecords[i]), (i) => runRecords[i].lines);
+  const lookupList = RecordList($('lookup-output'), (i) => recordView(lookupRecords[i]), (i) => lookupRecords[i].lines);
 
   function recordView(rec) {
     const node = linesView(rec);
@@ -31,23 +38,21 @@ export function MissionView(editor, missionEngine, noteEngine) {
   let previousRun = null;
   function run() {
     const out = $('mission-output');
-    out.textContent = '';
+    runList.clear();
     clearPlace(editor);
     const recs = [];
+    runRecords = recs;
     setRunning(true);
     // The previous run of the same mission, for the engine to compare with (its words, not the page's).
     const name = $('mission-name').textContent;
     const earlier = previousRun && previousRun.name === name ? previousRun.answer : null;
     missionEngine.ask({ op: 'run', mission: editor.value, name, earlier }, (part, last, answer) => {
-      const nodes = [];
       for (const rec of part) {
+        runList.add(recs.length);
         recs.push(rec);
-        const node = recordView(rec);
-        node.lineCount = rec.lines.length;
-        nodes.push(node);
         if (rec.kind === 'exit' && rec.line !== undefined) placeError(editor, rec);
       }
-      drawPart(out, nodes, (node) => node.lineCount);
+      runList.draw();
       if (!last) return;
       setRunning(false);
       if (recs.some((r) => r.kind === 'ledger')) {
@@ -69,7 +74,7 @@ export function MissionView(editor, missionEngine, noteEngine) {
   function clear() {
     missionEngine.stop();
     setRunning(false);
-    $('mission-output').textContent = '';
+    runList.clear();
   }
 
   function lookUp() {
@@ -79,8 +84,10 @@ export function MissionView(editor, missionEngine, noteEngine) {
       name: $('lookup-name').value }, (part, last) => {
       recs.push(...part);
       if (!last) return;
-      out.textContent = '';
-      drawPart(out, recs.map(recordView), null);
+      lookupList.clear();
+      lookupRecords = recs;
+      for (let i = 0; i < recs.length; i++) lookupList.add(i);
+      lookupList.draw();
       shownLookup = recs;
       out.dataset.done = String(++lookupCount);
     }, true);

@@ -4,13 +4,31 @@
 // markLength, bytes of the note; the entry's when a record has none), its
 // words on hover and when the cursor is on it. A warning in the reading
 // puts the cursor on its entry when clicked (or on Enter).
-import { $, el, linesView, byteIndexer, drawPart } from './draw.js';
+import { $, linesView, byteIndexer, RecordList } from './draw.js';
 import { placeError, clearPlace } from './error_place.js';
 
 // REQUIRES: editors {note, noteMission} (createEditor's), an Engine.
 export function NoteView(editors, engine) {
   let explainCount = 0;
   let shown = [];
+  // The explanation being drawn: its records, kept as data (their elements
+  // are made as they come into view), and its byte-to-character index.
+  let drawn = { recs: [], at: null };
+  const list = RecordList($('note-output'), (i) => recordView(drawn.recs[i], i, drawn.at), (i) => drawn.recs[i].lines);
+
+  // Record i's element; a warning's puts the cursor on its entry.
+  function recordView(rec, i, at) {
+    const node = linesView(rec);
+    node.dataset.i = String(i);
+    if (rec.kind === 'warning' && rec.offset !== undefined) {
+      node.tabIndex = 0;
+      node.title = 'put the cursor on its entry';
+      const go = () => editors.note.select(at(rec.offset), at(rec.offset + rec.length));
+      node.addEventListener('click', go);
+      node.addEventListener('keydown', (e) => { if (e.key === 'Enter') go(); });
+    }
+    return node;
+  }
 
   // Asks for the explanation of what the editors hold and draws it as it
   // comes; an answer for an older note still on its way is dropped (ended
@@ -20,7 +38,7 @@ export function NoteView(editors, engine) {
     const mission = editors.noteMission.value;
     const out = $('note-output');
     const recs = [];
-    const entryEnds = new Map();     // entry -> the last element shown for it
+    const entryEnds = new Map();     // entry -> the last record shown for it
     let started = false;
     const explanation = ++explainCount;
     const at = byteIndexer(note);
@@ -29,40 +47,29 @@ export function NoteView(editors, engine) {
       (part, last) => {
         if (!started) {
           started = true;
-          out.textContent = '';
+          list.clear();
+          drawn = { recs, at };
           clearPlace(editors.noteMission);
         }
-        const nodes = [];
         for (const rec of part) {
           const index = recs.length;
           recs.push(rec);
           if (rec.kind === 'version') continue;  // the page shows its version once, above
-          const node = linesView(rec);
-          node.dataset.i = String(index);
-          if (rec.kind === 'warning') {
-            if (rec.offset !== undefined) {
-              node.tabIndex = 0;
-              node.title = 'put the cursor on its entry';
-              const go = () => editors.note.select(at(rec.offset), at(rec.offset + rec.length));
-              node.addEventListener('click', go);
-              node.addEventListener('keydown', (e) => { if (e.key === 'Enter') go(); });
-            }
-            // Under its own entry.
-            const after = entryEnds.get(rec.entry);
-            if (after) {
-              if (after.parentNode) after.after(node); else nodes.splice(nodes.indexOf(after) + 1, 0, node);
-              entryEnds.set(rec.entry, node);
-              continue;
-            }
+          // A warning under its own entry.
+          const previous = rec.kind === 'warning' ? entryEnds.get(rec.entry) : undefined;
+          if (previous !== undefined) {
+            list.after(previous, index);
+            entryEnds.set(rec.entry, index);
+            continue;
           }
-          if (rec.kind === 'entry') entryEnds.set(rec.entry, node);
-          nodes.push(node);
+          if (rec.kind === 'entry') entryEnds.set(rec.entry, index);
+          list.add(index);
           if (rec.kind === 'exit' && rec.status !== 0 && rec.line !== undefined) {
             $('note-mission-box').open = true;
             placeError(editors.noteMission, rec);
           }
         }
-        drawPart(out, nodes, null);
+        list.draw();
         if (!last) return;
         shown = recs;
         markWarnings(note, recs, at);
