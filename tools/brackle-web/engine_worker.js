@@ -5,7 +5,8 @@
 // another.
 //
 // Messages:
-//   to the page, once:   {kind: 'ready', version}
+//   to the page, once:   {kind: 'ready', version}, and {kind: 'warm'}
+//                        once the warm-up below is done
 //   from the page:       {id, op: 'explain', note, mission, name}
 //                        {id, op: 'run', mission, name, earlier}
 //                        {id, op: 'lookup', mission, object, name}
@@ -188,7 +189,10 @@ warmUpSteps.unshift(() => {
 });
 
 function warmUp() {
-  if (!warmUpSteps.length) return;
+  if (!warmUpSteps.length) {
+    postMessage({ kind: 'warm' });
+    return;
+  }
   if (!parts.length) {
     const step = warmUpSteps.shift();
     if (typeof step === 'function') step(); else answerTo(step);

@@ -43,6 +43,10 @@ export function Engine(onReady) {
     busySince: 0,
     // How long the C++ took on the last answer (the worker's own count).
     lastEngineMs: 0,
+    // When the worker had warmed its engine up (performance.now(), 0 until
+    // then; a new worker warms up again), for the bench to measure the
+    // page as a designer meets it after the first seconds.
+    warmAt: 0,
     ask(message, onPart, cancel) {
       waiting = { message: Object.assign({ id: nextId++ }, message), onPart };
       if (current && cancel) engine.stop();
@@ -91,8 +95,13 @@ export function Engine(onReady) {
     worker = new Worker(workerScript());
     worker.onmessage = (event) => {
       const data = event.data;
+      if (data.kind === 'warm') {
+        engine.warmAt = performance.now();
+        return;
+      }
       if (data.kind === 'ready') {
         ready = true;
+        engine.warmAt = 0;
         engine.version = data.version;
         if (onReady) { onReady(engine); onReady = null; }
         pump();
