@@ -20,6 +20,8 @@
 //     script, style, layout and paint of a frame together), else the
 //     longest gap between two animation frames, which any work on the
 //     thread, layout and paint too, makes (goal: none over 100 ms).
+// Each input is given once the page's engines have warmed up, as they
+// have by the time a designer has typed or pasted anything.
 // Usage (after scripts/web-test.sh has installed the drivers):
 //   node bench/web_page_bench.js build/web/brackle.html build/release/brackle-sim [ENGINE...]
 // WebKit needs a display: run the whole under xvfb-run -a.
@@ -114,6 +116,9 @@ async function inEngine(name, inputs, cli) {
     await tab.goto(url);
     await tab.waitFor(() => document.body.dataset.ready === 'true', null, 60000);
     result.load = Date.now() - loadStart;
+    // The page as a designer meets it once it has been open a few seconds:
+    // its workers' engines warmed up (the time that takes is a row too).
+    result.warm = await tab.waitFor(() => Page.warmAt(), null, 60000) - await tab.run(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
     await tab.run(() => { window.benchInputs = {}; });
     for (const [key, text] of Object.entries(inputs)) await tab.run(([k, t]) => { window.benchInputs[k] = t; }, [key, text]);
     // The driver's hand-over of megabytes of input is the bench's work, not
@@ -167,7 +172,7 @@ async function inEngine(name, inputs, cli) {
     // designer opens one from anyone; the page's own load is the first row).
     const link = await browser.tab(1280, 720);
     await link.goto(url);
-    await link.waitFor(() => document.body.dataset.ready === 'true', null, 60000);
+    await link.waitFor(() => document.body.dataset.ready === 'true' && Page.warmAt(), null, 60000);
     await link.run((t) => { window.benchLink = t; }, 'file:///elsewhere/brackle.html#note=' + encodeURIComponent(inputs.linkNote));
     result.link = await link.run(() => new Promise((done) => {
       const target = document.getElementById('note-output');
@@ -189,7 +194,7 @@ async function inEngine(name, inputs, cli) {
   const ms = (x) => x.toFixed(0).padStart(6) + ' ms';
   const row = (what, page, ref, goal, limit) =>
     console.log(`  ${what.padEnd(40)} page ${ms(page)} | brackle-sim ${ms(ref)} | ${(page / ref).toFixed(2)}x (goal ${goal}: ${page / ref <= limit ? 'met' : 'MISSED'})`);
-  console.log(`${name}: page ready after ${result.load} ms`);
+  console.log(`${name}: page ready after ${result.load} ms, its engines warmed up ${result.warm.toFixed(0)} ms after it was loaded`);
   row('10,000-entry note', result.note, cli.note, '<= 3x', 3);
   row('10,000-object mission', result.objects, cli.objects, '<= 3x', 3);
   row(`${cli.records.toLocaleString('en')} records (10,000 scripted)`, result.scripted, cli.scripted, '<= 3x', 3);

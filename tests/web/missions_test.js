@@ -6,11 +6,19 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const s = require('./support');
 
+// A mission of `count` scripted objects (30,000: a run of seconds).
+function longMission(count) {
+  const objects = Array.from({ length: count }, (_, i) => ({ id: i + 1, name: 'M' + (i + 1), scripts: ['KRDifficultyDebug'] }));
+  return JSON.stringify({ quests: { DebugDifficulty: 1 }, objects,
+    events: [{ message: 'BeginScript' }, { message: 'Sim', starting: true }, { message: 'Sim', starting: false }] });
+}
+
 module.exports = async function missions(t) {
-  const { cli, cliText } = t.support;
+  const { cli, cliText, cliWords } = t.support;
   const examples = t.examples;
   const names = fs.readdirSync(examples).filter((f) => f.endsWith('.json')).sort();
   const tab = await t.open(t.pageUrl + '#tab=mission');
@@ -148,13 +156,10 @@ module.exports = async function missions(t) {
   // A long answer is drawn on demand: far fewer elements than records (the
   // first ones at once), and the output scrolled to its end shows the
   // answer's end, its exit record last, in view.
-  const scripted = (n) => JSON.stringify({ quests: { DebugDifficulty: 1 },
-    objects: Array.from({ length: n }, (_, i) => ({ id: i + 1, name: 'M' + (i + 1), scripts: ['KRDifficultyDebug'] })),
-    events: [{ message: 'BeginScript' }, { message: 'Sim', starting: true }, { message: 'Sim', starting: false }] });
   const longNote = Array.from({ length: 3000 }, (_, i) => 'p' + i + '=' + (i % 7 ? i : '08')).join('; ');
   const longAnswers = [
     ['a run of 300 scripted objects', 'mission-output', '#tab=mission',
-      (p) => p.run((m) => { Page.editor('mission-input').value = m; document.getElementById('mission-run').click(); }, scripted(300))],
+      (p) => p.run((m) => { Page.editor('mission-input').value = m; document.getElementById('mission-run').click(); }, longMission(300))],
     ['a note of 3,000 entries', 'note-output', '',
       (p) => p.run((n) => Page.editor('note-input').type(n), longNote)],
   ];
@@ -200,9 +205,7 @@ module.exports = async function missions(t) {
 
   await t.check('a long run keeps the page responsive and can be stopped', async () => {
     const p = await t.open(t.pageUrl + '#tab=mission');
-    const objects = Array.from({ length: 30000 }, (_, i) => ({ id: i + 1, name: 'M' + (i + 1), scripts: ['KRDifficultyDebug'] }));
-    const long = JSON.stringify({ quests: { DebugDifficulty: 1 }, objects,
-      events: [{ message: 'BeginScript' }, { message: 'Sim', starting: true }, { message: 'Sim', starting: false }] });
+    const long = longMission(30000);
     await p.run((m) => {
       Page.editor('mission-input').value = m;
       document.getElementById('mission-run').click();
@@ -232,6 +235,41 @@ module.exports = async function missions(t) {
     // And the next run runs.
     s.compareRun(await s.runInPage(p, path.join(examples, 'difficulty-hard.json')),
       cli(['--json', 'difficulty-hard.json'], examples), cliText(['difficulty-hard.json'], examples));
+    await p.close();
+  });
+
+  // Each run is compared with the previous run of the same mission, as
+  // brackle-sim --compare compares them; a run ended before its end (by
+  // Stop, or by a newer run) leaves the previous run as it was.
+  await t.check('a run is compared with the previous one, across a stopped run and a displaced one', async () => {
+    const p = await t.open(t.pageUrl + '#tab=mission');
+    const name = 'difficulty-hard.json';
+    await s.runInPage(p, path.join(examples, name));
+    const long = longMission(30000);
+    const start = (m) => p.run((text) => {
+      Page.editor('mission-input').value = text;
+      document.getElementById('mission-run').click();
+    }, m);
+    const drawing = () => p.waitFor(() => document.querySelectorAll('#mission-output .rec').length > 0);
+    await start(long);
+    await drawing();
+    await p.click('#mission-stop');
+    assert.ok(/Stopped/.test(await p.run(() => document.getElementById('mission-status').textContent)), 'stopped');
+    await start(long);
+    await drawing();
+    const before = await s.done(p, 'mission-output');
+    const expert = fs.readFileSync(path.join(examples, 'difficulty-expert.json'), 'utf8');
+    await start(expert);
+    await s.doneAfter(p, 'mission-output', before);
+    // brackle-sim's: the expert mission under the page's name for it, against the hard run in a file named as the
+    // page names its earlier run.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brackle-compare-'));
+    fs.writeFileSync(path.join(dir, 'the previous run'), cliWords(['--json', name], examples) + '\n');
+    fs.writeFileSync(path.join(dir, name), expert);
+    const args = [name, '--json', '--compare', 'the previous run'];
+    const expected = cli(args, dir);
+    assert.ok(expected.records.some((r) => r.kind === 'compare' && r.removed > 0), 'brackle-sim finds a change');
+    s.compareRun(await s.shownRun(p), expected, cliText([name, '--compare', 'the previous run'], dir));
     await p.close();
   });
 };

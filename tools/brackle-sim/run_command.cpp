@@ -80,13 +80,14 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
     std::string why;
     if (!ComparableLines(*earlier, &before, &why)) throw MissionError("", why).InFile(earlierName);
     // The run as records; their lines are its text form (run_text.h).
-    std::ostringstream records;
+    ComparedRun records;
     const int status = RunAndPrint(read, missionName, module, true, records, err, wording);
+    const std::string run = records.Text();
     std::vector<std::string> after;
-    if (!ComparableLines(records.str(), &after, &why)) throw std::logic_error("this run's records: " + why);
+    if (!records.Lines(&after, &why)) throw std::logic_error("this run's records: " + why);
     const RunComparison comparison = CompareRuns(before, after, earlierName);
     if (json) {
-        out << records.str();
+        out << run;
         WriteJsonLine(out,
                       OrderedJson{{"kind", "compare"},
                                   {"against", earlierName},
@@ -95,7 +96,7 @@ int RunMissionCommand(const MissionReadFunction& read, const std::string& missio
                                   {"added", comparison.added},
                                   {"lines", comparison.lines}});
     } else {
-        std::istringstream in(records.str());
+        std::istringstream in(run);
         for (std::string line; std::getline(in, line);) {
             const OrderedJson record = OrderedJson::parse(line, nullptr, false);
             if (record.is_discarded() || !record.contains("lines")) continue;

@@ -21,12 +21,20 @@ set_target_properties(brackle-web-engine PROPERTIES OUTPUT_NAME brackle_engine S
 # SINGLE_FILE: the WebAssembly inside the script, so nothing is fetched (a
 # file:// page may not fetch). No main(): the worker calls the exports.
 # C++ exceptions as the web preset's CMAKE_CXX_FLAGS compile them (which
-# the link gets too).
+# the link gets too). That preset also sets _LIBCPP_DISABLE_EXTERN_TEMPLATE:
+# emscripten's prebuilt libc++ is built for size (-Oz), and std::string's
+# members are declared extern templates there, so our code called the
+# size-built copies of push_back, append and the like, out of line; with
+# the macro they are instantiated and inlined in our own code (a
+# 10,000-entry note, in node: 97 -> 68 ms). Its -O3 (where the native
+# builds have -O2) and -flto (emscripten's libraries come built for it too)
+# are measured as well: 5-10% and 2-4% off the note and the mission in
+# WebAssembly (bench/wasm_engine_bench.js).
 target_link_options(brackle-web-engine PRIVATE
                     -sSINGLE_FILE=1
                     -sENVIRONMENT=worker
                     -sALLOW_MEMORY_GROWTH=1
-                    -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_run,_brackle_run_compare,_brackle_explain,_brackle_lookup,_brackle_objects,_brackle_check,_malloc,_free
+                    -sEXPORTED_FUNCTIONS=_brackle_version,_brackle_answer_length,_brackle_run,_brackle_run_compare,_brackle_explain,_brackle_lookup,_brackle_objects,_brackle_check,_malloc,_free
                     -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 
 # What the assembly needs from npm (marked, esbuild, the editor component:

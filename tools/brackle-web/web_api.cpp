@@ -21,8 +21,9 @@
 // The page's wording throughout: no version line in a run (the page shows
 // its version once), no program name before a message.
 //
-// Each answer is kept until the next call; the page copies it at once.
-// Its JSON never holds a raw NUL (JSON escapes it), so it ends at the first.
+// Each answer is kept until the next call; the page copies it at once,
+// its length in bytes from brackle_answer_length (so the page reads it in
+// one step, with no scan for its end).
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -30,6 +31,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,29 @@
 namespace {
 
 std::string g_answer;
+
+// An output stream's buffer that is the answer itself: what is written
+// lands in g_answer, with no copy of it made at the end (the answer of a
+// run of many scripted objects runs to tens of megabytes).
+class AnswerBuffer : public std::streambuf {
+public:
+    // REQUIRES: `into` outlives the buffer.
+    explicit AnswerBuffer(std::string* into) : into_(into) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        into_->push_back(traits_type::to_char_type(c));
+        return c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        into_->append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    std::string* into_;
+};
 
 // What the linked module's classes declare, read once from the very text
 // its file would carry (module/declarations.h); null when it is damaged.
@@ -79,7 +104,7 @@ struct GivenMission {
     const std::string* file = nullptr;
 };
 
-void AppendExit(std::ostringstream& out, int status, std::string stderrText,
+void AppendExit(std::ostream& out, int status, std::string stderrText,
                 const std::optional<brackle_sim::MissionError>& error, GivenMission mission) {
     while (!stderrText.empty() && stderrText.back() == '\n') stderrText.pop_back();
     nlohmann::ordered_json line{{"kind", "exit"}, {"status", status}, {"stderr", stderrText}};
@@ -105,13 +130,14 @@ void AppendExit(std::ostringstream& out, int status, std::string stderrText,
 // no program name before it); an error of `mission` placed in its text.
 template <typename Work>
 const char* Answer(Work work, GivenMission mission = {}) {
-    std::ostringstream out;
+    g_answer.clear();
+    AnswerBuffer buffer(&g_answer);
+    std::ostream out(&buffer);
     std::ostringstream err;
     std::optional<brackle_sim::MissionError> error;
     const int status = brackle_sim::ExitStatusOf(
         "", err, [&] { return work(out, err); }, &error);
     AppendExit(out, status, err.str(), error, mission);
-    g_answer = out.str();
     return g_answer.c_str();
 }
 
@@ -139,6 +165,9 @@ extern "C" {
 // "brackle-sim --version": the version of brackle-sim and of the module
 // code the page carries (one build: the same).
 EMSCRIPTEN_KEEPALIVE const char* brackle_version() { return BRACKLE_VERSION; }
+
+// The length in bytes of the last answer (the text the last call gave back).
+EMSCRIPTEN_KEEPALIVE std::size_t brackle_answer_length() { return g_answer.size(); }
 
 // "brackle-sim MISSION --json" for the mission text: `length` bytes at
 // `mission` (any bytes, NUL too, as a file holds them), named `name` in

@@ -1,5 +1,6 @@
 #include "tools/brackle-sim/common/json_lines.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,16 @@ namespace brackle_sim {
 
 void WriteJsonLine(std::ostream& out, const OrderedJson& line) {
     out << line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) << "\n";
+    if (auto* records = dynamic_cast<RecordStream*>(&out)) records->Take(line);
+}
+
+std::string AsWrittenInJson(const std::string& text) {
+    // ASCII is written as it is: the common case costs one pass over the text.
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return text;
+    return OrderedJson::parse(OrderedJson(text).dump(-1, ' ', false, OrderedJson::error_handler_t::replace))
+        .get<std::string>();
 }
 
 OrderedJson LedgerRecord(const sim::SimHost& host) {

@@ -8,8 +8,11 @@
 #define BRACKLE_TOOLS_BRACKLE_SIM_OUTPUT_RUN_COMPARE_H
 
 #include <cstddef>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/brackle-sim/common/json_lines.h"
 
 namespace brackle_sim {
 
@@ -18,6 +21,27 @@ namespace brackle_sim {
 // number. False with the reason in *error (naming the line of `jsonLines`)
 // when a line is not a record of brackle-sim --json.
 bool ComparableLines(const std::string& jsonLines, std::vector<std::string>* lines, std::string* error);
+
+// A run's records as it makes them (written to the stream), with the lines
+// ComparableLines would read from them, taken from the records themselves
+// (a run's records run to tens of megabytes: they are not read back).
+class ComparedRun : public RecordStream {
+public:
+    ComparedRun();
+    void Take(const OrderedJson& record) override;
+
+    std::string Text() const { return buffer_.str(); }  // the records as written
+    // The lines, handed over once the run is made (a second call gives
+    // none); false with the reason in *error when a record was no record
+    // of brackle-sim --json.
+    bool Lines(std::vector<std::string>* lines, std::string* error);
+
+private:
+    std::stringbuf buffer_;
+    std::vector<std::string> lines_;
+    std::string error_;
+    std::size_t records_ = 0;
+};
 
 struct RunComparison {
     std::size_t removed = 0;         // lines of the earlier run that are not in this one

@@ -10,7 +10,10 @@ import { bytesOf } from './text_bytes.js';
 let workerUrl = null;
 function workerScript() {
   if (!workerUrl) {
-    const source = document.getElementById('engine-glue').textContent + '\n' +
+    // The example missions go first, for the worker to warm the engine up on.
+    const missions = JSON.parse(document.getElementById('examples-data').textContent).map((e) => e.text);
+    const source = 'const WARM_UP_MISSIONS = ' + JSON.stringify(missions) + ';\n' +
+      document.getElementById('engine-glue').textContent + '\n' +
       document.getElementById('engine-source').textContent;
     workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
   }
@@ -19,7 +22,8 @@ function workerScript() {
 
 // One worker and the request it answers. ask() sends a request (a newer
 // one waits for the current answer unless `cancel`, which ends the busy
-// worker); each part of the answer goes to onPart(records, last).
+// worker); each part of the answer goes to onPart(records, last, answer),
+// `answer` on the last part of a run (the worker's header says what it is).
 // `onReady(engine)` is called once, when the first worker has started.
 // The page's thread's time per frame for taking answers' parts: well
 // under a frame, so that layout and paint fit beside it; `spent`, the
@@ -40,6 +44,10 @@ export function Engine(onReady) {
     busySince: 0,
     // How long the C++ took on the last answer (the worker's own count).
     lastEngineMs: 0,
+    // When the worker had warmed its engine up (performance.now(), 0 until
+    // then; a new worker warms up again), for the bench to measure the
+    // page as a designer meets it after the first seconds.
+    warmAt: 0,
     ask(message, onPart, cancel) {
       // The texts the C++ reads as bytes go as their bytes (text_bytes.js).
       const sent = Object.assign({ id: nextId++ }, message);
@@ -82,7 +90,7 @@ export function Engine(onReady) {
     const onPart = current.onPart;
     if (data.last) { current = null; engine.lastEngineMs = data.engineMs; }
     else worker.postMessage({ id: data.id, op: 'more' });
-    onPart(JSON.parse(data.text), data.last);
+    onPart(JSON.parse(data.text), data.last, data.answer);
     spent += performance.now() - started;
     if (data.last) pump();
   }
@@ -91,8 +99,13 @@ export function Engine(onReady) {
     worker = new Worker(workerScript());
     worker.onmessage = (event) => {
       const data = event.data;
+      if (data.kind === 'warm') {
+        engine.warmAt = performance.now();
+        return;
+      }
       if (data.kind === 'ready') {
         ready = true;
+        engine.warmAt = 0;
         engine.version = data.version;
         if (onReady) { onReady(engine); onReady = null; }
         pump();

@@ -250,6 +250,8 @@ window.Page = {
   records: (pane) => pane === 'note' ? noteView.records : pane === 'lookup' ? missionView.lookupRecords : missionView.records,
   // How long each worker's C++ took on its last answer (for the bench).
   engineMs: () => ({ note: noteEngine.lastEngineMs, mission: missionEngine.lastEngineMs }),
+  // When both workers had warmed up (performance.now()), 0 until then.
+  warmAt: () => (noteEngine.warmAt && missionEngine.warmAt ? Math.max(noteEngine.warmAt, missionEngine.warmAt) : 0),
   // The names the mission editor completes from (the C++ reader's last reading).
   missionNames: () => missionHelp.names,
   editor: (id) => ({ 'note-input': editors.note, 'note-mission': editors.noteMission, 'mission-input': editors.mission })[id],

@@ -45,8 +45,8 @@ export function MissionView(editor, missionEngine, noteEngine) {
     setRunning(true);
     // The previous run of the same mission, for the engine to compare with (its words, not the page's).
     const name = $('mission-name').textContent;
-    const earlier = previousRun && previousRun.name === name ? previousRun.records : '';
-    missionEngine.ask({ op: 'run', mission: editor.value, name, earlier }, (part, last) => {
+    const earlier = previousRun && previousRun.name === name ? previousRun.answer : null;
+    missionEngine.ask({ op: 'run', mission: editor.value, name, earlier }, (part, last, answer) => {
       for (const rec of part) {
         runList.add(recs.length);
         recs.push(rec);
@@ -56,7 +56,7 @@ export function MissionView(editor, missionEngine, noteEngine) {
       if (!last) return;
       setRunning(false);
       if (recs.some((r) => r.kind === 'ledger')) {
-        previousRun = { name, records: recs.filter((r) => r.kind !== 'compare').map((r) => JSON.stringify(r)).join('\n') };
+        previousRun = { name, answer };
       }
       shown = recs;
       out.dataset.done = String(++runCount);
