@@ -54,7 +54,8 @@ export function byteIndexer(text) {
 // drawn, then as drawn), so the scrollbar is right and a long answer puts
 // a few hundred elements on the page, not one per record. The first
 // EAGER_ITEMS are drawn at once and stay, so a small answer is all on the
-// page as soon as it is drawn.
+// page as soon as it is drawn (those out of view are not laid out or
+// painted until they come into view).
 // `view(i)` makes the element of record i (called again each time its box
 // comes back into view); `lines(i)`, its lines.
 // REQUIRES: items added are not in the list yet; after() gets one that is.
@@ -76,7 +77,8 @@ export function RecordList(out, view, lines) {
     return rows;
   }
   function newBox() {
-    const box = { node: el('div', 'part'), items: [], rows: 0, drawn: 0, filled: false, eager: count < EAGER_ITEMS };
+    const eager = count < EAGER_ITEMS;
+    const box = { node: el('div', eager ? 'part eager' : 'part'), items: [], rows: 0, drawn: 0, filled: false, eager };
     boxes.push(box);
     touched.add(box);
     return box;
@@ -148,6 +150,14 @@ export function RecordList(out, view, lines) {
         fresh.append(box.node);
         observer.observe(box.node);
       }
+      if (box.eager || !box.filled) {
+        box.rows = 0;
+        for (const item of box.items) box.rows += rowsOf(item);
+      }
+      // An eager box out of view is neither laid out nor painted (its
+      // records stay on the page, .eager's content-visibility); until it
+      // has been, it takes the height its lines are estimated at.
+      if (box.eager) box.node.style.containIntrinsicSize = 'auto ' + box.rows * LINE_PX + 'px';
       if (box.filled) {
         if (box.drawn < box.items.length) {
           const nodes = document.createDocumentFragment();
@@ -156,8 +166,6 @@ export function RecordList(out, view, lines) {
           box.drawn = box.items.length;
         }
       } else {
-        box.rows = 0;
-        for (const item of box.items) box.rows += rowsOf(item);
         box.node.style.height = box.rows * LINE_PX + 'px';
       }
     }
