@@ -30,28 +30,8 @@ if (!sim) {
 const glueFile = path.join(__dirname, '../tools/brackle-web/engine_worker.js');
 const examplesDir = path.join(__dirname, '../examples');
 
-// The note of the page's bench (bench/web_page_bench.js).
-function note(entries) {
-  const forms = ['3', '5s', '2m', '#FF8000', '$Kills', 'Lever1', "'a; b'", '08', '1.5e2', '!'];
-  const parts = [];
-  for (let i = 0; i < entries; i++) parts.push('p' + i + '=' + forms[i % forms.length]);
-  return parts.join('; ');
-}
-
-// brackle-sim's time on `args`, its output written to a file; the best of three.
-function timeCli(args, dir) {
-  let best = Infinity;
-  for (let i = 0; i < 3; i++) {
-    const out = fs.openSync(path.join(dir, 'out.jsonl'), 'w');
-    const start = process.hrtime.bigint();
-    try {
-      execFileSync(sim, args, { stdio: ['ignore', out, 'ignore'] });
-    } catch (e) { /* a status other than 0 is still an answer */ }
-    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
-    fs.closeSync(out);
-  }
-  return best;
-}
+const { note, timeCli: timeSim } = require('./web_bench_inputs');
+const timeCli = (args, dir) => timeSim(sim, args, dir);
 
 // A worker of the page's in a context of its own: the script the page
 // starts its worker from (the example missions, the glue, the engine), its

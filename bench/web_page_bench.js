@@ -39,37 +39,18 @@ if (!sim) {
   process.exit(2);
 }
 
-function note(entries) {
-  const forms = ['3', '5s', '2m', '#FF8000', '$Kills', 'Lever1', "'a; b'", '08', '1.5e2', '!'];
-  const parts = [];
-  for (let i = 0; i < entries; i++) parts.push('p' + i + '=' + forms[i % forms.length]);
-  return parts.join('; ');
-}
+const { note, timeCli: timeSim } = require('./web_bench_inputs');
+const timeCli = (args, dir) => timeSim(sim, args, dir);
 
-// brackle-sim's time on `args`, its output written to a file; the best of three.
-function timeCli(args, dir) {
-  let best = Infinity;
-  for (let i = 0; i < 3; i++) {
-    const out = fs.openSync(path.join(dir, 'out.jsonl'), 'w');
-    const start = process.hrtime.bigint();
-    try {
-      execFileSync(sim, args, { stdio: ['ignore', out, 'ignore'] });
-    } catch (e) { /* a status other than 0 is still an answer */ }
-    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6);
-    fs.closeSync(out);
-  }
-  return best;
-}
-
-// In the page: gives the input `input` (handed to the page beforehand, so
-// the driver's own transfer of megabytes is no block of the page's) to the
-// editor `box` (as typing does; `click` then pressed) and resolves with
-// the milliseconds until the answer in `out` is drawn.
-function timeInPage(tab, box, out, input, click) {
-  return tab.run(([box, out, input, click]) => new Promise((done) => {
-    const text = window.benchInputs[input];
+// In the page: runs `act(arg)` (`act` a function, run in the page; the
+// inputs are handed to the page beforehand, so that the driver's own
+// transfer of megabytes is no block of the page's) and resolves with the
+// milliseconds until the answer in `out` is drawn and a frame after it.
+function timeInPage(tab, out, act, arg) {
+  return tab.run(({ out, act, arg }) => new Promise((done) => {
     const target = document.getElementById(out);
     const before = Number(target.dataset.done || 0);
+    const action = (0, eval)('(' + act + ')');
     const start = performance.now();
     const seen = new MutationObserver(() => {
       if (Number(target.dataset.done || 0) <= before) return;
@@ -77,14 +58,15 @@ function timeInPage(tab, box, out, input, click) {
       requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
     });
     seen.observe(target, { attributes: true, attributeFilter: ['data-done'] });
-    if (click) {
-      Page.editor(box).value = text;
-      document.getElementById(click).click();
-    } else {
-      Page.editor(box).type(text);
-    }
-  }), [box, out, input, click]);
+    action(arg);
+  }), { out, act: String(act), arg });
 }
+// A note typed; a mission put into the editor and Run pressed.
+const typeNote = (input) => Page.editor('note-input').type(window.benchInputs[input]);
+const runMission = (input) => {
+  Page.editor('mission-input').value = window.benchInputs[input];
+  document.getElementById('mission-run').click();
+};
 
 // The page's thread watched from now on: long-animation-frame entries, and
 // the gaps between animation frames.
@@ -135,14 +117,14 @@ async function inEngine(name, inputs, cli) {
       await tab.run(() => { window.benchLongest.loaf = 0; window.benchLongest.gap = 0; });
     };
     result.phases = phases;
-    result.note = await timeInPage(tab, 'note-input', 'note-output', 'note');
+    result.note = await timeInPage(tab, 'note-output', typeNote, 'note');
     await phase('note');
     result.noteEngine = (await tab.run(() => Page.engineMs())).note;
     await tab.click('#tab-mission');
-    result.objects = await timeInPage(tab, 'mission-input', 'mission-output', 'objects', 'mission-run');
+    result.objects = await timeInPage(tab, 'mission-output', runMission, 'objects');
     result.objectsEngine = (await tab.run(() => Page.engineMs())).mission;
     await phase('objects');
-    result.scripted = await timeInPage(tab, 'mission-input', 'mission-output', 'scripted', 'mission-run');
+    result.scripted = await timeInPage(tab, 'mission-output', runMission, 'scripted');
     result.scriptedEngine = (await tab.run(() => Page.engineMs())).mission;
     await phase('records');
 
@@ -173,20 +155,10 @@ async function inEngine(name, inputs, cli) {
     const link = await browser.tab(1280, 720);
     await link.goto(url);
     await link.waitFor(() => document.body.dataset.ready === 'true' && Page.warmAt(), null, 60000);
-    await link.run((t) => { window.benchLink = t; }, 'file:///elsewhere/brackle.html#note=' + encodeURIComponent(inputs.linkNote));
-    result.link = await link.run(() => new Promise((done) => {
-      const target = document.getElementById('note-output');
-      const before = Number(target.dataset.done || 0);
-      const start = performance.now();
-      const seen = new MutationObserver(() => {
-        if (Number(target.dataset.done || 0) <= before) return;
-        seen.disconnect();
-        requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
-      });
-      seen.observe(target, { attributes: true, attributeFilter: ['data-done'] });
-      document.getElementById('link-paste').value = window.benchLink;
+    result.link = await timeInPage(link, 'note-output', (pasted) => {
+      document.getElementById('link-paste').value = pasted;
       document.getElementById('link-open-form').requestSubmit();
-    }));
+    }, 'file:///elsewhere/brackle.html#note=' + encodeURIComponent(inputs.linkNote));
     await link.close();
   } finally {
     await browser.close();
