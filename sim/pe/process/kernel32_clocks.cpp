@@ -70,20 +70,20 @@ BRK_WINAPI BOOL GetSystemTimeAdjustment(DWORD* adjustment, DWORD* increment, BOO
     if (Optional(disabled)) *disabled = 1;
     return 1;
 }
-// Created at the start of the run, never exited, all its time the user's.
-BRK_WINAPI BOOL GetProcessTimes(HANDLE, uint32_t* created, uint32_t* exited, uint32_t* kernel, uint32_t* user) {
-    PutFileTime(created, Units(CLOCK_REALTIME, true) - Units(CLOCK_PROCESS_CPUTIME_ID, false));
+// The times of a process or thread whose CPU time `clock` counts: created
+// at the start of the run, never exited, all its time the user's.
+BOOL PutRunTimes(clockid_t clock, uint32_t* created, uint32_t* exited, uint32_t* kernel, uint32_t* user) {
+    PutFileTime(created, Units(CLOCK_REALTIME, true) - Units(clock, false));
     PutFileTime(exited, 0);
     PutFileTime(kernel, 0);
-    PutFileTime(user, Units(CLOCK_PROCESS_CPUTIME_ID, false));
+    PutFileTime(user, Units(clock, false));
     return 1;
 }
+BRK_WINAPI BOOL GetProcessTimes(HANDLE, uint32_t* created, uint32_t* exited, uint32_t* kernel, uint32_t* user) {
+    return PutRunTimes(CLOCK_PROCESS_CPUTIME_ID, created, exited, kernel, user);
+}
 BRK_WINAPI BOOL GetThreadTimes(HANDLE, uint32_t* created, uint32_t* exited, uint32_t* kernel, uint32_t* user) {
-    PutFileTime(created, Units(CLOCK_REALTIME, true) - Units(CLOCK_THREAD_CPUTIME_ID, false));
-    PutFileTime(exited, 0);
-    PutFileTime(kernel, 0);
-    PutFileTime(user, Units(CLOCK_THREAD_CPUTIME_ID, false));
-    return 1;
+    return PutRunTimes(CLOCK_THREAD_CPUTIME_ID, created, exited, kernel, user);
 }
 BRK_WINAPI BOOL QueryPerformanceCounter(uint32_t* counter) {
     Followed(counter);

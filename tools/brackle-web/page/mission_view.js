@@ -10,7 +10,7 @@ import { placeError, clearPlace } from './error_place.js';
 // REQUIRES: `editor` (createEditor's, the mission), the two Engines.
 export function MissionView(editor, missionEngine, noteEngine) {
   let runCount = 0, lookupCount = 0;
-  let shown = [], shownLookup = [];
+  let shown = [];
   // The records each output draws from (those of the run being drawn, and
   // of the lookup), kept as data: their elements are made as they come
   // into view.
@@ -88,7 +88,6 @@ export function MissionView(editor, missionEngine, noteEngine) {
       lookupRecords = recs;
       for (let i = 0; i < recs.length; i++) lookupList.add(i);
       lookupList.draw();
-      shownLookup = recs;
       out.dataset.done = String(++lookupCount);
     }, true);
   }
@@ -145,5 +144,5 @@ export function MissionView(editor, missionEngine, noteEngine) {
   }
 
   return { run, stop, clear, lookUp, fillPicker, offerObjects, text,
-    get records() { return shown; }, get lookupRecords() { return shownLookup; } };
+    get records() { return shown; }, get lookupRecords() { return lookupRecords; } };
 }
